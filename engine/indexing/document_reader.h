@@ -1,0 +1,48 @@
+// A document reader turns one document into plain 8-bit text for the word
+// scanner and keeps the last token the scanner found in it.
+#pragma once
+
+#include <cstdint>
+
+namespace quorbix {
+
+// Token kinds handed from the scanner through the reader to the index build.
+constexpr int32_t TOKEN_NUMBER = 400;
+constexpr int32_t TOKEN_WORD = 402;
+
+// Document types, by file extension, and the bits that select them in a build.
+enum DocumentType : int32_t {
+  kTextDocument = 0,
+  kWordDocument = 1,
+  kHtmlDocument = 2,
+  kNotIndexed = 3,
+};
+constexpr int32_t kTextMask = 1;
+constexpr int32_t kWordMask = 2;
+constexpr int32_t kHtmlMask = 4;
+
+class DocumentReader {
+ public:
+  DocumentReader() = default;
+  // Frees the token copy.
+  virtual ~DocumentReader();
+
+  DocumentReader(const DocumentReader&) = delete;
+  DocumentReader& operator=(const DocumentReader&) = delete;
+
+  // Prepares the document at path (ANSI) of the given size for reading: 0 when its text
+  // can be read, 1 when it cannot (then CloseDocument is not called for it).
+  virtual int OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) = 0;
+  // Releases what OpenDocument acquired; callers ignore the result.
+  virtual int CloseDocument() = 0;
+  // Places up to maxChars characters of plain text in buffer (no terminator), every byte
+  // below 0x20 turned into a space; returns how many, 0 when the text is exhausted.
+  virtual int ReadText(char* buffer, int maxChars) = 0;
+  // Keeps a heap copy of the zero-terminated text and kind as the last token; returns 1.
+  virtual int SetToken(int32_t kind, const char* text);
+
+  char* m_szToken = nullptr;  // owned; valid until the next SetToken or destruction
+  int32_t m_nTokenKind = 0;
+};
+
+}  // namespace quorbix

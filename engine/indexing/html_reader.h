@@ -1,0 +1,33 @@
+// Reader of HTML documents: the whole page is read at once into a reused
+// buffer and filtered of tags, comments and entity references as it is handed out.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/indexing/document_reader.h"
+
+namespace quorbix {
+
+class HtmlReader : public DocumentReader {
+ public:
+  HtmlReader() = default;
+  ~HtmlReader() override;
+
+  // Reads up to sizeLow bytes of path in text mode into the buffer; 1 when it cannot be
+  // opened (or no buffer can be had).
+  int OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
+  // Does nothing: the buffer is kept for the next document.
+  int CloseDocument() override;
+  // Filters the next part of the page; the filter's state carries over between calls.
+  int ReadText(char* buffer, int maxChars) override;
+
+ private:
+  uint32_t contentLength_ = 0;
+  uint32_t position_ = 0;
+  char* buffer_ = nullptr;
+  uint32_t capacity_ = 0;
+  bool inTag_ = false;
+  bool inComment_ = false;
+};
+
+}  // namespace quorbix

@@ -1,0 +1,147 @@
+// The engine core: owns the three index stores and everything an index build or
+// a search needs between calls. Its operations are spread over several sources:
+// index_engine.cpp (lifecycle), index_build.cpp (the build), engine/search/
+// (search, ranking and the result writers).
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <vector>
+
+#include "engine/indexing/document_reader.h"
+#include "engine/indexing/engine_owner.h"
+#include "engine/platform/env.h"
+#include "engine/platform/hresult.h"
+#include "engine/search/result_list.h"
+#include "engine/store/dictionary.h"
+#include "engine/store/file_table.h"
+#include "engine/store/posting_store.h"
+#include "engine/store/record_file.h"
+
+namespace quorbix {
+
+struct BatchWord;  // index_build.cpp
+
+class IndexEngine {
+ public:
+  static constexpr int32_t kMaxDocumentsPerBuild = 5000;
+  static constexpr uint32_t kMaxDocumentSize = 3145728;  // 3 MiB
+  static constexpr uint32_t kBatchCapacity = 1;
+  static constexpr size_t kQueryWordBytes = 256;  // a query word and its zero byte
+
+  // A core that is not initialised; owner (not owned, may be null) receives the progress
+  // reports of builds and must outlive the core.
+  explicit IndexEngine(EngineOwner* owner);
+  // Forgets the query, frees the stores without saving them.
+  virtual ~IndexEngine();
+
+  IndexEngine(const IndexEngine&) = delete;
+  IndexEngine& operator=(const IndexEngine&) = delete;
+
+  // --- Lifecycle ---
+
+  // Replaces the stores with empty ones and, when load is set, loads them from the index
+  // directory. S_OK, or S_FALSE when the posting store's position file could not be opened.
+  HRESULT Init(bool load);
+  // Saves the stores. S_OK, S_FALSE when the position file could not be created,
+  // E_ENGINE_NOT_INITIALIZED before any Init.
+  HRESULT Commit();
+  // Appends a copy of path to the roots of the next build. E_INVALIDARG for a null path or
+  // one of kMaxPath bytes or more, E_OUTOFMEMORY when it cannot be stored.
+  HRESULT AddIndexPath(const char* path);
+  // Forgets every root.
+  HRESULT ResetIndexPath();
+  // Documents read and committed by the current or last build; -1 before any build.
+  int32_t DocumentsIndexed() const { return documentsIndexed_; }
+
+  // --- Index build ---
+
+  // Builds a fresh index from the roots for the document types in doctypes
+  // (kTextMask | kWordMask | kHtmlMask), reporting progress to the owner.
+  HRESULT Build(int32_t doctypes);
+  // Lists the documents below dir in the scratch lists; always 0.
+  int ScanDirectory(const char* dir);
+  // The DocumentType of a file name under the document types of the current build.
+  DocumentType ClassifyFile(const char* name) const;
+  // Reads the documents of the batch and records their words; false when memory ran out.
+  bool CommitBatch();
+  // Lowers the documents-per-build limit (tests only).
+  void SetDocumentLimitForTesting(int32_t limit) { documentLimit_ = limit; }
+
+  // --- Search ---
+
+  // Looks the space-separated words up in the dictionary and keeps them as the query.
+  HRESULT InitSearch(const char* words);
+  // Collects and ranks the documents that contain the query words.
+  HRESULT ExecuteSearch();
+  // Forgets the query words and frees the results.
+  void ClearQuery();
+
+  // --- Result documents ---
+
+  // Writes ranks first to first + count - 1 of the last result as an RTF page to file.
+  HRESULT CreateRTF(const char* file, int32_t first, int32_t count);
+  // The same as an HTML page.
+  HRESULT CreateHTML(const char* file, int32_t first, int32_t count);
+
+  // --- State, for the automation object and for inspection ---
+
+  bool Initialized() const { return initialized_; }
+  // The stores; null before the first Init. Owned by the core, replaced by every Init.
+  Dictionary* GetDictionary() const { return dictionary_.get(); }
+  FileTable* GetFileTable() const { return fileTable_.get(); }
+  PostingStore* GetPostingStore() const { return postingStore_.get(); }
+  // The query word that made the last InitSearch fail, or "".
+  const char* WrongWord() const { return wrongWord_; }
+  const ResultList& Results() const { return results_; }
+  uint32_t QueryWordCount() const { return queryWordCount_; }
+  WordEntry* QueryWord(uint32_t i) const { return queryWords_[i]; }
+  const std::list<std::unique_ptr<char[]>>& IndexPaths() const { return indexPaths_; }
+  // Records appended to the text, Word and HTML scratch lists by the last scan.
+  int32_t ListCount(DocumentType type) const { return listCounts_[type]; }
+
+ private:
+  // A document taken up and not yet committed.
+  struct BatchSlot {
+    FileEntry* fileEntry;
+    DocumentType type;
+    const char* path;
+    uint32_t sizeHigh;
+    uint32_t sizeLow;
+  };
+
+  void TakeUpRecord(RecordFile* list, DocumentType type, HRESULT* result);
+  void ListFile(const FindData& data, const char* path);
+  void AddHit(const Posting& posting, uint32_t word);
+  void SortResults();
+  static bool RanksBefore(const ResultEntry& a, const ResultEntry& b);
+  RecordFile* ScratchList(DocumentType type);
+  void NotifyFilesFound(int32_t n);
+  void NotifyFilesCompiled(int32_t n);
+
+  std::unique_ptr<FileTable> fileTable_;
+  std::unique_ptr<Dictionary> dictionary_;
+  std::unique_ptr<PostingStore> postingStore_;
+  char wrongWord_[kQueryWordBytes] = {};
+  ResultList results_;
+  int32_t documentsIndexed_ = -1;
+  bool initialized_ = false;
+  EngineOwner* owner_;
+  BatchWord* batchWords_[Dictionary::kBucketCount] = {};
+  BatchSlot batch_[kBatchCapacity] = {};
+  uint16_t batchCount_ = 0;
+  std::unique_ptr<DocumentReader> readers_[3];
+  int32_t documentTypes_ = 0;
+  RecordFile wordList_;  // "Quorbix_001.tmp"
+  RecordFile htmlList_;  // "Quorbix_002.tmp"
+  RecordFile textList_;  // "Quorbix_003.tmp"
+  int32_t listCounts_[3] = {};  // by DocumentType: text, Word, HTML
+  std::list<std::unique_ptr<char[]>> indexPaths_;  // kMaxPath bytes each
+  WordEntry* queryWords_[kMaxQueryWords] = {};
+  uint32_t queryWordCount_ = 0;
+  int32_t documentLimit_ = kMaxDocumentsPerBuild;
+  std::vector<FileIdentity> scanAncestors_;  // directories being scanned, for link cycles
+};
+
+}  // namespace quorbix

@@ -1,0 +1,217 @@
+// The native environment: a stand-in for Win32 so that the engine core can be
+// built and measured on Linux. It keeps the Windows behaviour the engine relies
+// on: text-mode streams and the find-data record of a directory search.
+#include "engine/platform/env.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace quorbix {
+
+class FindHandle {
+ public:
+  std::vector<FindData> entries;
+  size_t next = 0;
+};
+
+namespace {
+
+// A binary stream seen through the C runtime's text-mode translation.
+struct TextStream {
+  FILE* file;
+  bool pendingCarriageReturn = false;
+  bool endOfText = false;  // byte 0x1A was read
+};
+
+ssize_t TextRead(void* cookie, char* out, size_t size) {
+  TextStream* text = static_cast<TextStream*>(cookie);
+  size_t placed = 0;
+  while (placed < size && !text->endOfText) {
+    int c = getc_unlocked(text->file);
+    if (text->pendingCarriageReturn) {
+      text->pendingCarriageReturn = false;
+      if (c == '\n') {
+        out[placed++] = '\n';
+        continue;
+      }
+      out[placed++] = '\r';
+      if (c != EOF) ungetc(c, text->file);
+      continue;
+    }
+    if (c == EOF) break;
+    if (c == 0x1A) {
+      text->endOfText = true;
+    } else if (c == '\r') {
+      text->pendingCarriageReturn = true;
+    } else {
+      out[placed++] = static_cast<char>(c);
+    }
+  }
+  if (placed == 0 && ferror(text->file)) return -1;
+  return static_cast<ssize_t>(placed);
+}
+
+ssize_t TextWrite(void* cookie, const char* data, size_t size) {
+  TextStream* text = static_cast<TextStream*>(cookie);
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == '\n' && putc_unlocked('\r', text->file) == EOF) return -1;
+    if (putc_unlocked(static_cast<unsigned char>(data[i]), text->file) == EOF) return -1;
+  }
+  return static_cast<ssize_t>(size);
+}
+
+int TextSeek(void* cookie, off64_t* offset, int whence) {
+  TextStream* text = static_cast<TextStream*>(cookie);
+  if (fseeko(text->file, *offset, whence) != 0) return -1;
+  text->pendingCarriageReturn = false;
+  text->endOfText = false;
+  *offset = ftello(text->file);
+  return 0;
+}
+
+int TextClose(void* cookie) {
+  TextStream* text = static_cast<TextStream*>(cookie);
+  int result = fclose(text->file);
+  delete text;
+  return result;
+}
+
+FILE* OpenTextStream(const char* path, const char* mode) {
+  std::string binaryMode;
+  for (const char* m = mode; *m != '\0'; ++m) {
+    if (*m != 't') binaryMode += *m;
+  }
+  binaryMode += 'b';
+  FILE* file = fopen(path, binaryMode.c_str());
+  if (file == nullptr) return nullptr;
+  TextStream* text = new (std::nothrow) TextStream{file};
+  if (text == nullptr) {
+    fclose(file);
+    errno = ENOMEM;
+    return nullptr;
+  }
+  cookie_io_functions_t io = {TextRead, TextWrite, TextSeek, TextClose};
+  FILE* stream = fopencookie(text, binaryMode.c_str(), io);
+  if (stream == nullptr) {
+    fclose(file);
+    delete text;
+  }
+  return stream;
+}
+
+FileTime ToFileTime(const timespec& t) {
+  // 100-nanosecond intervals since 1601-01-01.
+  uint64_t ticks = (static_cast<uint64_t>(t.tv_sec) + 11644473600ull) * 10000000ull +
+                   static_cast<uint64_t>(t.tv_nsec) / 100;
+  return FileTime{static_cast<uint32_t>(ticks), static_cast<uint32_t>(ticks >> 32)};
+}
+
+// Describes the file at path under the name name; false when it is gone.
+bool Describe(const std::string& path, const char* name, FindData* data) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 && lstat(path.c_str(), &info) != 0) return false;
+  memset(data, 0, sizeof(*data));
+  data->dwFileAttributes = S_ISDIR(info.st_mode) ? kFileAttributeDirectory : 0x20;
+  data->ftCreationTime = ToFileTime(info.st_ctim);
+  data->ftLastAccessTime = ToFileTime(info.st_atim);
+  data->ftLastWriteTime = ToFileTime(info.st_mtim);
+  uint64_t size = S_ISDIR(info.st_mode) ? 0 : static_cast<uint64_t>(info.st_size);
+  data->nFileSizeHigh = static_cast<uint32_t>(size >> 32);
+  data->nFileSizeLow = static_cast<uint32_t>(size);
+  strncpy(data->cFileName, name, sizeof(data->cFileName) - 1);
+  return true;
+}
+
+class PosixEnv : public Env {
+ public:
+  uint32_t GetVariable(const char* name, char* buf, uint32_t size) override {
+    const char* value = getenv(name);
+    if (value == nullptr) return 0;
+    size_t length = strlen(value);
+    if (length + 1 > size) return static_cast<uint32_t>(length + 1);
+    memcpy(buf, value, length + 1);
+    return static_cast<uint32_t>(length);
+  }
+
+  bool SetVariable(const char* name, const char* value) override {
+    return (value == nullptr ? unsetenv(name) : setenv(name, value, 1)) == 0;
+  }
+
+  FILE* OpenStream(const char* path, const char* mode) override {
+    if (strchr(mode, 'b') != nullptr) return fopen(path, mode);
+    return OpenTextStream(path, mode);
+  }
+
+  FindHandle* FindFirst(const char* pattern, FindData* data) override {
+    FindHandle* search = new (std::nothrow) FindHandle;
+    if (search == nullptr) return nullptr;
+    const std::string all = std::string(1, kPathSeparator) + "*.*";
+    std::string path = pattern;
+    if (path.size() >= all.size() && path.compare(path.size() - all.size(), all.size(), all) == 0) {
+      ListDirectory(path.substr(0, path.size() - all.size() + 1), search);
+    } else {
+      FindData entry;
+      std::string name = path.substr(path.find_last_of(kPathSeparator) + 1);
+      if (Describe(path, name.c_str(), &entry)) search->entries.push_back(entry);
+    }
+    if (!FindNext(search, data)) {
+      delete search;
+      return nullptr;
+    }
+    return search;
+  }
+
+  bool FindNext(FindHandle* search, FindData* data) override {
+    if (search->next >= search->entries.size()) return false;
+    *data = search->entries[search->next++];
+    return true;
+  }
+
+  void FindClose(FindHandle* search) override { delete search; }
+
+  bool DirectoryIdentity(const char* path, FileIdentity* id) override {
+    struct stat info;
+    if (stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) return false;
+    id->volume = static_cast<uint64_t>(info.st_dev);
+    id->file = static_cast<uint64_t>(info.st_ino);
+    return true;
+  }
+
+ private:
+  // Lists "." and ".." first, then the entries sorted by name, so that both runs of a
+  // test see the same order.
+  static void ListDirectory(const std::string& dir, FindHandle* search) {
+    DIR* handle = opendir(dir.c_str());
+    if (handle == nullptr) return;
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(handle)) {
+      if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) {
+        names.push_back(entry->d_name);
+      }
+    }
+    closedir(handle);
+    std::sort(names.begin(), names.end());
+    names.insert(names.begin(), {".", ".."});
+    for (const std::string& name : names) {
+      FindData entry;
+      if (Describe(dir + name, name.c_str(), &entry)) search->entries.push_back(entry);
+    }
+  }
+};
+
+}  // namespace
+
+Env* PlatformEnv() {
+  static PosixEnv env;
+  return &env;
+}
+
+}  // namespace quorbix

@@ -1,0 +1,156 @@
+#include "engine/store/dictionary.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/store/block_file.h"
+
+namespace quorbix {
+
+namespace {
+
+struct FoldTable {
+  unsigned char folded[256];
+  constexpr FoldTable() : folded() {
+    for (int c = 0; c < 256; ++c) folded[c] = static_cast<unsigned char>(c);
+    for (int c = 'A'; c <= 'Z'; ++c) folded[c] = static_cast<unsigned char>(c + 0x20);
+    for (int c = 0xC0; c <= 0xDE; ++c) {
+      if (c != 0xD7) folded[c] = static_cast<unsigned char>(c + 0x20);  // 0xD7 is the sign x
+    }
+    folded[0x9F] = 0xFF;  // Y with diaeresis
+  }
+};
+
+constexpr FoldTable kFold;
+
+}  // namespace
+
+Dictionary::Dictionary() = default;
+
+Dictionary::~Dictionary() { Reset(); }
+
+unsigned char Dictionary::FoldChar(unsigned char c) { return kFold.folded[c]; }
+
+uint32_t Dictionary::Hash(const char* word) {
+  uint32_t h = 0;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(word); *p != 0; ++p) {
+    h = 4 * h + static_cast<uint32_t>(static_cast<int8_t>(FoldChar(*p)));
+  }
+  return h & (kBucketCount - 1);
+}
+
+int Dictionary::SameWord(const char* a, const char* b) {
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+  for (; *x != 0 && *y != 0; ++x, ++y) {
+    int8_t fx = static_cast<int8_t>(FoldChar(*x));
+    int8_t fy = static_cast<int8_t>(FoldChar(*y));
+    if (fx != fy) return fx - fy;
+  }
+  if (*x != 0) return 1;
+  if (*y != 0) return -1;
+  return 0;
+}
+
+const char* Dictionary::WordText(uint32_t textRef) const {
+  for (const TextBlock* block : textBlocks_) {
+    if (textRef < kTextBlockBytes) {
+      // Text at or after the block's count was never stored: a damaged reference.
+      return textRef < block->count ? block->text + textRef : nullptr;
+    }
+    textRef -= kTextBlockBytes;
+  }
+  return nullptr;
+}
+
+WordEntry* Dictionary::FindWord(const char* word, uint32_t bucket, bool add) {
+  std::vector<WordEntry*>& entries = buckets_[bucket & (kBucketCount - 1)];
+  for (WordEntry* entry : entries) {
+    const char* text = WordText(entry->textRef);
+    if (text != nullptr && SameWord(word, text) == 0) return entry;
+  }
+  if (!add) return nullptr;
+  size_t length = strlen(word);
+  if (length > kMaxWordLength) return nullptr;
+  try {
+    entries.reserve(entries.size() + 1);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  WordEntry* entry = NewEntry();
+  if (entry == nullptr) return nullptr;
+  if (FAILED(StoreText(entry, word, length))) {
+    // Give the slot back: nothing was added.
+    --entryBlocks_.back()->count;
+    return nullptr;
+  }
+  entries.push_back(entry);
+  return entry;
+}
+
+WordEntry* Dictionary::NewEntry() {
+  if (entryBlocks_.empty() || entryBlocks_.back()->count >= kWordEntriesPerBlock) {
+    WordEntryBlock* block = NewBlock<WordEntryBlock>();
+    if (block == nullptr || !AppendBlock(&entryBlocks_, block)) return nullptr;
+  }
+  WordEntryBlock* block = entryBlocks_.back();
+  WordEntry* entry = &block->entries[block->count++];
+  entry->textRef = kNoText;
+  entry->occurrences = 0;
+  entry->firstPosting = kEndOfChain;
+  return entry;
+}
+
+HRESULT Dictionary::StoreText(WordEntry* entry, const char* word, size_t length) {
+  size_t index = 0;
+  while (index < textBlocks_.size() && textBlocks_[index]->count + length > kMaxWordLength) {
+    ++index;
+  }
+  if (index == textBlocks_.size()) {
+    TextBlock* block = NewBlock<TextBlock>();
+    if (block == nullptr || !AppendBlock(&textBlocks_, block)) return E_ENGINE_NO_MEMORY;
+  }
+  TextBlock* block = textBlocks_[index];
+  memcpy(block->text + block->count, word, length + 1);
+  entry->textRef = static_cast<uint32_t>(index) * kTextBlockBytes + block->count;
+  block->count += static_cast<uint32_t>(length + 1);
+  return S_OK;
+}
+
+int Dictionary::Reset() {
+  proposals_.clear();
+  for (std::vector<WordEntry*>& bucket : buckets_) bucket.clear();
+  FreeBlocks(&entryBlocks_);
+  FreeBlocks(&textBlocks_);
+  return 0;
+}
+
+int Dictionary::Load() {
+  Reset();
+  LoadBlocks(kDictionaryEntriesFile, kWordEntriesPerBlock, &entryBlocks_);
+  int result = LoadBlocks(kDictionaryTextsFile, kTextBlockBytes, &textBlocks_);
+  // A stored word always ends by the last byte of its block; a damaged block may not,
+  // so make sure every text that WordText hands out is terminated.
+  for (TextBlock* block : textBlocks_) block->text[kTextBlockBytes - 1] = '\0';
+  for (WordEntryBlock* block : entryBlocks_) {
+    for (uint32_t slot = 0; slot < block->count; ++slot) {
+      WordEntry* entry = &block->entries[slot];
+      const char* text = WordText(entry->textRef);
+      // An entry whose text is lost cannot be looked up; it stays in its block only.
+      if (text == nullptr) continue;
+      try {
+        buckets_[Hash(text)].push_back(entry);
+      } catch (const std::bad_alloc&) {
+        return result;
+      }
+    }
+  }
+  return result;
+}
+
+int Dictionary::Save() {
+  SaveBlocks(kDictionaryEntriesFile, entryBlocks_);
+  return SaveBlocks(kDictionaryTextsFile, textBlocks_);
+}
+
+}  // namespace quorbix

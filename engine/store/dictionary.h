@@ -1,0 +1,69 @@
+// The dictionary of every distinct word of the index, under case folding.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "engine/platform/hresult.h"
+#include "engine/store/formats.h"
+
+namespace quorbix {
+
+class Dictionary {
+ public:
+  static constexpr uint32_t kBucketCount = 1024;
+  // The longest word a text block can hold (with its zero byte).
+  static constexpr size_t kMaxWordLength = 99999;
+
+  // An empty dictionary: 1,024 empty buckets, no blocks, no proposals.
+  Dictionary();
+  virtual ~Dictionary();
+
+  Dictionary(const Dictionary&) = delete;
+  Dictionary& operator=(const Dictionary&) = delete;
+
+  // Replaces the contents with "DictRoot.bin" and "DictWords.bin" of the index directory.
+  // 0, or 1 when "DictWords.bin" could not be opened; a missing file loads as empty.
+  int Load();
+  // Writes both files. 0, or 1 when "DictWords.bin" could not be created.
+  int Save();
+  // Empties the dictionary; every WordEntry and text pointer handed out becomes invalid.
+  int Reset();
+
+  // The bucket (0 to 1,023) of word; only its last five bytes decide it.
+  static uint32_t Hash(const char* word);
+  // The entry of word in bucket (its Hash), added with this spelling when missing and add
+  // is set; null when missing and not added, or when it cannot be stored. The entry
+  // belongs to the dictionary and stays valid until Reset.
+  WordEntry* FindWord(const char* word, uint32_t bucket, bool add);
+  // 0 when a and b are the same word under FoldChar, else the sign of their order.
+  static int SameWord(const char* a, const char* b);
+  // The byte c with Windows-1252 capital letters folded to small ones.
+  static unsigned char FoldChar(unsigned char c);
+  // The stored text that textRef names, or null when it names none.
+  const char* WordText(uint32_t textRef) const;
+
+  // Lists the stored words that begin with prefix (ASCII case ignored), sorted, and
+  // returns their number. The list lives until the next call, Reset or destruction.
+  int GenerateProposals(const char* prefix);
+  // The text of proposal index of the last GenerateProposals, or null when out of range.
+  const char* GetProposal(int32_t index) const;
+
+  // The entries of bucket in the order they were added (for inspection).
+  const std::vector<WordEntry*>& Bucket(uint32_t bucket) const { return buckets_[bucket]; }
+  // Number of entry and text blocks (for inspection).
+  size_t EntryBlockCount() const { return entryBlocks_.size(); }
+  size_t TextBlockCount() const { return textBlocks_.size(); }
+
+ private:
+  WordEntry* NewEntry();
+  HRESULT StoreText(WordEntry* entry, const char* word, size_t length);
+
+  std::vector<WordEntry*> buckets_[kBucketCount];
+  std::vector<WordEntryBlock*> entryBlocks_;
+  std::vector<TextBlock*> textBlocks_;
+  std::list<const char*> proposals_;
+};
+
+}  // namespace quorbix

@@ -1,0 +1,110 @@
+// The on-disk formats of the index, in one place. Every index file is a plain
+// sequence of whole blocks with no header, each block the memory image of one
+// of the structures below (little-endian: both builds target x86-64). A block
+// starts with a 32-bit count of used slots or bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/platform/env.h"
+
+namespace quorbix {
+
+constexpr uint32_t kNoText = 0xFFFFFFFF;     // WordEntry::textRef before its text is stored
+constexpr uint32_t kEndOfChain = 0xFFFFFFFF; // no (further) posting
+
+// "DictRoot.bin": one entry per distinct word.
+struct WordEntry {
+  uint32_t textRef;       // text block index * kTextBlockBytes + offset in its text area
+  uint32_t occurrences;   // occurrences counted over all indexed documents
+  uint32_t firstPosting;  // newest posting of the word, or kEndOfChain
+};
+static_assert(sizeof(WordEntry) == 12, "WordEntry layout");
+
+constexpr uint32_t kWordEntriesPerBlock = 10000;
+struct WordEntryBlock {
+  uint32_t count;
+  WordEntry entries[kWordEntriesPerBlock];
+};
+static_assert(sizeof(WordEntryBlock) == 120004, "word entry block layout");
+
+// "DictWords.bin": zero-terminated word texts, back to back.
+constexpr uint32_t kTextBlockBytes = 100000;
+struct TextBlock {
+  uint32_t count;
+  char text[kTextBlockBytes];
+};
+static_assert(sizeof(TextBlock) == 100004, "text block layout");
+
+// "FileMap.bin": one entry per document taken up by a build.
+constexpr uint32_t kExcerptChars = 200;
+struct FileEntry {
+  uint16_t fileNo;
+  uint16_t reserved;
+  uint32_t wordCount;
+  char excerpt[kExcerptChars + 1];
+  char padding[3];
+  uint32_t nameRef;  // name block index * kNameBlockBytes + offset in its text area
+};
+static_assert(sizeof(FileEntry) == 216, "FileEntry layout");
+static_assert(offsetof(FileEntry, excerpt) == 8, "FileEntry layout");
+static_assert(offsetof(FileEntry, nameRef) == 212, "FileEntry layout");
+
+constexpr uint32_t kFileEntriesPerBlock = 500;
+struct FileMapBlock {
+  uint32_t count;
+  FileEntry entries[kFileEntriesPerBlock];
+};
+static_assert(sizeof(FileMapBlock) == 108004, "file map block layout");
+
+// "FileNames.bin": zero-terminated full paths, back to back.
+constexpr uint32_t kNameBlockBytes = 25000;
+struct NameBlock {
+  uint32_t count;
+  char text[kNameBlockBytes];
+};
+static_assert(sizeof(NameBlock) == 25004, "name block layout");
+
+// "WordMap.bin": one posting per word and document.
+struct Posting {
+  uint16_t fileNo;
+  uint16_t hitCount;  // low 16 bits of the occurrences in the document
+  uint32_t reserved;  // always 0
+  uint32_t next;      // the word's next older posting, or kEndOfChain
+};
+static_assert(sizeof(Posting) == 12, "Posting layout");
+
+constexpr uint32_t kPostingsPerBlock = 10000;
+struct PostingBlock {
+  uint32_t count;
+  Posting postings[kPostingsPerBlock];
+};
+static_assert(sizeof(PostingBlock) == 120004, "posting block layout");
+
+// "WordPos.bin": loaded and saved, never filled.
+constexpr uint32_t kPositionSlotsPerBlock = 10000;
+struct PositionBlock {
+  uint32_t count;
+  uint32_t slots[kPositionSlotsPerBlock];
+};
+static_assert(sizeof(PositionBlock) == 40004, "position block layout");
+
+// One record of a build's scratch list.
+struct ScratchRecord {
+  FindData findData;     // as the file search returned it
+  char path[kMaxPath];   // directory, separator, file name; zero-terminated
+};
+static_assert(sizeof(ScratchRecord) == 580, "scratch record layout");
+
+constexpr const char kDictionaryEntriesFile[] = "DictRoot.bin";
+constexpr const char kDictionaryTextsFile[] = "DictWords.bin";
+constexpr const char kFileMapFile[] = "FileMap.bin";
+constexpr const char kFileNamesFile[] = "FileNames.bin";
+constexpr const char kPostingsFile[] = "WordMap.bin";
+constexpr const char kPositionsFile[] = "WordPos.bin";
+constexpr const char kWordListFile[] = "Quorbix_001.tmp";
+constexpr const char kHtmlListFile[] = "Quorbix_002.tmp";
+constexpr const char kTextListFile[] = "Quorbix_003.tmp";
+
+}  // namespace quorbix

@@ -1,0 +1,138 @@
+#include "engine/store/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/test_env.h"
+
+namespace quorbix {
+namespace {
+
+using testing::ScopedIndexDirectory;
+using testing::ScopedVariable;
+
+#ifdef _WIN32
+#define SEP "\\"
+#else
+#define SEP "/"
+#endif
+
+TEST(RecordFileTest, IndexDirectoryComesFromWindir) {
+  struct Case {
+    const char* windir;  // null: unset
+    const char* directory;
+  } cases[] = {
+      {nullptr, kDefaultIndexDirectory},
+      {"", kDefaultIndexDirectory},
+      {SEP "WINDOWS", SEP "WINDOWS" SEP},
+      {SEP "WINDOWS" SEP, SEP "WINDOWS" SEP},
+  };
+  for (const Case& c : cases) {
+    ScopedVariable windir("windir", c.windir);
+    RecordFile file;
+    EXPECT_STREQ(file.Directory(), c.directory) << (c.windir ? c.windir : "(unset)");
+    char path[kMaxPath];
+    ASSERT_TRUE(file.FullPath("FileMap.bin", path));
+    EXPECT_EQ(std::string(path), std::string(c.directory) + "FileMap.bin");
+  }
+}
+
+TEST(RecordFileTest, OverlongWindirOrPathIsRefused) {
+  std::string longest(kMaxPath - 2, 'x');  // 258 characters and the separator fit
+  {
+    ScopedVariable windir("windir", longest.c_str());
+    RecordFile file;
+    EXPECT_EQ(strlen(file.Directory()), static_cast<size_t>(kMaxPath - 1));
+    EXPECT_EQ(file.Create("a"), 1);  // directory plus name no longer fits
+  }
+  std::string tooLong(kMaxPath, 'x');
+  ScopedVariable windir("windir", tooLong.c_str());
+  RecordFile file;
+  EXPECT_STREQ(file.Directory(), "");
+  EXPECT_EQ(file.Open("DictRoot.bin", true), 1);
+  EXPECT_EQ(file.Create("DictRoot.bin"), 1);
+  EXPECT_NE(file.LastError(), 0);
+  EXPECT_EQ(file.Read(longest.data(), 1), E_ENGINE_NOT_OPEN);
+}
+
+TEST(RecordFileTest, OpenAndCreateResults) {
+  ScopedIndexDirectory dir;
+  RecordFile file;
+  EXPECT_EQ(file.Open("missing.bin", true), 1);
+  EXPECT_NE(file.LastError(), 0);
+  char buffer[16];
+  EXPECT_EQ(file.Read(buffer, sizeof(buffer)), E_ENGINE_NOT_OPEN);
+  EXPECT_EQ(file.Close(), 0);  // closing a closed object
+
+  ASSERT_EQ(file.Create("first.bin"), 0);
+  EXPECT_EQ(file.Append("1234", 4), S_OK);
+  EXPECT_EQ(file.Create("second.bin"), 1);  // already open: the first stays open
+  EXPECT_EQ(file.Open("first.bin", false), 1);
+  EXPECT_EQ(file.LastError(), 0);
+  EXPECT_EQ(file.Append("5678", 4), S_OK);
+  EXPECT_EQ(file.Close(), 0);
+  EXPECT_EQ(testing::ReadFileBytes(dir.File("first.bin")), "12345678");
+  EXPECT_FALSE(testing::FileExists(dir.File("second.bin")));
+
+  ASSERT_EQ(file.Create("first.bin"), 0);  // an existing file is emptied
+  EXPECT_EQ(file.Close(), 0);
+  EXPECT_EQ(testing::ReadFileBytes(dir.File("first.bin")), "");
+}
+
+TEST(RecordFileTest, AppendRefusals) {
+  ScopedIndexDirectory dir;
+  ASSERT_TRUE(testing::WriteFileBytes(dir.File("data.bin"), "abc"));
+  RecordFile file;
+  EXPECT_EQ(file.Append("x", 1), E_ENGINE_NOT_OPEN);  // nothing open
+  ASSERT_EQ(file.Open("data.bin", true), 0);
+  EXPECT_EQ(file.Append("x", 1), E_ENGINE_NOT_OPEN);  // read-only
+  file.Close();
+  ASSERT_EQ(file.Open("data.bin", false), 0);
+  EXPECT_EQ(file.Append(nullptr, 1), E_ENGINE_NOT_OPEN);
+  EXPECT_EQ(file.Append("x", 0), E_ENGINE_NOT_OPEN);
+  EXPECT_EQ(file.Seek(0, 0), S_OK);
+  EXPECT_EQ(file.Append("d", 1), S_OK);  // always at the end
+  file.Close();
+  EXPECT_EQ(testing::ReadFileBytes(dir.File("data.bin")), "abcd");
+}
+
+TEST(RecordFileTest, RecordsAreReadWholeOrNotAtAll) {
+  ScopedIndexDirectory dir;
+  std::string bytes(250, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i);
+  ASSERT_TRUE(testing::WriteFileBytes(dir.File("records.bin"), bytes));
+  RecordFile file;
+  ASSERT_EQ(file.Open("records.bin", true), 0);
+  char record[100];
+  EXPECT_EQ(file.Read(record, 100), S_OK);
+  EXPECT_EQ(record[99], 99);
+  EXPECT_EQ(file.Read(record, 100), S_OK);
+  EXPECT_EQ(static_cast<unsigned char>(record[0]), 100);
+  EXPECT_EQ(file.Read(record, 100), E_ENGINE_READ);  // 50 bytes left
+  EXPECT_EQ(file.Seek(0, 0), S_OK);
+  EXPECT_EQ(file.Read(record, 100), S_OK);
+  EXPECT_EQ(record[0], 0);
+  EXPECT_EQ(file.Close(), 0);
+  EXPECT_EQ(file.Seek(0, 0), E_ENGINE_NOT_OPEN);
+}
+
+TEST(RecordFileTest, ScratchListPattern) {
+  ScopedIndexDirectory dir;
+  RecordFile list;
+  ASSERT_EQ(list.Create("Quorbix_003.tmp"), 0);
+  char record[580];
+  for (char c = 'a'; c <= 'c'; ++c) {
+    memset(record, c, sizeof(record));
+    EXPECT_EQ(list.Append(record, sizeof(record)), S_OK);
+  }
+  EXPECT_EQ(list.Seek(0, 0), S_OK);
+  for (char c = 'a'; c <= 'c'; ++c) {
+    ASSERT_EQ(list.Read(record, sizeof(record)), S_OK);
+    EXPECT_EQ(record[579], c);
+  }
+  EXPECT_EQ(list.Read(record, sizeof(record)), E_ENGINE_READ);
+}
+
+}  // namespace
+}  // namespace quorbix

@@ -1,0 +1,62 @@
+// Test fixtures shared by the engine tests of both builds.
+#pragma once
+
+#include <string>
+
+namespace quorbix {
+namespace testing {
+
+// A fresh empty folder under the system's temporary folder, removed with its contents
+// when the object goes. Path() ends without a separator.
+class ScopedTempDir {
+ public:
+  ScopedTempDir();
+  ~ScopedTempDir();
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Path() joined with name by the platform's separator.
+  std::string File(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// Points the index directory ("windir" of this process) at a fresh temporary folder for
+// the object's lifetime, and restores the previous value afterwards.
+class ScopedIndexDirectory {
+ public:
+  ScopedIndexDirectory();
+  ~ScopedIndexDirectory();
+
+  const std::string& Path() const { return dir_.Path(); }
+  std::string File(const std::string& name) const { return dir_.File(name); }
+
+ private:
+  ScopedTempDir dir_;
+  bool hadValue_ = false;
+  std::string oldValue_;
+};
+
+// Sets ("windir" and friends) or removes (value null) a variable of this process for the
+// object's lifetime.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value);
+  ~ScopedVariable();
+
+ private:
+  std::string name_;
+  bool hadValue_ = false;
+  std::string oldValue_;
+};
+
+// The whole content of a file; empty when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+// Replaces a file with bytes (binary); false on failure.
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+}  // namespace testing
+}  // namespace quorbix
