@@ -1,0 +1,1 @@
+# Checks of the index build beyond engine_tests.

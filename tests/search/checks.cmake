@@ -1,0 +1,1 @@
+# Checks of the result pages beyond engine_tests.
