@@ -11,8 +11,8 @@
 
 namespace quorbix {
 
-constexpr uint32_t kNoText = 0xFFFFFFFF;     // WordEntry::textRef before its text is stored
-constexpr uint32_t kEndOfChain = 0xFFFFFFFF; // no (further) posting
+constexpr uint32_t kNoText = 0xFFFFFFFF;      // WordEntry::textRef before its text is stored
+constexpr uint32_t kEndOfChain = 0xFFFFFFFF;  // no (further) posting
 
 // "DictRoot.bin": one entry per distinct word.
 struct WordEntry {
@@ -92,8 +92,8 @@ static_assert(sizeof(PositionBlock) == 40004, "position block layout");
 
 // One record of a build's scratch list.
 struct ScratchRecord {
-  FindData findData;     // as the file search returned it
-  char path[kMaxPath];   // directory, separator, file name; zero-terminated
+  FindData findData;    // as the file search returned it
+  char path[kMaxPath];  // directory, separator, file name; zero-terminated
 };
 static_assert(sizeof(ScratchRecord) == 580, "scratch record layout");
 

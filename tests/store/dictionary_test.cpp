@@ -37,7 +37,7 @@ TEST(DictionaryTest, HashExamples) {
   struct Case {
     const char* word;
     uint32_t bucket;
-  } cases[] = {{"a", 97}, {"ab", 486}, {"Word", 732}, {"word", 732},
+  } cases[] = {{"a", 97},     {"ab", 486},   {"Word", 732}, {"word", 732},
                {"\xE4", 996}, {"\xC4", 996}, {"", 0}};
   for (const Case& c : cases) EXPECT_EQ(Dictionary::Hash(c.word), c.bucket) << c.word;
   EXPECT_EQ(Dictionary::Hash("nations"), Dictionary::Hash("stations"));
@@ -164,8 +164,7 @@ TEST(DictionaryTest, MissingOrDamagedFilesLoadSafely) {
   block->count = 0xFFFFFFFF;
   for (uint32_t i = 0; i < kWordEntriesPerBlock; ++i) block->entries[i] = {i * 7, 1, 0};
   ASSERT_TRUE(testing::WriteFileBytes(
-      dir.File("DictRoot.bin"),
-      std::string(reinterpret_cast<const char*>(block), sizeof(*block))));
+      dir.File("DictRoot.bin"), std::string(reinterpret_cast<const char*>(block), sizeof(*block))));
   std::string garbage(sizeof(TextBlock) + 17, '\xAB');
   ASSERT_TRUE(testing::WriteFileBytes(dir.File("DictWords.bin"), garbage));
   delete block;
