@@ -1,0 +1,138 @@
+// A whole index build of 5,000 documents (the most one build takes up): the scan of a
+// folder tree, the scratch lists, reading every document and committing its words.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/indexing/index_engine.h"
+#include "engine/platform/env.h"
+
+namespace quorbix {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFolders = 50;
+constexpr int kDocumentsPerFolder = 100;  // 5,000 documents in all
+constexpr int kHtmlEvery = 5;             // one document in five is an HTML page
+
+// Common office vocabulary plus generated rare words, drawn Zipf-like: a build meets a
+// few very frequent words and a long tail of rare ones, as with real documents.
+class WordSource {
+ public:
+  WordSource() : random_(20240611) {
+    const char* common[] = {
+        "the",     "of",       "and",       "to",        "a",           "in",       "is",
+        "it",      "that",     "for",       "on",        "with",        "as",       "was",
+        "be",      "at",       "by",        "this",      "from",        "or",       "have",
+        "not",     "report",   "meeting",   "budget",    "project",     "customer", "results",
+        "system",  "company",  "market",    "office",    "manager",     "research", "network",
+        "program", "problem",  "process",   "support",   "computer",    "software", "security",
+        "account", "payment",  "invoice",   "contract",  "schedule",    "deadline", "quarterly",
+        "January", "December", "Stockholm", "Microsoft", "information", "caf\xE9",  "M\xFCller"};
+    for (const char* word : common) words_.push_back(word);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::uniform_int_distribution<int> length(4, 11);
+    while (words_.size() < 20000) {
+      std::string word;
+      for (int n = length(random_); n > 0; --n) word += static_cast<char>(letter(random_));
+      words_.push_back(word);
+    }
+    std::vector<double> weights;
+    for (size_t rank = 1; rank <= words_.size(); ++rank) weights.push_back(1.0 / rank);
+    pick_ = std::discrete_distribution<size_t>(weights.begin(), weights.end());
+  }
+
+  // About bytes of prose: sentences of words, with numbers and punctuation.
+  std::string Text(size_t bytes) {
+    std::string text;
+    std::uniform_int_distribution<int> sentence(6, 20);
+    std::uniform_int_distribution<int> number(0, 9999);
+    while (text.size() < bytes) {
+      for (int n = sentence(random_); n > 0; --n) {
+        if (n % 9 == 0) {
+          text += std::to_string(number(random_));
+        } else {
+          text += words_[pick_(random_)];
+        }
+        text += n % 7 == 0 ? ", " : " ";
+      }
+      text += ".\r\n";
+    }
+    return text;
+  }
+
+  std::mt19937& Random() { return random_; }
+
+ private:
+  std::mt19937 random_;
+  std::vector<std::string> words_;
+  std::discrete_distribution<size_t> pick_;
+};
+
+// The document tree and the index directory, made once for every run of the benchmark.
+class Corpus {
+ public:
+  Corpus() {
+    root_ = fs::temp_directory_path() / ("quorbix-bench-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "index");
+    WordSource source;
+    std::uniform_int_distribution<size_t> size(500, 6000);
+    for (int folder = 0; folder < kFolders; ++folder) {
+      fs::path dir = root_ / "docs" / ("folder" + std::to_string(folder));
+      fs::create_directories(dir);
+      for (int n = 0; n < kDocumentsPerFolder; ++n) {
+        bool html = n % kHtmlEvery == 0;
+        std::string text = source.Text(size(source.Random()));
+        if (html) text = "<html><head><title>Page</title></head><body><p>" + text + "</p></body>";
+        std::ofstream out(dir / ("doc" + std::to_string(n) + (html ? ".htm" : ".txt")),
+                          std::ios::binary);
+        out << text;
+        bytes_ += text.size();
+      }
+    }
+  }
+  ~Corpus() {
+    std::error_code error;
+    fs::remove_all(root_, error);
+  }
+
+  std::string Documents() const { return (root_ / "docs").string(); }
+  std::string IndexDirectory() const { return (root_ / "index").string(); }
+  size_t Bytes() const { return bytes_; }
+
+ private:
+  fs::path root_;
+  size_t bytes_ = 0;
+};
+
+void BM_IndexBuild5000Documents(benchmark::State& state) {
+  static Corpus corpus;
+  Env::Default()->SetVariable("windir", corpus.IndexDirectory().c_str());
+  IndexEngine engine(nullptr);
+  engine.AddIndexPath(corpus.Documents().c_str());
+  for (auto _ : state) {
+    engine.Init(false);
+    if (engine.Build(kTextMask | kHtmlMask) != S_OK ||
+        engine.DocumentsIndexed() != kFolders * kDocumentsPerFolder) {
+      state.SkipWithError("the build did not index every document");
+      break;
+    }
+  }
+  state.counters["documents/s"] =
+      benchmark::Counter(static_cast<double>(kFolders * kDocumentsPerFolder),
+                         benchmark::Counter::kIsIterationInvariantRate);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.Bytes()));
+}
+BENCHMARK(BM_IndexBuild5000Documents)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+}  // namespace quorbix

@@ -1,0 +1,124 @@
+#include "engine/indexing/html_reader.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "engine/platform/env.h"
+
+namespace quorbix {
+
+namespace {
+
+struct Entity {
+  const char* name;
+  unsigned char code;  // Windows-1252
+};
+
+// The named references that have a character of their own in the index; every other
+// name, and every numeric reference, reads as a space. OElig and oelig have no Latin-1
+// letter and stand for the plain vowel; brvbar reads as the ordinary vertical line.
+constexpr Entity kEntities[] = {
+    {"cent", 0xA2},   {"pound", 0xA3},  {"yen", 0xA5},    {"brvbar", 0x7C}, {"sect", 0xA7},
+    {"ETH", 0xD0},    {"eth", 0xF0},    {"THORN", 0xDE},  {"thorn", 0xFE},  {"AElig", 0xC6},
+    {"aelig", 0xE6},  {"OElig", 0x4F},  {"oelig", 0x6F},  {"Oslash", 0xD8}, {"oslash", 0xF8},
+    {"Ccedil", 0xC7}, {"ccedil", 0xE7}, {"szlig", 0xDF},  {"Ntilde", 0xD1}, {"ntilde", 0xF1},
+    {"Aacute", 0xC1}, {"Agrave", 0xC0}, {"Acirc", 0xC2},  {"Auml", 0xC4},   {"Atilde", 0xC3},
+    {"Aring", 0xC5},  {"aacute", 0xE1}, {"agrave", 0xE0}, {"acirc", 0xE2},  {"auml", 0xE4},
+    {"atilde", 0xE3}, {"aring", 0xE5},  {"Eacute", 0xC9}, {"Egrave", 0xC8}, {"Ecirc", 0xCA},
+    {"Euml", 0xCB},   {"eacute", 0xE9}, {"egrave", 0xE8}, {"ecirc", 0xEA},  {"euml", 0xEB},
+    {"Iacute", 0xCD}, {"Igrave", 0xCC}, {"Icirc", 0xCE},  {"Iuml", 0xCF},   {"iacute", 0xED},
+    {"igrave", 0xEC}, {"icirc", 0xEE},  {"iuml", 0xEF},   {"Oacute", 0xD3}, {"Ograve", 0xD2},
+    {"Ocirc", 0xD4},  {"Ouml", 0xD6},   {"Otilde", 0xD5}, {"oacute", 0xF3}, {"ograve", 0xF2},
+    {"ocirc", 0xF4},  {"ouml", 0xF6},   {"otilde", 0xF5}, {"Uacute", 0xDA}, {"Ugrave", 0xD9},
+    {"Ucirc", 0xDB},  {"Uuml", 0xDC},   {"uacute", 0xFA}, {"ugrave", 0xF9}, {"ucirc", 0xFB},
+    {"uuml", 0xFC},   {"Yacute", 0xDD}, {"Yuml", 0x9F},   {"yacute", 0xFD}, {"yuml", 0xFF},
+    {nullptr, ' '},
+};
+static_assert(sizeof(kEntities) / sizeof(kEntities[0]) == 71, "70 names and the end mark");
+
+// A reference must close within this many bytes after its ampersand.
+constexpr uint32_t kMaxReferenceReach = 20;
+
+// The character that the name of length bytes stands for; a space when it is unknown.
+unsigned char DecodeEntity(const char* name, uint32_t length) {
+  const Entity* entity = kEntities;
+  for (; entity->name != nullptr; ++entity) {
+    if (strlen(entity->name) == length && memcmp(entity->name, name, length) == 0) break;
+  }
+  return entity->code;
+}
+
+// Decodes the reference whose ampersand is at *position of content (length bytes): with a
+// semicolon in reach, the whole reference gives one character and *position moves to the
+// semicolon; without one, the ampersand stands for itself.
+unsigned char ReadReference(const char* content, uint32_t length, uint32_t* position) {
+  const uint32_t nameStart = *position + 1;
+  const uint32_t reachEnd =
+      length - *position > kMaxReferenceReach ? nameStart + kMaxReferenceReach : length;
+  const void* semicolon = memchr(content + nameStart, ';', reachEnd - nameStart);
+  if (semicolon == nullptr) return '&';
+  const uint32_t nameEnd = static_cast<uint32_t>(static_cast<const char*>(semicolon) - content);
+  *position = nameEnd;
+  return DecodeEntity(content + nameStart, nameEnd - nameStart);
+}
+
+}  // namespace
+
+HtmlReader::~HtmlReader() { delete[] buffer_; }
+
+int HtmlReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t sizeLow) {
+  if (capacity_ < sizeLow) {
+    delete[] buffer_;
+    capacity_ = 0;
+    contentLength_ = 0;
+    // In size_t, so that the byte for the largest 32-bit size does not wrap to nothing.
+    buffer_ = new (std::nothrow) char[static_cast<size_t>(sizeLow) + 1];
+    if (buffer_ == nullptr) return 1;
+    capacity_ = sizeLow == UINT32_MAX ? sizeLow : sizeLow + 1;
+  }
+  FILE* file = Env::Default()->OpenStream(path, "r");
+  if (file == nullptr) return 1;
+  contentLength_ = sizeLow == 0 ? 0 : static_cast<uint32_t>(fread(buffer_, 1, sizeLow, file));
+  fclose(file);
+  position_ = 0;
+  inTag_ = false;
+  inComment_ = false;
+  return 0;
+}
+
+int HtmlReader::CloseDocument() { return 0; }
+
+int HtmlReader::ReadText(char* buffer, int maxChars) {
+  if (maxChars <= 0) return 0;
+  const uint32_t wanted = static_cast<uint32_t>(maxChars);
+  const char* content = buffer_;
+  uint32_t placed = 0;
+  for (; placed < wanted && position_ < contentLength_; ++position_) {
+    const unsigned char c = static_cast<unsigned char>(content[position_]);
+    if (inTag_) {
+      if (c != '>') continue;
+      if (!inComment_) {
+        inTag_ = false;
+      } else if (position_ >= 2 && content[position_ - 1] == '-' && content[position_ - 2] == '-') {
+        inTag_ = false;
+        inComment_ = false;
+      }
+      continue;
+    }
+    if (c == '<') {
+      inTag_ = true;
+      inComment_ = contentLength_ - position_ > 3 && memcmp(content + position_ + 1, "!--", 3) == 0;
+      buffer[placed++] = ' ';
+    } else if (c < 0x20) {
+      buffer[placed++] = ' ';
+    } else if (c == '&') {
+      buffer[placed++] = static_cast<char>(ReadReference(content, contentLength_, &position_));
+    } else {
+      buffer[placed++] = static_cast<char>(c);
+    }
+  }
+  return static_cast<int>(placed);
+}
+
+}  // namespace quorbix

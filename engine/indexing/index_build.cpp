@@ -1,0 +1,327 @@
+// The index build: the directory scan into the scratch lists, and the passes
+// that read the listed documents and commit their words.
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "engine/indexing/html_reader.h"
+#include "engine/indexing/index_engine.h"
+#include "engine/indexing/text_reader.h"
+#include "engine/indexing/word_reader.h"
+#include "engine/indexing/word_scanner.h"
+
+namespace quorbix {
+
+// One distinct word of the batch being committed: its dictionary entry and how often
+// each document of the batch holds it. Elements of one bucket form a list in the order
+// the words were first met.
+struct BatchWord {
+  WordEntry* entry;
+  uint32_t counts[IndexEngine::kBatchCapacity];
+  BatchWord* next;
+};
+
+namespace {
+
+// The lists are created, and the passes take them, in this order.
+constexpr DocumentType kPassOrder[] = {kWordDocument, kHtmlDocument, kTextDocument};
+
+const char* ScratchListName(DocumentType type) {
+  switch (type) {
+    case kWordDocument:
+      return kWordListFile;
+    case kHtmlDocument:
+      return kHtmlListFile;
+    default:
+      return kTextListFile;
+  }
+}
+
+// The C library's case-insensitive comparison, ASCII letters only, whatever the locale.
+bool SameExtension(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    unsigned char x = static_cast<unsigned char>(*a);
+    unsigned char y = static_cast<unsigned char>(*b);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + ('a' - 'A'));
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + ('a' - 'A'));
+    if (x != y) return false;
+  }
+  return *a == *b;
+}
+
+// Appends token and then a space to the excerpt while there is room for them.
+void AppendToExcerpt(FileEntry* file, uint32_t* length, const char* token) {
+  if (*length >= kExcerptChars) return;
+  size_t copied = std::min(strlen(token), static_cast<size_t>(kExcerptChars - *length));
+  memcpy(file->excerpt + *length, token, copied);
+  *length += static_cast<uint32_t>(copied);
+  if (*length < kExcerptChars) file->excerpt[(*length)++] = ' ';
+  file->excerpt[*length] = '\0';
+}
+
+// Counts one occurrence of token in document slot of the batch: in the element of
+// *list that holds the word, or in a new one appended to the list. False when memory
+// ran out (or the dictionary cannot take the word).
+bool CountWord(Dictionary* dictionary, BatchWord** list, uint32_t bucket, const char* token,
+               uint32_t slot) {
+  BatchWord** tail = list;
+  for (BatchWord* element = *list; element != nullptr; element = element->next) {
+    const char* text = dictionary->WordText(element->entry->textRef);
+    if (text != nullptr && Dictionary::SameWord(text, token) == 0) {
+      ++element->counts[slot];
+      ++element->entry->occurrences;
+      return true;
+    }
+    tail = &element->next;
+  }
+  WordEntry* entry = dictionary->FindWord(token, bucket, true);
+  if (entry == nullptr) return false;
+  BatchWord* element = new (std::nothrow) BatchWord();
+  if (element == nullptr) return false;
+  element->entry = entry;
+  element->counts[slot] = 1;
+  ++entry->occurrences;
+  *tail = element;
+  return true;
+}
+
+// A posting holds 16 bits of occurrences; a word met more often than that in one
+// document keeps the highest count that fits rather than wrapping to a small one.
+uint16_t HitCount(uint32_t occurrences) {
+  return static_cast<uint16_t>(std::min<uint32_t>(occurrences, 0xFFFF));
+}
+
+}  // namespace
+
+HRESULT IndexEngine::Build(int32_t doctypes) {
+  if (!initialized_) return E_ENGINE_NOT_INITIALIZED;
+  documentTypes_ = doctypes;
+  documentsIndexed_ = 0;
+  batchCount_ = 0;
+  for (int32_t& count : listCounts_) count = 0;
+  HRESULT result = S_OK;
+
+  // A list that cannot be created stays closed: nothing is appended to it, so its count
+  // stays 0.
+  for (DocumentType type : kPassOrder) ScratchList(type)->Create(ScratchListName(type));
+
+  scanAncestors_.clear();
+  for (const std::unique_ptr<char[]>& root : indexPaths_) {
+    if (ScanDirectory(root.get()) < 0) break;
+  }
+  scanAncestors_.clear();
+  NotifyFilesFound(listCounts_[kTextDocument] + listCounts_[kWordDocument] +
+                   listCounts_[kHtmlDocument]);
+
+  // A list that could not be created, or was closed after a failed write, reads nothing.
+  for (DocumentType type : kPassOrder) ScratchList(type)->Seek(0, 0);
+
+  readers_[kTextDocument].reset(new (std::nothrow) TextReader());
+  readers_[kWordDocument].reset(new (std::nothrow) WordReader());
+  readers_[kHtmlDocument].reset(new (std::nothrow) HtmlReader());
+  batchCount_ = 0;
+  if (readers_[kTextDocument] && readers_[kWordDocument] && readers_[kHtmlDocument]) {
+    for (DocumentType type : kPassOrder) {
+      RecordFile* list = ScratchList(type);
+      for (int32_t k = 0; k < listCounts_[type] && documentsIndexed_ < documentLimit_; ++k) {
+        TakeUpRecord(list, type, &result);
+      }
+    }
+  } else {
+    // Without a reader for every type the index would lack documents for no reason the
+    // user could see: nothing is taken up and the build fails, so the saved index stays.
+    result = E_OUTOFMEMORY;
+  }
+
+  if (batchCount_ > 0 && CommitBatch()) documentsIndexed_ += batchCount_;
+  batchCount_ = 0;
+  NotifyFilesCompiled(documentsIndexed_);
+
+  wordList_.Close();
+  htmlList_.Close();
+  textList_.Close();
+  for (std::unique_ptr<DocumentReader>& reader : readers_) reader.reset();
+  return result;
+}
+
+int IndexEngine::ScanDirectory(const char* dir) {
+  // A directory reached again through a link below it would be walked without end.
+  FileIdentity identity;
+  bool known = Env::Default()->DirectoryIdentity(dir, &identity);
+  if (known &&
+      std::find(scanAncestors_.begin(), scanAncestors_.end(), identity) != scanAncestors_.end()) {
+    return 0;
+  }
+  if (known) {
+    try {
+      scanAncestors_.push_back(identity);
+    } catch (const std::bad_alloc&) {
+      return 0;  // without its identity on the stack a cycle through it could not end
+    }
+  }
+
+  char pattern[kMaxPath];
+  FindData data;
+  FindHandle* search = nullptr;
+  if (JoinPath(dir, "*.*", pattern)) search = Env::Default()->FindFirst(pattern, &data);
+  if (search != nullptr) {
+    do {
+      data.cFileName[kMaxPath - 1] = '\0';
+      if (strcmp(data.cFileName, ".") == 0 || strcmp(data.cFileName, "..") == 0) continue;
+      // An entry whose full path does not fit a path buffer is passed over.
+      char path[kMaxPath];
+      if (!JoinPath(dir, data.cFileName, path)) continue;
+      if ((data.dwFileAttributes & kFileAttributeDirectory) != 0) {
+        ScanDirectory(path);
+      } else if (data.nFileSizeHigh == 0 && data.nFileSizeLow <= kMaxDocumentSize) {
+        ListFile(data, path);
+      }
+    } while (Env::Default()->FindNext(search, &data));
+    Env::Default()->FindClose(search);
+  }
+
+  if (known) scanAncestors_.pop_back();
+  return 0;
+}
+
+void IndexEngine::ListFile(const FindData& data, const char* path) {
+  DocumentType type = ClassifyFile(data.cFileName);
+  if (type != kNotIndexed) {
+    ScratchRecord record;
+    memset(&record, 0, sizeof(record));
+    record.findData = data;
+    strcpy(record.path, path);  // path fits: JoinPath built it in a buffer of this size
+    RecordFile* list = ScratchList(type);
+    if (SUCCEEDED(list->Append(&record, sizeof(record)))) {
+      ++listCounts_[type];
+    } else {
+      // A failed write may have left part of a record behind, and a record appended after
+      // it would be read back askew: the list takes nothing more, and the passes read
+      // nothing from it.
+      list->Close();
+    }
+  }
+  int32_t listed =
+      listCounts_[kTextDocument] + listCounts_[kWordDocument] + listCounts_[kHtmlDocument];
+  if (listed % 10 == 0) NotifyFilesFound(listed);
+}
+
+DocumentType IndexEngine::ClassifyFile(const char* name) const {
+  const char* dot = strrchr(name, '.');
+  if (dot == nullptr) return kNotIndexed;
+  const char* extension = dot + 1;
+  if (SameExtension(extension, "txt") || SameExtension(extension, "text")) {
+    return (documentTypes_ & kTextMask) != 0 ? kTextDocument : kNotIndexed;
+  }
+  if (SameExtension(extension, "doc")) {
+    return (documentTypes_ & kWordMask) != 0 ? kWordDocument : kNotIndexed;
+  }
+  if (SameExtension(extension, "htm") || SameExtension(extension, "html")) {
+    return (documentTypes_ & kHtmlMask) != 0 ? kHtmlDocument : kNotIndexed;
+  }
+  return kNotIndexed;
+}
+
+void IndexEngine::TakeUpRecord(RecordFile* list, DocumentType type, HRESULT* result) {
+  ScratchRecord record;
+  if (FAILED(list->Read(&record, sizeof(record)))) return;  // never a record not read
+  record.path[kMaxPath - 1] = '\0';
+
+  BatchSlot& slot = batch_[batchCount_];
+  slot.sizeHigh = record.findData.nFileSizeHigh;
+  slot.sizeLow = record.findData.nFileSizeLow;
+  slot.type = type;
+  HRESULT added = fileTable_->AddFile(record.path, &slot.fileEntry, &slot.path);
+  if (FAILED(added)) {
+    // The document is passed over and the pass goes on, but the build reports the first
+    // such failure: an index that lacks documents must not replace the saved one.
+    if (SUCCEEDED(*result)) *result = added;
+    return;
+  }
+
+  ++batchCount_;
+  if (batchCount_ < kBatchCapacity) return;
+  if (CommitBatch()) {
+    documentsIndexed_ += batchCount_;
+    if (documentsIndexed_ % 10 == 0) NotifyFilesCompiled(documentsIndexed_);
+  }
+  batchCount_ = 0;
+}
+
+bool IndexEngine::CommitBatch() {
+  for (BatchWord*& list : batchWords_) list = nullptr;
+  bool committed = true;
+
+  for (uint32_t i = 0; i < batchCount_ && committed; ++i) {
+    BatchSlot& slot = batch_[i];
+    DocumentReader* reader = readers_[slot.type].get();
+    if (reader == nullptr ||
+        WordScanner::BeginDocument(reader, slot.path, slot.sizeHigh, slot.sizeLow) != 0) {
+      --documentsIndexed_;  // unreadable: the caller's count of the batch leaves it out
+      continue;
+    }
+    uint32_t tokens = 0;
+    uint32_t excerptLength = 0;
+    while (WordScanner::NextToken() != 0) {
+      if (reader->m_nTokenKind < TOKEN_NUMBER || reader->m_nTokenKind > TOKEN_WORD) continue;
+      const char* token = reader->m_szToken;
+      if (token == nullptr) {  // the reader could not keep a copy of the token
+        committed = false;
+        break;
+      }
+      ++tokens;
+      AppendToExcerpt(slot.fileEntry, &excerptLength, token);
+      uint32_t bucket = Dictionary::Hash(token);
+      if (!CountWord(dictionary_.get(), &batchWords_[bucket], bucket, token, i)) {
+        committed = false;
+        break;
+      }
+    }
+    WordScanner::EndDocument();
+    if (committed) slot.fileEntry->wordCount = tokens;
+  }
+
+  for (uint32_t bucket = 0; bucket < Dictionary::kBucketCount && committed; ++bucket) {
+    for (BatchWord* element = batchWords_[bucket]; element != nullptr && committed;
+         element = element->next) {
+      for (uint32_t i = 0; i < batchCount_; ++i) {
+        if (element->counts[i] == 0) continue;
+        if (postingStore_->AddPosting(batch_[i].fileEntry->fileNo, element->entry,
+                                      HitCount(element->counts[i])) == nullptr) {
+          committed = false;  // the document's postings are incomplete: it is not counted
+          break;
+        }
+      }
+    }
+  }
+
+  for (BatchWord*& list : batchWords_) {
+    while (list != nullptr) {
+      BatchWord* next = list->next;
+      delete list;
+      list = next;
+    }
+  }
+  return committed;
+}
+
+RecordFile* IndexEngine::ScratchList(DocumentType type) {
+  switch (type) {
+    case kWordDocument:
+      return &wordList_;
+    case kHtmlDocument:
+      return &htmlList_;
+    default:
+      return &textList_;
+  }
+}
+
+void IndexEngine::NotifyFilesFound(int32_t n) {
+  if (owner_ != nullptr) owner_->NotifyFilesFound(n);
+}
+
+void IndexEngine::NotifyFilesCompiled(int32_t n) {
+  if (owner_ != nullptr) owner_->NotifyFilesCompiled(n);
+}
+
+}  // namespace quorbix

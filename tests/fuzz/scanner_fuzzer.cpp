@@ -1,0 +1,192 @@
+// Feeds arbitrary bytes through the HTML and text readers into the word scanner, once in
+// whole requests and once in requests cut to sizes taken from the input, and aborts when
+// the tokens differ. The bytes also go straight to the scanner, whose tokens must match a
+// plain rule-by-rule reading of the same text.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/indexing/html_reader.h"
+#include "engine/indexing/text_reader.h"
+#include "engine/indexing/word_scanner.h"
+
+namespace quorbix {
+namespace {
+
+struct Token {
+  int32_t kind;
+  std::string text;
+  bool operator==(const Token& other) const { return kind == other.kind && text == other.text; }
+};
+
+// Passes another reader's text on in requests no larger than the next of a cycle of caps,
+// and keeps every token it is handed.
+class CappedReader : public DocumentReader {
+ public:
+  CappedReader(DocumentReader* inner, std::vector<int> caps) : inner_(inner), caps_(caps) {}
+
+  int OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override {
+    return inner_->OpenDocument(path, sizeHigh, sizeLow);
+  }
+  int CloseDocument() override { return inner_->CloseDocument(); }
+  int ReadText(char* buffer, int maxChars) override {
+    if (maxChars < 1 || maxChars > 8192) abort();
+    int cap = caps_.empty() ? maxChars : caps_[next_++ % caps_.size()];
+    return inner_->ReadText(buffer, cap < maxChars ? cap : maxChars);
+  }
+  int SetToken(int32_t kind, const char* text) override {
+    tokens.push_back({kind, text});
+    return DocumentReader::SetToken(kind, text);
+  }
+
+  std::vector<Token> tokens;
+
+ private:
+  DocumentReader* inner_;
+  std::vector<int> caps_;
+  size_t next_ = 0;
+};
+
+// Hands out bytes held in memory, as they are.
+class MemoryReader : public DocumentReader {
+ public:
+  MemoryReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  int OpenDocument(const char*, uint32_t, uint32_t) override {
+    position_ = 0;
+    return 0;
+  }
+  int CloseDocument() override { return 0; }
+  int ReadText(char* buffer, int maxChars) override {
+    size_t n = size_ - position_ < static_cast<size_t>(maxChars) ? size_ - position_
+                                                                 : static_cast<size_t>(maxChars);
+    memcpy(buffer, data_ + position_, n);
+    position_ += n;
+    return static_cast<int>(n);
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t position_ = 0;
+};
+
+// Scans the document through inner with the given caps; false when it cannot be opened.
+bool Scan(DocumentReader* inner, const std::vector<int>& caps, const char* path, uint32_t size,
+          std::vector<Token>* tokens) {
+  CappedReader reader(inner, caps);
+  if (WordScanner::BeginDocument(&reader, path, 0, size) != 0) return false;
+  while (WordScanner::NextToken() != 0) {
+    if (reader.m_szToken == nullptr || reader.tokens.back().text != reader.m_szToken) abort();
+  }
+  WordScanner::EndDocument();
+  *tokens = std::move(reader.tokens);
+  return true;
+}
+
+void ExpectSameScan(DocumentReader* inner, const std::vector<int>& caps, const char* path,
+                    uint32_t size) {
+  std::vector<Token> whole;
+  std::vector<Token> cut;
+  bool opened = Scan(inner, {}, path, size, &whole);
+  if (Scan(inner, caps, path, size, &cut) != opened || cut != whole) abort();
+}
+
+// The rules, each matched on its own at a position: the longest match wins, the earlier
+// rule on a tie; any other character is passed over.
+bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool IsWordOrDigit(uint8_t c) {
+  static const std::string kSeparators =
+      std::string("\t\n\r !\"#%&'()*+,-./:;<=>?[\\]_`{|}\x92") + '\0';
+  return kSeparators.find(static_cast<char>(c)) == std::string::npos;
+}
+
+std::vector<Token> ReferenceTokens(const uint8_t* text, size_t size) {
+  std::vector<Token> tokens;
+  size_t i = 0;
+  while (i < size) {
+    auto run = [&](size_t from, bool (*in)(uint8_t)) {
+      size_t end = from;
+      while (end < size && in(text[end])) ++end;
+      return end - from;
+    };
+    size_t digits = run(i, IsDigit);
+    size_t best = digits;  // rule 1
+    int32_t kind = TOKEN_NUMBER;
+    if (digits > 0 && i + digits < size && text[i + digits] == '.') {
+      size_t fraction = run(i + digits + 1, IsDigit);
+      if (fraction > 0) best = digits + 1 + fraction;  // rule 2
+    }
+    if (digits == 0 && text[i] == '.') {
+      size_t fraction = run(i + 1, IsDigit);
+      if (fraction > 0) best = 1 + fraction;  // rule 3
+    }
+    size_t word = run(i, IsWordOrDigit);
+    if (word > best) {  // rule 4, only when strictly longer
+      best = word;
+      kind = TOKEN_WORD;
+    }
+    if (best == 0) {  // rule 5
+      ++i;
+      continue;
+    }
+    tokens.push_back({kind, std::string(reinterpret_cast<const char*>(text + i), best)});
+    i += best;
+  }
+  return tokens;
+}
+
+std::string g_path;
+
+}  // namespace
+}  // namespace quorbix
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // Every input is written to a file and opened four times: keep it in memory if possible.
+  for (const char* dir : {"/dev/shm", "/tmp"}) {
+    std::string path = std::string(dir) + "/quorbix-scanner-fuzz-XXXXXX";
+    int fd = mkstemp(&path[0]);
+    if (fd < 0) continue;
+    close(fd);
+    quorbix::g_path = path;
+    atexit([] { unlink(quorbix::g_path.c_str()); });
+    return 0;
+  }
+  abort();
+}
+
+// Input: four bytes that choose the request caps, then the document.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace quorbix;
+  const size_t capBytes = size < 4 ? size : 4;
+  const uint8_t* document = data + capBytes;
+  const size_t documentSize = size - capBytes;
+  // Every refill moves the unfinished token to the front, so tiny requests under a long
+  // token take quadratic time: long documents get a floor under their caps.
+  const int floor = static_cast<int>(documentSize / 64);
+  std::vector<int> caps;
+  for (size_t i = 0; i < capBytes; ++i) {
+    int cap = data[i] < 0xF0 ? 1 + data[i] % 32 : 1 + (data[i] - 0xF0) * 512;
+    caps.push_back(cap < floor ? floor + cap : cap);
+  }
+
+  FILE* file = fopen(g_path.c_str(), "wb");
+  if (file == nullptr || fwrite(document, 1, documentSize, file) != documentSize) abort();
+  fclose(file);
+  const uint32_t fileSize = static_cast<uint32_t>(documentSize);
+
+  HtmlReader html;
+  ExpectSameScan(&html, caps, g_path.c_str(), fileSize);
+  TextReader text;
+  ExpectSameScan(&text, caps, g_path.c_str(), fileSize);
+
+  MemoryReader memory(document, documentSize);
+  std::vector<Token> scanned;
+  Scan(&memory, caps, "memory", fileSize, &scanned);
+  if (scanned != ReferenceTokens(document, documentSize)) abort();
+  return 0;
+}

@@ -1,0 +1,642 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/indexing/index_engine.h"
+#include "tests/support/fake_env.h"
+#include "tests/support/test_env.h"
+#include "tests/support/word_standin/standin_session.h"
+
+namespace quorbix {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::FakeEnv;
+using testing::FileExists;
+using testing::ReadFileBytes;
+using testing::ScopedIndexDirectory;
+using testing::ScopedTempDir;
+
+class RecordingOwner : public EngineOwner {
+ public:
+  HRESULT NotifyFilesFound(int32_t n) override {
+    events.push_back("found " + std::to_string(n));
+    return S_OK;
+  }
+  HRESULT NotifyFilesCompiled(int32_t n) override {
+    events.push_back("compiled " + std::to_string(n));
+    return S_OK;
+  }
+  std::vector<std::string> events;
+};
+
+// Bytes outside printable ASCII as \xHH, so that a mismatch reads well.
+std::string Printable(const char* text) {
+  std::string out;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+    if (*p >= 0x20 && *p < 0x7F) {
+      out += static_cast<char>(*p);
+    } else {
+      char hex[8];
+      snprintf(hex, sizeof(hex), "\\x%02X", *p);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// A build over a documents folder that each test fills.
+class BuildTest : public ::testing::Test {
+ protected:
+  // The platform path of rel, a path below the documents folder with '/' between parts.
+  std::string Path(const std::string& rel) const {
+    std::string path = docs_.Path();
+    if (!rel.empty()) path += kPathSeparator + rel;
+    std::replace(path.begin(), path.end(), '/', kPathSeparator);
+    return path;
+  }
+  // rel below base (the documents folder unless given), '/' between parts; "?" and the
+  // path when it lies elsewhere.
+  std::string Relative(const char* path, const std::string& base = "") const {
+    std::string prefix = (base.empty() ? docs_.Path() : base) + kPathSeparator;
+    std::string full = path != nullptr ? path : "";
+    if (full.compare(0, prefix.size(), prefix) != 0) return "?" + full;
+    std::string rel = full.substr(prefix.size());
+    std::replace(rel.begin(), rel.end(), kPathSeparator, '/');
+    return rel;
+  }
+
+  void Write(const std::string& rel, const std::string& bytes) {
+    std::error_code error;
+    fs::path path(Path(rel));
+    fs::create_directories(path.parent_path(), error);
+    // Through the wide path, so that a path too long for the ANSI calls can be made too.
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << rel;
+  }
+  // A file of size bytes that takes no room on disk.
+  void WriteSized(const std::string& rel, uintmax_t size) {
+    Write(rel, "");
+    std::error_code error;
+    fs::resize_file(Path(rel), size, error);
+    ASSERT_FALSE(error) << rel << ": " << error.message();
+  }
+  void MakeFolder(const std::string& rel) { fs::create_directories(Path(rel)); }
+
+  // Builds from empty stores over the given roots (relative; "" is the documents folder).
+  HRESULT Build(int32_t doctypes, const std::vector<std::string>& roots = {""}) {
+    EXPECT_EQ(engine_.Init(false), S_OK);
+    engine_.ResetIndexPath();
+    for (const std::string& root : roots) {
+      EXPECT_EQ(engine_.AddIndexPath(Path(root).c_str()), S_OK);
+    }
+    owner_.events.clear();
+    return engine_.Build(doctypes);
+  }
+
+  // The documents taken up, in file number order.
+  std::vector<std::string> TakenUp() const {
+    std::vector<std::string> names;
+    const FileTable* table = engine_.GetFileTable();
+    for (uint32_t n = 0; n < table->Count(); ++n) {
+      const char* name = nullptr;
+      FileEntry* entry = table->GetFile(n, &name);
+      EXPECT_NE(entry, nullptr);
+      if (entry != nullptr) {
+        EXPECT_EQ(entry->fileNo, n);
+      }
+      names.push_back(Relative(name));
+    }
+    return names;
+  }
+  std::vector<std::string> SortedTakenUp() const {
+    std::vector<std::string> names = TakenUp();
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  FileEntry* Entry(const std::string& rel) const {
+    const FileTable* table = engine_.GetFileTable();
+    for (uint32_t n = 0; n < table->Count(); ++n) {
+      const char* name = nullptr;
+      FileEntry* entry = table->GetFile(n, &name);
+      if (Relative(name) == rel) return entry;
+    }
+    return nullptr;
+  }
+  WordEntry* Word(const std::string& word) const {
+    return engine_.GetDictionary()->FindWord(word.c_str(), Dictionary::Hash(word.c_str()), false);
+  }
+  const char* Spelling(const std::string& word) const {
+    WordEntry* entry = Word(word);
+    return entry != nullptr ? engine_.GetDictionary()->WordText(entry->textRef) : nullptr;
+  }
+  // The postings of word as "document:hits", sorted; empty when the word is unknown.
+  std::vector<std::string> Postings(const std::string& word) const {
+    std::vector<std::string> postings;
+    WordEntry* entry = Word(word);
+    if (entry == nullptr) return postings;
+    uint32_t index = entry->firstPosting;
+    for (int steps = 0; index != kEndOfChain && steps < 100000; ++steps) {
+      Posting* posting = engine_.GetPostingStore()->GetPosting(index);
+      if (posting == nullptr) {
+        postings.push_back("broken chain");
+        break;
+      }
+      const char* name = nullptr;
+      engine_.GetFileTable()->GetFile(posting->fileNo, &name);
+      postings.push_back(Relative(name) + ":" + std::to_string(posting->hitCount));
+      index = posting->next;
+    }
+    std::sort(postings.begin(), postings.end());
+    return postings;
+  }
+  uint32_t DictionarySize() const {
+    uint32_t words = 0;
+    for (uint32_t b = 0; b < Dictionary::kBucketCount; ++b) {
+      words += static_cast<uint32_t>(engine_.GetDictionary()->Bucket(b).size());
+    }
+    return words;
+  }
+
+  ScopedIndexDirectory indexDir_;
+  ScopedTempDir docs_;
+  RecordingOwner owner_;
+  IndexEngine engine_{&owner_};
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(BuildTest, BuildNeedsInit) {
+  EXPECT_EQ(engine_.Build(kTextMask), E_ENGINE_NOT_INITIALIZED);
+  EXPECT_TRUE(owner_.events.empty());
+}
+
+TEST_F(BuildTest, SizeLimitIsThreeMebibytes) {
+  WriteSized("exact.txt", 3145728);
+  WriteSized("over.txt", 3145729);
+  Write("small.txt", "small words");
+  Write("huge.txt", "reported as four gibibytes");
+  Write("huger.txt", "reported as more");
+  FakeEnv env;
+  env.SetFileSize("huge.txt", 1, 0);
+  env.SetFileSize("huger.txt", 1, 100);
+  ASSERT_EQ(Build(kTextMask), S_OK);
+  EXPECT_EQ(SortedTakenUp(), (Names{"exact.txt", "small.txt"}));
+  EXPECT_EQ(engine_.ListCount(kTextDocument), 2);
+  EXPECT_EQ(engine_.DocumentsIndexed(), 2);
+}
+
+TEST_F(BuildTest, ClassificationByExtensionAndMask) {
+  struct Case {
+    int32_t doctypes;
+    const char* name;
+    DocumentType type;
+  } cases[] = {
+      {kTextMask, "notes.TXT", kTextDocument},
+      {kTextMask, "a.text", kTextDocument},
+      {kTextMask, "page.htm", kNotIndexed},
+      {kTextMask, "letter.doc", kNotIndexed},
+      {kWordMask | kHtmlMask, "page.html", kHtmlDocument},
+      {kWordMask | kHtmlMask, "letter.doc", kWordDocument},
+      {kWordMask | kHtmlMask, "LETTER.Doc", kWordDocument},
+      {kWordMask | kHtmlMask, "notes.txt", kNotIndexed},
+      {7, "archive.tar.htm", kHtmlDocument},
+      {7, "README", kNotIndexed},
+      {7, ".profile", kNotIndexed},
+      {7, ".txt", kTextDocument},
+      {7, "name.", kNotIndexed},
+      {7, "report.docx", kNotIndexed},
+      {7, "notes.txt.bak", kNotIndexed},
+      {7, "page.ht", kNotIndexed},
+      {kTextMask | 0x7FFFFFF8, "a.txt", kTextDocument},  // other bits are ignored
+      {kTextMask | 0x7FFFFFF8, "a.doc", kNotIndexed},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Build(c.doctypes, {}), S_OK);  // sets the document types, scans nothing
+    EXPECT_EQ(engine_.ClassifyFile(c.name), c.type) << c.name << " with " << c.doctypes;
+  }
+}
+
+TEST_F(BuildTest, MaskChoosesTheListsAndPassesRunWordHtmlText) {
+  const char* files[] = {"notes.TXT",       "a.text", "page.htm", "page.html", "letter.doc",
+                         "archive.tar.htm", "README", ".profile", ".txt",      "old.txt/inner.txt"};
+  for (const char* name : files) Write(name, std::string("content of ") + name);
+  struct Case {
+    int32_t doctypes;
+    int32_t listed[3];  // by DocumentType: text, Word, HTML
+    Names takenUp;
+  } cases[] = {
+      {kTextMask, {4, 0, 0}, {".txt", "a.text", "notes.TXT", "old.txt/inner.txt"}},
+      {kWordMask | kHtmlMask,
+       {0, 1, 3},
+       {"archive.tar.htm", "letter.doc", "page.htm", "page.html"}},
+      {7,
+       {4, 1, 3},
+       {".txt", "a.text", "archive.tar.htm", "letter.doc", "notes.TXT", "old.txt/inner.txt",
+        "page.htm", "page.html"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.doctypes);
+    ASSERT_EQ(Build(c.doctypes), S_OK);
+    for (DocumentType type : {kTextDocument, kWordDocument, kHtmlDocument}) {
+      EXPECT_EQ(engine_.ListCount(type), c.listed[type]) << type;
+    }
+    EXPECT_EQ(SortedTakenUp(), c.takenUp);
+    // File numbers follow the passes: Word documents, then HTML, then text.
+    Names order = TakenUp();
+    auto pass = [](const std::string& name) {
+      if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".doc") == 0) return 0;
+      return name.find(".htm") != std::string::npos ? 1 : 2;
+    };
+    EXPECT_TRUE(std::is_sorted(
+        order.begin(), order.end(),
+        [&](const std::string& a, const std::string& b) { return pass(a) < pass(b); }))
+        << ::testing::PrintToString(order);
+  }
+}
+
+TEST_F(BuildTest, WordsOfADocumentBecomeCountsExcerptAndPostings) {
+  Write("first/doc.txt", "Alpha beta alpha 42");
+  Write("second/doc.txt", "ALPHA gamma");
+  ASSERT_EQ(Build(kTextMask, {"first", "second"}), S_OK);
+  FileEntry* first = Entry("first/doc.txt");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->wordCount, 4u);
+  EXPECT_STREQ(first->excerpt, "Alpha beta alpha 42 ");
+  EXPECT_EQ(Postings("alpha"), (Names{"first/doc.txt:2", "second/doc.txt:1"}));
+  EXPECT_EQ(Postings("beta"), (Names{"first/doc.txt:1"}));
+  EXPECT_EQ(Postings("42"), (Names{"first/doc.txt:1"}));
+  EXPECT_EQ(Postings("gamma"), (Names{"second/doc.txt:1"}));
+  EXPECT_STREQ(Spelling("alpha"), "Alpha");  // as the word was first met
+  ASSERT_NE(Word("alpha"), nullptr);
+  EXPECT_EQ(Word("alpha")->occurrences, 3u);
+  ASSERT_NE(Word("42"), nullptr);
+  EXPECT_EQ(Word("42")->occurrences, 1u);
+  EXPECT_EQ(DictionarySize(), 4u);
+  EXPECT_EQ(engine_.DocumentsIndexed(), 2);
+}
+
+TEST_F(BuildTest, ExcerptHoldsTheFirst200Characters) {
+  struct Case {
+    std::string text;
+    std::string excerpt;
+  } cases[] = {
+      {std::string(250, 'a') + " next", std::string(200, 'a')},
+      {std::string(199, 'b') + " next", std::string(199, 'b') + " "},
+      {std::string(198, 'c') + " next", std::string(198, 'c') + " n"},
+      {"one two", "one two "},
+  };
+  for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+    Write("doc" + std::to_string(i) + ".txt", cases[i].text);
+  }
+  ASSERT_EQ(Build(kTextMask), S_OK);
+  for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+    FileEntry* entry = Entry("doc" + std::to_string(i) + ".txt");
+    ASSERT_NE(entry, nullptr) << i;
+    EXPECT_EQ(std::string(entry->excerpt), cases[i].excerpt) << i;
+    EXPECT_EQ(entry->wordCount, 2u) << i;
+  }
+}
+
+TEST_F(BuildTest, ProgressReportsDuringScanAndPasses) {
+  auto textFiles = [this](const std::string& root, int first, int count) {
+    for (int i = first; i < first + count; ++i) {
+      Write(root + "/t" + std::to_string(i) + ".txt", "word" + std::to_string(i));
+    }
+  };
+  Write("r0/other.htm", "unselected while none is listed");
+  textFiles("r1", 0, 10);
+  Write("r2/skip.doc", "unselected after ten");
+  WriteSized("r2/big.txt", 3145729);  // too large: no report
+  textFiles("r3", 10, 10);
+  Write("r4/README", "not a document type");
+  textFiles("r5", 20, 5);
+  ASSERT_EQ(Build(kTextMask, {"r0", "r1", "r2", "r3", "r4", "r5"}), S_OK);
+  EXPECT_EQ(owner_.events, (Names{"found 0", "found 10", "found 10", "found 20", "found 20",
+                                  "found 25", "compiled 10", "compiled 20", "compiled 25"}));
+}
+
+TEST_F(BuildTest, EmptyPathListGivesAnEmptyIndex) {
+  ASSERT_EQ(Build(7, {}), S_OK);
+  EXPECT_EQ(owner_.events, (Names{"found 0", "compiled 0"}));
+  EXPECT_EQ(engine_.GetFileTable()->Count(), 0);
+  EXPECT_EQ(DictionarySize(), 0u);
+  EXPECT_EQ(engine_.DocumentsIndexed(), 0);
+  for (const char* list : {"Quorbix_001.tmp", "Quorbix_002.tmp", "Quorbix_003.tmp"}) {
+    EXPECT_TRUE(FileExists(indexDir_.File(list))) << list;
+    EXPECT_EQ(ReadFileBytes(indexDir_.File(list)).size(), 0u) << list;
+  }
+}
+
+TEST_F(BuildTest, ScratchListsHoldTheFindDataAndFullPath) {
+  Write("sub/one.txt", "one");
+  Write("sub/two.htm", "two");
+  ASSERT_EQ(Build(kTextMask | kHtmlMask), S_OK);
+  struct Expected {
+    const char* list;
+    const char* rel;
+    uint32_t size;
+  } expected[] = {{"Quorbix_002.tmp", "sub/two.htm", 3}, {"Quorbix_003.tmp", "sub/one.txt", 3}};
+  for (const Expected& e : expected) {
+    std::string bytes = ReadFileBytes(indexDir_.File(e.list));
+    ASSERT_EQ(bytes.size(), sizeof(ScratchRecord)) << e.list;
+    ScratchRecord record;
+    memcpy(&record, bytes.data(), sizeof(record));
+    EXPECT_EQ(record.findData.nFileSizeHigh, 0u);
+    EXPECT_EQ(record.findData.nFileSizeLow, e.size);
+    EXPECT_STREQ(record.findData.cFileName, fs::path(e.rel).filename().string().c_str());
+    EXPECT_EQ(std::string(record.path), Path(e.rel));
+  }
+  EXPECT_EQ(ReadFileBytes(indexDir_.File("Quorbix_001.tmp")).size(), 0u);
+}
+
+TEST_F(BuildTest, SameRootTwiceListsEveryDocumentTwice) {
+  Write("a.txt", "one two");
+  Write("b.txt", "two");
+  ASSERT_EQ(Build(kTextMask, {"", ""}), S_OK);
+  EXPECT_EQ(SortedTakenUp(), (Names{"a.txt", "a.txt", "b.txt", "b.txt"}));
+  EXPECT_EQ(Postings("two"), (Names{"a.txt:1", "a.txt:1", "b.txt:1", "b.txt:1"}));
+  ASSERT_NE(Word("two"), nullptr);
+  EXPECT_EQ(Word("two")->occurrences, 4u);
+  EXPECT_EQ(engine_.DocumentsIndexed(), 4);
+}
+
+TEST_F(BuildTest, UnreadableDocumentsDoNotCountTowardTheLimit) {
+  engine_.SetDocumentLimitForTesting(5);
+  for (int i = 0; i < 4; ++i) Write("r1/read" + std::to_string(i) + ".txt", "readable");
+  for (int i = 0; i < 3; ++i) Write("r2/bom" + std::to_string(i) + ".txt", "\xEF\xBB\xBFhidden");
+  Write("r3/last.txt", "last");
+  Write("r4/late.txt", "late");
+  ASSERT_EQ(Build(kTextMask, {"r1", "r2", "r3", "r4"}), S_OK);
+  EXPECT_EQ(engine_.GetFileTable()->Count(), 8);
+  EXPECT_EQ(engine_.DocumentsIndexed(), 5);
+  EXPECT_EQ(Entry("r4/late.txt"), nullptr);
+  EXPECT_EQ(Postings("last"), (Names{"r3/last.txt:1"}));
+  FileEntry* unread = Entry("r2/bom1.txt");
+  ASSERT_NE(unread, nullptr);
+  EXPECT_EQ(unread->wordCount, 0u);
+  EXPECT_STREQ(unread->excerpt, "");
+  EXPECT_EQ(Word("hidden"), nullptr);
+  EXPECT_EQ(owner_.events.back(), "compiled 5");
+}
+
+TEST_F(BuildTest, LimitReachedInAnEarlierPassTakesUpNoLaterType) {
+  engine_.SetDocumentLimitForTesting(2);
+  for (const char* name : {"a.htm", "b.htm", "c.htm", "d.txt", "e.txt"}) Write(name, "words");
+  ASSERT_EQ(Build(kTextMask | kHtmlMask), S_OK);
+  EXPECT_EQ(engine_.DocumentsIndexed(), 2);
+  Names taken = TakenUp();
+  ASSERT_EQ(taken.size(), 2u);
+  for (const std::string& name : taken) EXPECT_NE(name.find(".htm"), std::string::npos) << name;
+}
+
+TEST_F(BuildTest, WordDocumentsWithoutWordAreSkipped) {
+#ifdef _WIN32
+  testing::ScopedCom com;  // COM works; there is just no Word registered
+  ASSERT_TRUE(com.ok());
+  testing::RemoveWordStandinRegistration();
+  if (testing::AnyWordRegistered()) GTEST_SKIP() << "a Word is installed here";
+#endif
+  Write("a.doc", "alpha in word");
+  Write("b.doc", "beta in word");
+  Write("c.txt", "visible text");
+  ASSERT_EQ(Build(7), S_OK);
+  EXPECT_EQ(engine_.GetFileTable()->Count(), 3);
+  EXPECT_EQ(engine_.DocumentsIndexed(), 1);
+  for (const char* name : {"a.doc", "b.doc"}) {
+    FileEntry* entry = Entry(name);
+    ASSERT_NE(entry, nullptr) << name;
+    EXPECT_EQ(entry->wordCount, 0u);
+    EXPECT_STREQ(entry->excerpt, "");
+  }
+  EXPECT_EQ(Word("alpha"), nullptr);
+  EXPECT_EQ(Postings("visible"), (Names{"c.txt:1"}));
+}
+
+TEST_F(BuildTest, PathsThatDoNotFitArePassedOver) {
+  // Full paths of 259 characters fit a path buffer, 260 do not.
+  const size_t nameLength = 40;
+  ASSERT_LT(docs_.Path().size() + 2 + nameLength, 250u);
+  std::string folder(kMaxPath - 1 - docs_.Path().size() - 2 - nameLength, 'd');
+  std::string fits = folder + "/" + std::string(nameLength - 4, 'f') + ".txt";
+  std::string tooLong = folder + "/" + std::string(nameLength - 3, 'g') + ".txt";
+  ASSERT_EQ(Path(fits).size(), 259u);
+  ASSERT_EQ(Path(tooLong).size(), 260u);
+  Write(fits, "fits");
+  Write(tooLong, "too long");
+  Write("short.txt", "short");
+  ASSERT_EQ(Build(kTextMask), S_OK);
+  EXPECT_EQ(SortedTakenUp(), (Names{fits, "short.txt"}));
+  EXPECT_EQ(Postings("fits"), (Names{fits + ":1"}));
+}
+
+TEST_F(BuildTest, ScratchListsThatCannotBeWrittenTakeUpNothing) {
+  for (const char* name : {"a.htm", "b.htm", "c.txt", "d.txt", "e.doc"}) Write(name, "words");
+  FakeEnv env;
+  env.FailOpen("Quorbix_002.tmp");      // the HTML list cannot be created
+  env.RefuseWrites("Quorbix_003.tmp");  // the text list takes no record
+  ASSERT_EQ(Build(7), S_OK);
+  EXPECT_EQ(engine_.ListCount(kHtmlDocument), 0);
+  EXPECT_EQ(engine_.ListCount(kTextDocument), 0);
+  EXPECT_EQ(engine_.ListCount(kWordDocument), 1);
+  EXPECT_EQ(TakenUp(), (Names{"e.doc"}));
+  ASSERT_GE(owner_.events.size(), 3u);
+  EXPECT_EQ(Names(owner_.events.end() - 3, owner_.events.end()),
+            (Names{"found 1", "compiled 0", "compiled 0"}));
+}
+
+TEST_F(BuildTest, HitCountsStopAtTheLargestThatFits) {
+  std::string text;
+  for (int i = 0; i < 65536; ++i) text += "a ";
+  Write("many.txt", text + "b");
+  ASSERT_EQ(Build(kTextMask), S_OK);
+  EXPECT_EQ(Postings("a"), (Names{"many.txt:65535"}));
+  EXPECT_EQ(Postings("b"), (Names{"many.txt:1"}));
+  ASSERT_NE(Word("a"), nullptr);
+  EXPECT_EQ(Word("a")->occurrences, 65536u);
+  ASSERT_NE(Entry("many.txt"), nullptr);
+  EXPECT_EQ(Entry("many.txt")->wordCount, 65537u);
+}
+
+// A link to an ancestor is not followed; a link elsewhere in the tree is. Under Wine links
+// can only be made on the Unix side: ctest prepares such a tree and names it in
+// QUORBIX_LINK_TREE (a/f.txt, a/up -> .., b/side -> ../a, b/self -> .).
+TEST_F(BuildTest, DirectoryLinksBackIntoTheirAncestorsEndTheWalk) {
+  char prepared[kMaxPath];
+  uint32_t length = Env::Default()->GetVariable("QUORBIX_LINK_TREE", prepared, kMaxPath);
+  std::string root = length > 0 && length < static_cast<uint32_t>(kMaxPath) ? prepared : "";
+  if (root.empty()) {
+    Write("a/f.txt", "found");
+    MakeFolder("b");
+    std::error_code error;
+    fs::create_directory_symlink(Path(""), Path("a/up"), error);
+    if (error) GTEST_SKIP() << "no directory links here: " << error.message();
+    fs::create_directory_symlink(Path("a"), Path("b/side"), error);
+    ASSERT_FALSE(error) << error.message();
+    fs::create_directory_symlink(Path("b"), Path("b/self"), error);
+    ASSERT_FALSE(error) << error.message();
+    root = Path("");
+  }
+  auto build = [&](const std::string& start) {
+    EXPECT_EQ(engine_.Init(false), S_OK);
+    engine_.ResetIndexPath();
+    EXPECT_EQ(engine_.AddIndexPath(start.c_str()), S_OK);
+    EXPECT_EQ(engine_.Build(kTextMask), S_OK);
+    Names names;
+    for (uint32_t n = 0; n < engine_.GetFileTable()->Count(); ++n) {
+      const char* name = nullptr;
+      engine_.GetFileTable()->GetFile(n, &name);
+      names.push_back(Relative(name, root));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(build(root), (Names{"a/f.txt", "b/side/f.txt"}));
+  // Starting inside the cycle ends as well.
+  std::string up = root + kPathSeparator + "a" + kPathSeparator + "up";
+  EXPECT_EQ(build(up), (Names{"a/up/a/f.txt", "a/up/b/side/f.txt"}));
+}
+
+// The index files that a build writes load again with every count, excerpt, word and
+// posting as built. The folder's contents are listed in a form that does not depend on
+// the order in which the platform lists a directory, so both builds must give this text.
+TEST_F(BuildTest, IndexFilesLoadAsBuilt) {
+  Write("letters/one.txt", "Alpha beta alpha 42");
+  Write("letters/two.TXT", "beta, gamma; 3.14 x.y");
+  Write("notes.text", "Delta\r\nEPSILON delta");
+  Write("web/page.htm", "<html><title>Caf&eacute; page</title><body>alpha &amp; omega</body>");
+  Write("web/sub/deep.html", "<p>gamma</p><!-- hidden -->delta");
+  Write("web/skip.dat", "not indexed");
+  ASSERT_EQ(Build(kTextMask | kHtmlMask), S_OK);
+  ASSERT_EQ(engine_.Commit(), S_OK);
+
+  auto listing = [this]() {
+    std::vector<std::string> lines;
+    for (uint32_t n = 0; n < engine_.GetFileTable()->Count(); ++n) {
+      const char* name = nullptr;
+      FileEntry* entry = engine_.GetFileTable()->GetFile(n, &name);
+      if (entry == nullptr) return std::string("missing file ") + std::to_string(n);
+      lines.push_back(Relative(name) + " " + std::to_string(entry->wordCount) + " [" +
+                      Printable(entry->excerpt) + "]");
+    }
+    std::sort(lines.begin(), lines.end());
+    std::vector<std::string> words;
+    for (uint32_t b = 0; b < Dictionary::kBucketCount; ++b) {
+      for (WordEntry* entry : engine_.GetDictionary()->Bucket(b)) {
+        const char* text = engine_.GetDictionary()->WordText(entry->textRef);
+        if (text == nullptr) return std::string("word without text");
+        std::string line = Printable(text) + " " + std::to_string(entry->occurrences);
+        for (const std::string& posting : Postings(text)) line += " " + posting;
+        words.push_back(line);
+      }
+    }
+    std::sort(words.begin(), words.end());
+    lines.insert(lines.end(), words.begin(), words.end());
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+  };
+  const std::string expected =
+      "letters/one.txt 4 [Alpha beta alpha 42 ]\n"
+      "letters/two.TXT 5 [beta gamma 3.14 x y ]\n"
+      "notes.text 3 [Delta EPSILON delta ]\n"
+      "web/page.htm 4 [Caf\\xE9 page alpha omega ]\n"
+      "web/sub/deep.html 2 [gamma delta ]\n"
+      "3.14 1 letters/two.TXT:1\n"
+      "42 1 letters/one.txt:1\n"
+      "Caf\\xE9 1 web/page.htm:1\n"
+      "EPSILON 1 notes.text:1\n"
+      "alpha 3 letters/one.txt:2 web/page.htm:1\n"  // HTML pass first: its spelling
+      "beta 2 letters/one.txt:1 letters/two.TXT:1\n"
+      "delta 3 notes.text:2 web/sub/deep.html:1\n"
+      "gamma 2 letters/two.TXT:1 web/sub/deep.html:1\n"
+      "omega 1 web/page.htm:1\n"
+      "page 1 web/page.htm:1\n"
+      "x 1 letters/two.TXT:1\n"
+      "y 1 letters/two.TXT:1\n";
+  EXPECT_EQ(listing(), expected);
+
+  ASSERT_EQ(engine_.Init(true), S_OK);
+  EXPECT_EQ(engine_.GetFileTable()->Count(), 5);
+  EXPECT_EQ(listing(), expected);
+}
+
+#ifdef _WIN32
+
+// Builds with Word documents read through the stand-in for Word.
+class WordBuildTest : public BuildTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(com_.ok());
+    ASSERT_TRUE(standin_.ok()) << "the Word stand-in could not be loaded or registered";
+  }
+
+  testing::ScopedCom com_;
+  testing::WordStandinSession standin_;
+};
+
+TEST_F(WordBuildTest, WordDocumentsAreReadThroughOneWordPerBuild) {
+  Write("a.doc", "alpha beta");
+  Write("b.doc", "beta\x07gamma\r");
+  Write("c.doc", "");
+  Write("refused.doc", "never seen");
+  Write("d.txt", "delta");
+  standin_.FailOpen("refused.doc");
+  for (int build = 1; build <= 2; ++build) {
+    SCOPED_TRACE(build);
+    ASSERT_EQ(Build(7), S_OK);
+    EXPECT_EQ(engine_.DocumentsIndexed(), 4);
+    Names order = TakenUp();
+    ASSERT_EQ(order.size(), 5u);
+    EXPECT_EQ(order.back(), "d.txt");  // the Word pass comes first
+    ASSERT_NE(Entry("b.doc"), nullptr);
+    EXPECT_EQ(Entry("b.doc")->wordCount, 2u);
+    EXPECT_STREQ(Entry("b.doc")->excerpt, "beta gamma ");
+    ASSERT_NE(Entry("c.doc"), nullptr);
+    EXPECT_EQ(Entry("c.doc")->wordCount, 0u);
+    ASSERT_NE(Entry("refused.doc"), nullptr);
+    EXPECT_EQ(Entry("refused.doc")->wordCount, 0u);
+    EXPECT_EQ(Word("never"), nullptr);
+    EXPECT_EQ(Postings("beta"), (Names{"a.doc:1", "b.doc:1"}));
+    WordStandinCounters counts = standin_.Counts();
+    EXPECT_EQ(counts.starts, build);
+    EXPECT_EQ(counts.opens, 3 * build);
+    EXPECT_EQ(counts.closes, 3 * build);
+    EXPECT_EQ(counts.quits, build);
+    EXPECT_EQ(counts.live, 0);
+  }
+}
+
+TEST_F(WordBuildTest, WordIsNotStartedWithoutWordDocumentsToRead) {
+  Write("a.doc", "word text");
+  Write("b.txt", "plain text");
+  ASSERT_EQ(Build(kTextMask | kHtmlMask), S_OK);
+  EXPECT_EQ(engine_.DocumentsIndexed(), 1);
+  EXPECT_EQ(standin_.Counts().starts, 0);
+}
+
+TEST_F(WordBuildTest, LimitReachedInTheWordPassTakesUpNoText) {
+  engine_.SetDocumentLimitForTesting(3);
+  for (const char* name : {"a.doc", "b.doc", "c.doc", "d.doc", "e.txt", "f.txt"}) {
+    Write(name, "words");
+  }
+  ASSERT_EQ(Build(7), S_OK);
+  EXPECT_EQ(engine_.DocumentsIndexed(), 3);
+  Names taken = TakenUp();
+  ASSERT_EQ(taken.size(), 3u);
+  for (const std::string& name : taken) EXPECT_NE(name.find(".doc"), std::string::npos) << name;
+  EXPECT_EQ(standin_.Counts().opens, 3);
+}
+
+#endif  // _WIN32
+
+}  // namespace
+}  // namespace quorbix

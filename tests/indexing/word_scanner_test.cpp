@@ -1,0 +1,210 @@
+#include "engine/indexing/word_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace quorbix {
+namespace {
+
+using namespace std::string_literals;
+
+// Hands out a text held in memory, at most chunk characters per request, and checks
+// that the scanner's requests stay within what it promises.
+class StringReader : public DocumentReader {
+ public:
+  explicit StringReader(std::string text, size_t chunk = 8192)
+      : text_(std::move(text)), chunk_(chunk) {}
+
+  int OpenDocument(const char*, uint32_t, uint32_t) override {
+    position_ = 0;
+    return openResult;
+  }
+  int CloseDocument() override {
+    ++closes;
+    return closeResult;
+  }
+  int ReadText(char* buffer, int maxChars) override {
+    EXPECT_GE(maxChars, 1);
+    EXPECT_LE(maxChars, 8192);
+    ++reads;
+    size_t n = std::min({text_.size() - position_, chunk_, static_cast<size_t>(maxChars)});
+    memcpy(buffer, text_.data() + position_, n);
+    position_ += n;
+    return static_cast<int>(n);
+  }
+
+  int openResult = 0;
+  int closeResult = 0;
+  int reads = 0;
+  int closes = 0;
+
+ private:
+  std::string text_;
+  size_t chunk_;
+  size_t position_ = 0;
+};
+
+// The last token the reader holds, as "N:text" for a number or "W:text" for a word.
+std::string Describe(const DocumentReader& reader) {
+  const char* kind = reader.m_nTokenKind == TOKEN_NUMBER ? "N:"
+                     : reader.m_nTokenKind == TOKEN_WORD ? "W:"
+                                                         : "?:";
+  return kind + std::string(reader.m_szToken);
+}
+
+// The remaining tokens of the current document, space-separated.
+std::string RemainingTokens(const DocumentReader& reader) {
+  std::string tokens;
+  while (WordScanner::NextToken() != 0) {
+    if (!tokens.empty()) tokens += ' ';
+    tokens += Describe(reader);
+  }
+  return tokens;
+}
+
+std::string ScanAll(const std::string& text, size_t chunk = 8192) {
+  StringReader reader(text, chunk);
+  EXPECT_EQ(WordScanner::BeginDocument(&reader, "memory", 0, 0), 0);
+  std::string tokens = RemainingTokens(reader);
+  WordScanner::EndDocument();
+  return tokens;
+}
+
+TEST(WordScannerTest, RulesAndLongestMatch) {
+  struct Case {
+    std::string text;
+    std::string tokens;
+  } cases[] = {
+      {"12abc", "W:12abc"},
+      {"a1", "W:a1"},
+      {"$100", "W:$100"},
+      {"007", "N:007"},
+      {"x.y", "W:x W:y"},
+      {"alpha.beta.gamma", "W:alpha W:beta W:gamma"},
+      {"3.14", "N:3.14"},
+      {"1.2.3", "N:1.2 N:.3"},
+      {"12.34.56", "N:12.34 N:.56"},
+      {"3.", "N:3"},
+      {"12.abc", "N:12 W:abc"},
+      {"rev1.5", "W:rev1 N:.5"},
+      {"2.50x", "N:2.50 W:x"},
+      {"don't", "W:don W:t"},
+      {"e-mail", "W:e W:mail"},
+      {"a_b", "W:a W:b"},
+      {"C++", "W:C"},
+      {"100%", "N:100"},
+      {"1..2", "N:1 N:.2"},
+      {"..5", "N:.5"},
+      {"a\x92z", "W:a W:z"},
+      {"n\xE9", "W:n\xE9"},
+      {"caf\xE9 na\xEFve \x80uro", "W:caf\xE9 W:na\xEFve W:\x80uro"},
+      {"a\x01z~c^d@e", "W:a\x01z~c^d@e"},  // control bytes other than TAB, LF, CR join words
+      {"a\0z"s, "W:a W:z"},                // a zero byte in the text separates
+      {"", ""},
+      {" .,;:!?()[]{}<>\"'-_+=*/\\|&%#`\t\r\n. .", ""},
+      {"Call 555-0100, ext.42 (not 4.2.1.)", "W:Call N:555 N:0100 W:ext N:.42 W:not N:4.2 N:.1"},
+  };
+  for (const Case& c : cases) {
+    for (size_t chunk : {8192, 1, 2, 3}) {
+      EXPECT_EQ(ScanAll(c.text, chunk), c.tokens) << "text \"" << c.text << "\", chunk " << chunk;
+    }
+  }
+}
+
+TEST(WordScannerTest, EveryByteHasItsClass) {
+  const std::string separators = "\t\n\r !\"#%&'()*+,-/:;<=>?[\\]_`{|}\x92"s + '\0';
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    // Followed by a digit, each class gives a different result.
+    std::string expected;
+    if (c >= '0' && c <= '9') {
+      expected = "N:"s + c + '5';
+    } else if (c == '.') {
+      expected = "N:.5";
+    } else if (separators.find(c) != std::string::npos) {
+      expected = "N:5";
+    } else {
+      expected = "W:"s + c + '5';
+    }
+    EXPECT_EQ(ScanAll(std::string(1, c) + '5'), expected) << "byte " << b;
+  }
+}
+
+// Long token lists shown by their ends and length only.
+std::string Abbreviate(const std::string& tokens) {
+  if (tokens.size() <= 80) return tokens;
+  return tokens.substr(0, 30) + "..." + tokens.substr(tokens.size() - 30) + " (" +
+         std::to_string(tokens.size()) + " characters)";
+}
+
+TEST(WordScannerTest, TokensLongerThanTheBufferAreDeliveredWhole) {
+  const std::string word(100000, 'q');
+  const std::string digits(40000, '7');
+  struct Case {
+    std::string text;
+    std::string tokens;
+  } cases[] = {
+      {"x " + word + " 7", "W:x W:" + word + " N:7"},
+      // The number gives back the period it read past after the buffer grew.
+      {digits + ".x", "N:" + digits + " W:x"},
+      {digits + "." + digits, "N:" + digits + "." + digits},
+  };
+  for (const Case& c : cases) {
+    for (size_t chunk : {8192, 1000}) {
+      std::string tokens = ScanAll(c.text, chunk);
+      EXPECT_TRUE(tokens == c.tokens)
+          << Abbreviate(tokens) << " instead of " << Abbreviate(c.tokens) << ", chunk " << chunk;
+    }
+  }
+}
+
+TEST(WordScannerTest, EndOfTextIsReportedOnceThenTheNextCallStartsAfresh) {
+  StringReader reader("first last", 4);
+  ASSERT_EQ(WordScanner::BeginDocument(&reader, "memory", 0, 0), 0);
+  EXPECT_EQ(RemainingTokens(reader), "W:first W:last");
+  // "firs", "t la", "st" and the empty read that completed "last"; the end of the text
+  // that followed was known without asking again.
+  EXPECT_EQ(reader.reads, 4);
+  EXPECT_EQ(WordScanner::NextToken(), 0);
+  EXPECT_EQ(reader.reads, 5);
+  reader.closeResult = 7;
+  EXPECT_EQ(WordScanner::EndDocument(), 7);
+  EXPECT_EQ(reader.closes, 1);
+}
+
+TEST(WordScannerTest, AbandonedDocumentLeavesNothingBehind) {
+  StringReader first("one two three 3.14 four", 5);
+  ASSERT_EQ(WordScanner::BeginDocument(&first, "first", 0, 0), 0);
+  ASSERT_EQ(WordScanner::NextToken(), 1);
+  EXPECT_EQ(Describe(first), "W:one");
+  WordScanner::EndDocument();
+
+  StringReader second("five 6");
+  ASSERT_EQ(WordScanner::BeginDocument(&second, "second", 0, 0), 0);
+  EXPECT_EQ(RemainingTokens(second), "W:five N:6");
+  WordScanner::EndDocument();
+  EXPECT_EQ(Describe(first), "W:one");  // nothing more went to the first reader
+}
+
+TEST(WordScannerTest, EachDocumentGoesToItsOwnReader) {
+  StringReader first("alpha 1");
+  StringReader second("beta");
+  ASSERT_EQ(WordScanner::BeginDocument(&first, "first", 0, 0), 0);
+  EXPECT_EQ(RemainingTokens(first), "W:alpha N:1");
+  WordScanner::EndDocument();
+  ASSERT_EQ(WordScanner::BeginDocument(&second, "second", 0, 0), 0);
+  EXPECT_EQ(RemainingTokens(second), "W:beta");
+  WordScanner::EndDocument();
+  EXPECT_EQ(Describe(first), "N:1");
+
+  StringReader unreadable("gamma");
+  unreadable.openResult = 1;
+  EXPECT_EQ(WordScanner::BeginDocument(&unreadable, "unreadable", 0, 0), 1);
+}
+
+}  // namespace
+}  // namespace quorbix

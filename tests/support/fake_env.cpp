@@ -1,0 +1,79 @@
+#include "tests/support/fake_env.h"
+
+#include <cstring>
+
+namespace quorbix {
+namespace testing {
+
+namespace {
+
+// The last component of path, whichever separator it uses.
+std::string FileName(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (*p == '/' || *p == '\\') name = p + 1;
+  }
+  return name;
+}
+
+}  // namespace
+
+FakeEnv::FakeEnv() : base_(Env::Default()) { Env::SetDefaultForTesting(this); }
+
+FakeEnv::~FakeEnv() { Env::SetDefaultForTesting(nullptr); }
+
+void FakeEnv::SetFileSize(const std::string& name, uint32_t sizeHigh, uint32_t sizeLow) {
+  sizes_[name] = {sizeHigh, sizeLow};
+}
+
+void FakeEnv::FailOpen(const std::string& name) { failOpen_.insert(name); }
+
+void FakeEnv::RefuseWrites(const std::string& name) { refuseWrites_.insert(name); }
+
+uint32_t FakeEnv::GetVariable(const char* name, char* buf, uint32_t size) {
+  return base_->GetVariable(name, buf, size);
+}
+
+bool FakeEnv::SetVariable(const char* name, const char* value) {
+  return base_->SetVariable(name, value);
+}
+
+FILE* FakeEnv::OpenStream(const char* path, const char* mode) {
+  std::string name = FileName(path);
+  if (failOpen_.count(name) != 0) return nullptr;
+  if (refuseWrites_.count(name) != 0 && strchr(mode, 'w') != nullptr) {
+    FILE* created = base_->OpenStream(path, mode);
+    if (created == nullptr) return nullptr;
+    fclose(created);
+    return base_->OpenStream(path, "rb");  // a read-only stream: every write fails
+  }
+  return base_->OpenStream(path, mode);
+}
+
+FindHandle* FakeEnv::FindFirst(const char* pattern, FindData* data) {
+  FindHandle* search = base_->FindFirst(pattern, data);
+  if (search != nullptr) Adjust(data);
+  return search;
+}
+
+bool FakeEnv::FindNext(FindHandle* search, FindData* data) {
+  if (!base_->FindNext(search, data)) return false;
+  Adjust(data);
+  return true;
+}
+
+void FakeEnv::FindClose(FindHandle* search) { base_->FindClose(search); }
+
+bool FakeEnv::DirectoryIdentity(const char* path, FileIdentity* id) {
+  return base_->DirectoryIdentity(path, id);
+}
+
+void FakeEnv::Adjust(FindData* data) const {
+  auto size = sizes_.find(data->cFileName);
+  if (size == sizes_.end()) return;
+  data->nFileSizeHigh = size->second.first;
+  data->nFileSizeLow = size->second.second;
+}
+
+}  // namespace testing
+}  // namespace quorbix

@@ -1,0 +1,50 @@
+// An environment for tests that forwards to the platform's own and can fake what a
+// test cannot (or should not) set up on disk: the size that the file search reports
+// for an entry, and files that cannot be opened or written.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/platform/env.h"
+
+namespace quorbix {
+namespace testing {
+
+// Installs itself as Env::Default() for its lifetime (one at a time).
+class FakeEnv : public Env {
+ public:
+  FakeEnv();
+  ~FakeEnv() override;
+  FakeEnv(const FakeEnv&) = delete;
+  FakeEnv& operator=(const FakeEnv&) = delete;
+
+  // The file search reports every entry named name with this size.
+  void SetFileSize(const std::string& name, uint32_t sizeHigh, uint32_t sizeLow);
+  // Every attempt to open a file named name fails.
+  void FailOpen(const std::string& name);
+  // A file named name opened for writing is created (or emptied) as usual, but the
+  // stream handed out refuses every write.
+  void RefuseWrites(const std::string& name);
+
+  uint32_t GetVariable(const char* name, char* buf, uint32_t size) override;
+  bool SetVariable(const char* name, const char* value) override;
+  FILE* OpenStream(const char* path, const char* mode) override;
+  FindHandle* FindFirst(const char* pattern, FindData* data) override;
+  bool FindNext(FindHandle* search, FindData* data) override;
+  void FindClose(FindHandle* search) override;
+  bool DirectoryIdentity(const char* path, FileIdentity* id) override;
+
+ private:
+  void Adjust(FindData* data) const;
+
+  Env* base_;
+  std::map<std::string, std::pair<uint32_t, uint32_t>> sizes_;
+  std::set<std::string> failOpen_;
+  std::set<std::string> refuseWrites_;
+};
+
+}  // namespace testing
+}  // namespace quorbix
