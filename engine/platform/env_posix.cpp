@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +131,16 @@ bool Describe(const std::string& path, const char* name, FindData* data) {
   return true;
 }
 
+int CompareUpperCase(const std::string& a, const std::string& b) {
+  size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    int x = toupper(static_cast<unsigned char>(a[i]));
+    int y = toupper(static_cast<unsigned char>(b[i]));
+    if (x != y) return x - y;
+  }
+  return static_cast<int>(a.size()) - static_cast<int>(b.size());
+}
+
 class PosixEnv : public Env {
  public:
   uint32_t GetVariable(const char* name, char* buf, uint32_t size) override {
@@ -186,8 +197,8 @@ class PosixEnv : public Env {
   }
 
  private:
-  // Lists "." and ".." first, then the entries sorted by name, so that both runs of a
-  // test see the same order.
+  // Lists "." and ".." first, then the entries in the order a Windows file system gives
+  // them: by name with letters compared in upper case (so "_x" follows "Zulu").
   static void ListDirectory(const std::string& dir, FindHandle* search) {
     DIR* handle = opendir(dir.c_str());
     if (handle == nullptr) return;
@@ -198,7 +209,10 @@ class PosixEnv : public Env {
       }
     }
     closedir(handle);
-    std::sort(names.begin(), names.end());
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+      int order = CompareUpperCase(a, b);
+      return order != 0 ? order < 0 : a < b;
+    });
     names.insert(names.begin(), {".", ".."});
     for (const std::string& name : names) {
       FindData entry;

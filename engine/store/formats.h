@@ -69,7 +69,7 @@ static_assert(sizeof(NameBlock) == 25004, "name block layout");
 // "WordMap.bin": one posting per word and document.
 struct Posting {
   uint16_t fileNo;
-  uint16_t hitCount;  // low 16 bits of the occurrences in the document
+  uint16_t hitCount;  // occurrences in the document, at most 65,535
   uint32_t reserved;  // always 0
   uint32_t next;      // the word's next older posting, or kEndOfChain
 };
