@@ -9,6 +9,7 @@
 #include "engine/indexing/text_reader.h"
 #include "engine/indexing/word_reader.h"
 #include "engine/indexing/word_scanner.h"
+#include "engine/platform/ascii_case.h"
 
 namespace quorbix {
 
@@ -35,18 +36,6 @@ const char* ScratchListName(DocumentType type) {
     default:
       return kTextListFile;
   }
-}
-
-// The C library's case-insensitive comparison, ASCII letters only, whatever the locale.
-bool SameExtension(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    unsigned char x = static_cast<unsigned char>(*a);
-    unsigned char y = static_cast<unsigned char>(*b);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + ('a' - 'A'));
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + ('a' - 'A'));
-    if (x != y) return false;
-  }
-  return *a == *b;
 }
 
 // Appends token and then a space to the excerpt while there is room for them.
@@ -210,13 +199,13 @@ DocumentType IndexEngine::ClassifyFile(const char* name) const {
   const char* dot = strrchr(name, '.');
   if (dot == nullptr) return kNotIndexed;
   const char* extension = dot + 1;
-  if (SameExtension(extension, "txt") || SameExtension(extension, "text")) {
+  if (0 == CompareAsciiNoCase(extension, "txt") || 0 == CompareAsciiNoCase(extension, "text")) {
     return (documentTypes_ & kTextMask) != 0 ? kTextDocument : kNotIndexed;
   }
-  if (SameExtension(extension, "doc")) {
+  if (0 == CompareAsciiNoCase(extension, "doc")) {
     return (documentTypes_ & kWordMask) != 0 ? kWordDocument : kNotIndexed;
   }
-  if (SameExtension(extension, "htm") || SameExtension(extension, "html")) {
+  if (0 == CompareAsciiNoCase(extension, "htm") || 0 == CompareAsciiNoCase(extension, "html")) {
     return (documentTypes_ & kHtmlMask) != 0 ? kHtmlDocument : kNotIndexed;
   }
   return kNotIndexed;

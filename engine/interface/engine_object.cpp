@@ -1,0 +1,315 @@
+#include "engine/interface/engine_object.h"
+
+#include <olectl.h>
+
+#include <new>
+
+#include "engine/interface/enumerators.h"
+#include "engine/interface/module.h"
+#include "engine/interface/text_conversion.h"
+#include "engine/interface/text_range.h"
+
+namespace quorbix {
+
+namespace {
+
+// Runs a member's body so that no exception can leave it.
+template <typename Body>
+HRESULT Guarded(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+}  // namespace
+
+HRESULT EngineObject::Create(IUnknown* outer, REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (outer && !IsEqualIID(riid, IID_IUnknown)) return CLASS_E_NOAGGREGATION;
+  EngineObject* object = new (std::nothrow) EngineObject(outer);
+  if (!object) return E_OUTOFMEMORY;
+  // The inner reference keeps the object while it is completed and asked for riid;
+  // releasing it destroys the object again when either fails.
+  object->inner_.AddRef();
+  HRESULT hr = Guarded([&] {
+    object->core_.reset(new (std::nothrow) IndexEngine(object));
+    return object->core_ ? S_OK : E_OUTOFMEMORY;
+  });
+  if (SUCCEEDED(hr)) hr = object->inner_.QueryInterface(riid, ppv);
+  object->inner_.Release();
+  return hr;
+}
+
+EngineObject::EngineObject(IUnknown* outer)
+    : inner_(this),
+      controlling_(outer ? outer : &inner_),
+      events_(this, outer ? outer : &inner_, DIID__IEngineEvents) {
+  module::Lock();
+}
+
+EngineObject::~EngineObject() {
+  core_.reset();
+  if (vtableInfo_) vtableInfo_->Release();
+  if (dispatchInfo_) dispatchInfo_->Release();
+  module::Unlock();
+}
+
+// --- IUnknown ---
+
+STDMETHODIMP EngineObject::InnerUnknown::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  IUnknown* answer = nullptr;
+  if (IsEqualIID(riid, IID_IUnknown)) {
+    answer = this;
+  } else if (IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IEngine)) {
+    answer = static_cast<IEngine*>(object_);
+  } else if (IsEqualIID(riid, IID_ISupportErrorInfo)) {
+    answer = static_cast<ISupportErrorInfo*>(object_);
+  } else if (IsEqualIID(riid, IID_IConnectionPointContainer)) {
+    answer = static_cast<IConnectionPointContainer*>(object_);
+  } else {
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  answer->AddRef();
+  *ppv = answer;
+  return S_OK;
+}
+
+STDMETHODIMP_(ULONG) EngineObject::InnerUnknown::AddRef() { return ++object_->refs_; }
+
+STDMETHODIMP_(ULONG) EngineObject::InnerUnknown::Release() {
+  const ULONG refs = --object_->refs_;
+  if (refs == 0) delete object_;
+  return refs;
+}
+
+STDMETHODIMP EngineObject::QueryInterface(REFIID riid, void** ppv) {
+  return controlling_->QueryInterface(riid, ppv);
+}
+
+STDMETHODIMP_(ULONG) EngineObject::AddRef() { return controlling_->AddRef(); }
+
+STDMETHODIMP_(ULONG) EngineObject::Release() { return controlling_->Release(); }
+
+// --- ISupportErrorInfo ---
+
+STDMETHODIMP EngineObject::InterfaceSupportsErrorInfo(REFIID riid) {
+  return IsEqualIID(riid, IID_IEngine) ? S_OK : S_FALSE;
+}
+
+// --- IConnectionPointContainer ---
+
+STDMETHODIMP EngineObject::EnumConnectionPoints(IEnumConnectionPoints** points) {
+  IConnectionPoint* const only = &events_;
+  return CreateConnectionPointEnumerator(&only, 1, points);
+}
+
+STDMETHODIMP EngineObject::FindConnectionPoint(REFIID riid, IConnectionPoint** point) {
+  if (!point) return E_POINTER;
+  if (!IsEqualIID(riid, DIID__IEngineEvents)) {
+    *point = nullptr;
+    return CONNECT_E_NOCONNECTION;
+  }
+  events_.AddRef();
+  *point = &events_;
+  return S_OK;
+}
+
+// --- IDispatch ---
+
+HRESULT EngineObject::LoadTypeInfo() {
+  if (vtableInfo_) return S_OK;
+  ITypeLib* library = nullptr;
+  HRESULT hr = LoadRegTypeLib(LIBID_QUORBIXLib, 1, 0, LANG_NEUTRAL, &library);
+  if (FAILED(hr)) return hr;
+  ITypeInfo* listed = nullptr;
+  hr = library->GetTypeInfoOfGuid(IID_IEngine, &listed);
+  library->Release();
+  if (FAILED(hr)) return hr;
+
+  // A dual interface is listed as its dispatch view; DispInvoke needs the vtable behind it.
+  TYPEATTR* attributes = nullptr;
+  hr = listed->GetTypeAttr(&attributes);
+  ITypeInfo* vtable = nullptr;
+  if (SUCCEEDED(hr)) {
+    const bool dispatchView = attributes->typekind == TKIND_DISPATCH;
+    listed->ReleaseTypeAttr(attributes);
+    if (dispatchView) {
+      HREFTYPE ref = 0;
+      hr = listed->GetRefTypeOfImplType(-1, &ref);
+      if (SUCCEEDED(hr)) hr = listed->GetRefTypeInfo(ref, &vtable);
+    } else {
+      vtable = listed;
+      vtable->AddRef();
+    }
+  }
+  if (FAILED(hr)) {
+    listed->Release();
+    return hr;
+  }
+  dispatchInfo_ = listed;
+  vtableInfo_ = vtable;
+  return S_OK;
+}
+
+STDMETHODIMP EngineObject::GetTypeInfoCount(UINT* count) {
+  if (!count) return E_POINTER;
+  *count = 1;
+  return S_OK;
+}
+
+STDMETHODIMP EngineObject::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
+  if (!info) return E_POINTER;
+  *info = nullptr;
+  if (index != 0) return DISP_E_BADINDEX;
+  const HRESULT hr = LoadTypeInfo();
+  if (FAILED(hr)) return hr;
+  dispatchInfo_->AddRef();
+  *info = dispatchInfo_;
+  return S_OK;
+}
+
+STDMETHODIMP EngineObject::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID,
+                                         DISPID* ids) {
+  if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+  const HRESULT hr = LoadTypeInfo();
+  if (FAILED(hr)) return hr;
+  return DispGetIDsOfNames(vtableInfo_, names, count, ids);
+}
+
+STDMETHODIMP EngineObject::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params,
+                                  VARIANT* result, EXCEPINFO* exception, UINT* badArgument) {
+  if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+  const HRESULT hr = LoadTypeInfo();
+  if (FAILED(hr)) return hr;
+  return DispInvoke(static_cast<IEngine*>(this), vtableInfo_, id, flags, params, result, exception,
+                    badArgument);
+}
+
+// --- IEngine ---
+
+STDMETHODIMP EngineObject::init(VARIANT_BOOL fLoad) {
+  // Only the automation true value loads; 1 and other "true" numbers do not.
+  const bool load = static_cast<USHORT>(fLoad) == static_cast<USHORT>(VARIANT_TRUE);
+  return Guarded([&] { return core_->Init(load); });
+}
+
+STDMETHODIMP EngineObject::index(LONG doctypes) {
+  return Guarded([&] {
+    events_.Fire(kDispidOnFilesCompiled, 0);
+    HRESULT hr = core_->Init(false);
+    if (FAILED(hr)) return hr;
+    hr = core_->Build(doctypes);
+    events_.Fire(kDispidOnFilesCompiled, core_->DocumentsIndexed());
+    if (FAILED(hr)) return hr;
+    return core_->Commit();
+  });
+}
+
+STDMETHODIMP EngineObject::ResetIndexPath() {
+  return Guarded([&] { return core_->ResetIndexPath(); });
+}
+
+STDMETHODIMP EngineObject::AddIndexPath(BSTR szPath) {
+  return Guarded([&] {
+    AnsiCopy path;
+    const HRESULT hr = path.Assign(szPath);
+    return FAILED(hr) ? hr : core_->AddIndexPath(path.get());
+  });
+}
+
+STDMETHODIMP EngineObject::InitSearch(BSTR szWords, VARIANT_BOOL* fAllWordsFound) {
+  if (fAllWordsFound) *fAllWordsFound = VARIANT_FALSE;
+  return Guarded([&] {
+    AnsiCopy words;
+    HRESULT hr = words.Assign(szWords);
+    if (FAILED(hr)) return hr;
+    hr = core_->InitSearch(words.get());
+    if (fAllWordsFound) *fAllWordsFound = SUCCEEDED(hr) ? VARIANT_TRUE : VARIANT_FALSE;
+    return hr;
+  });
+}
+
+STDMETHODIMP EngineObject::ExecuteSearch(LONG* plResultSize) {
+  if (plResultSize) *plResultSize = 0;
+  return Guarded([&] {
+    const HRESULT hr = core_->ExecuteSearch();
+    if (SUCCEEDED(hr) && plResultSize) *plResultSize = static_cast<LONG>(core_->Results().size());
+    return hr;
+  });
+}
+
+STDMETHODIMP EngineObject::CreateHTML(BSTR szFile, LONG first, LONG count) {
+  return Guarded([&] {
+    AnsiCopy file;
+    const HRESULT hr = file.Assign(szFile);
+    return FAILED(hr) ? hr : core_->CreateHTML(file.get(), first, count);
+  });
+}
+
+STDMETHODIMP EngineObject::GetWrongSearchWord(BSTR* szWord) {
+  return AnsiToBstr(core_->WrongWord(), szWord);
+}
+
+STDMETHODIMP EngineObject::GenerateWordProposals(BSTR prefix, LONG* count) {
+  if (count) *count = 0;
+  if (!core_->Initialized()) return E_ENGINE_NOT_INITIALIZED;
+  return Guarded([&] {
+    AnsiCopy text;
+    const HRESULT hr = text.Assign(prefix);
+    if (FAILED(hr)) return hr;
+    const int found = core_->GetDictionary()->GenerateProposals(text.get());
+    if (count) *count = found;
+    return S_OK;
+  });
+}
+
+STDMETHODIMP EngineObject::GetWordProposal(LONG index, BSTR* szWord) {
+  if (!core_->Initialized()) {
+    AnsiToBstr("", szWord);
+    return E_ENGINE_NOT_INITIALIZED;
+  }
+  const char* proposal = core_->GetDictionary()->GetProposal(index);
+  return AnsiToBstr(proposal ? proposal : "", szWord);
+}
+
+STDMETHODIMP EngineObject::CreateRTF(BSTR szFile, LONG first, LONG count) {
+  return Guarded([&] {
+    AnsiCopy file;
+    const HRESULT hr = file.Assign(szFile);
+    return FAILED(hr) ? hr : core_->CreateRTF(file.get(), first, count);
+  });
+}
+
+STDMETHODIMP EngineObject::GetLinkText(LONG wnd, LONG min, LONG max, BSTR* buffer) {
+  // Window handles fit 32 bits on 64-bit Windows and widen with their sign.
+  const HWND window = reinterpret_cast<HWND>(static_cast<LONG_PTR>(wnd));
+  return ReadTextRange(window, min, max, buffer);
+}
+
+STDMETHODIMP EngineObject::get_NoOfIndexedFiles(LONG* pVal) {
+  if (pVal) *pVal = 0;
+  if (!core_->Initialized()) return E_ENGINE_NOT_INITIALIZED;
+  if (pVal) *pVal = core_->GetFileTable()->Count();
+  return S_OK;
+}
+
+// --- EngineOwner ---
+
+HRESULT EngineObject::NotifyFilesFound(int32_t n) {
+  events_.Fire(kDispidOnFilesFound, n);
+  return S_OK;
+}
+
+HRESULT EngineObject::NotifyFilesCompiled(int32_t n) {
+  events_.Fire(kDispidOnFilesCompiled, n);
+  return S_OK;
+}
+
+}  // namespace quorbix

@@ -1,0 +1,55 @@
+// The engine's automation interface as an early-bound C++ client sees it: the dual
+// interface IEngine (members in vtable order, DISPIDs 1 to 13) and the DISPIDs of the
+// outgoing dispinterface _IEngineEvents. A client creates the object with
+// CoCreateInstance(CLSID_Engine, ..., IID_IEngine) or by the program identifier
+// "Quorbix.Engine"; strings cross as BSTRs in both directions (the engine converts them
+// with the ANSI code page), and every member returns an HRESULT.
+//
+// Events: connect a sink through IConnectionPointContainer::FindConnectionPoint
+// (DIID__IEngineEvents) and IConnectionPoint::Advise. The sink must answer QueryInterface
+// for DIID__IEngineEvents (IDispatch alone is not enough); its Invoke receives the DISPIDs
+// below with DISPATCH_METHOD and one VT_I4 argument.
+#pragma once
+
+#include <oaidl.h>
+#include <windows.h>
+
+#include "engine/interface/quorbix_guids.h"
+#include "engine/platform/hresult.h"  // the engine's own failure codes (E_ENGINE_...)
+
+// Event DISPIDs of _IEngineEvents.
+constexpr DISPID kDispidOnFilesCompiled = 1;  // CurrentFileNo: documents indexed so far
+constexpr DISPID kDispidOnFilesFound = 2;     // FilesFound: documents listed so far
+
+struct IEngine : public IDispatch {
+  // [id 1] Replaces the index with an empty one, loaded from the index directory when
+  // fLoad is VARIANT_TRUE. S_OK, or S_FALSE when part of the index files was missing.
+  virtual HRESULT STDMETHODCALLTYPE init(VARIANT_BOOL fLoad) = 0;
+  // [id 2] Rebuilds the index from the index paths for the types in doctypes (1 text,
+  // 2 Word, 4 HTML), firing OnFilesFound and OnFilesCompiled as it goes.
+  virtual HRESULT STDMETHODCALLTYPE index(LONG doctypes) = 0;
+  // [id 3] Empties the list of index paths.
+  virtual HRESULT STDMETHODCALLTYPE ResetIndexPath() = 0;
+  // [id 4] Appends a root folder (such as C:\) to the list of index paths.
+  virtual HRESULT STDMETHODCALLTYPE AddIndexPath(BSTR szPath) = 0;
+  // [id 5] Looks up the space-separated query words; *fAllWordsFound is VARIANT_TRUE when
+  // every word is indexed. A missing word fails with E_ENGINE_WORD_NOT_FOUND (0xEBBB0007).
+  virtual HRESULT STDMETHODCALLTYPE InitSearch(BSTR szWords, VARIANT_BOOL* fAllWordsFound) = 0;
+  // [id 6] Ranks the documents holding the query words; *plResultSize gets their number.
+  virtual HRESULT STDMETHODCALLTYPE ExecuteSearch(LONG* plResultSize) = 0;
+  // [id 7] Writes results first to first + count - 1 as an HTML page to szFile.
+  virtual HRESULT STDMETHODCALLTYPE CreateHTML(BSTR szFile, LONG first, LONG count) = 0;
+  // [id 8] The word that made the last InitSearch fail, or "".
+  virtual HRESULT STDMETHODCALLTYPE GetWrongSearchWord(BSTR* szWord) = 0;
+  // [id 9] Lists the indexed words beginning with prefix; *count gets their number.
+  virtual HRESULT STDMETHODCALLTYPE GenerateWordProposals(BSTR prefix, LONG* count) = 0;
+  // [id 10] Word number index (from 0) of the last GenerateWordProposals, or "".
+  virtual HRESULT STDMETHODCALLTYPE GetWordProposal(LONG index, BSTR* szWord) = 0;
+  // [id 11] Writes results first to first + count - 1 as an RTF page to szFile.
+  virtual HRESULT STDMETHODCALLTYPE CreateRTF(BSTR szFile, LONG first, LONG count) = 0;
+  // [id 12] Characters min up to, not including, max of the rich edit window wnd (a window
+  // of the calling process); at most 259 characters.
+  virtual HRESULT STDMETHODCALLTYPE GetLinkText(LONG wnd, LONG min, LONG max, BSTR* buffer) = 0;
+  // [id 13, property get] Number of documents in the index.
+  virtual HRESULT STDMETHODCALLTYPE get_NoOfIndexedFiles(LONG* pVal) = 0;
+};

@@ -1,0 +1,254 @@
+// The IEngine members as an early-bound client calls them, and late binding through the
+// registered type library.
+#include <gtest/gtest.h>
+
+#include "tests/interface/engine_fixture.h"
+
+namespace quorbix {
+namespace testing {
+namespace {
+
+using EngineObjectTest = EngineFixture;
+
+TEST_F(EngineObjectTest, MembersThatNeedTheStoresFailBeforeInit) {
+  LONG number = 5;
+  EXPECT_EQ(engine_->get_NoOfIndexedFiles(&number), E_ENGINE_NOT_INITIALIZED);
+  EXPECT_EQ(number, 0);
+  number = 5;
+  Bstr prefix(L"a");
+  EXPECT_EQ(engine_->GenerateWordProposals(prefix.get(), &number), E_ENGINE_NOT_INITIALIZED);
+  EXPECT_EQ(number, 0);
+  Bstr word;
+  EXPECT_EQ(engine_->GetWordProposal(0, word.out()), E_ENGINE_NOT_INITIALIZED);
+  ASSERT_NE(word.get(), nullptr);
+  EXPECT_EQ(word.str(), L"");
+  VARIANT_BOOL found = VARIANT_TRUE;
+  EXPECT_EQ(engine_->InitSearch(prefix.get(), &found), E_ENGINE_NOT_INITIALIZED);
+  EXPECT_EQ(found, VARIANT_FALSE);
+  number = 5;
+  EXPECT_EQ(engine_->ExecuteSearch(&number), E_ENGINE_NOT_INITIALIZED);
+  EXPECT_EQ(number, 0);
+
+  // The path list, the wrong word and the result pages need no init.
+  Bstr path(L"C:\\");
+  EXPECT_EQ(engine_->AddIndexPath(path.get()), S_OK);
+  EXPECT_EQ(engine_->ResetIndexPath(), S_OK);
+  EXPECT_EQ(engine_->GetWrongSearchWord(word.out()), S_OK);
+  EXPECT_EQ(word.str(), L"");
+  const std::string page = documents_.File("page.rtf");
+  Bstr pageName(Widen(page).c_str());
+  EXPECT_EQ(engine_->CreateRTF(pageName.get(), 0, 20), S_OK);
+  EXPECT_TRUE(FileExists(page));
+}
+
+TEST_F(EngineObjectTest, InitLoadsOnlyForTheAutomationTrueValue) {
+  AddDocument("a.txt", "alpha beta\r\n");
+  AddDocument("b.txt", "beta gamma\r\n");
+  ASSERT_EQ(IndexDocuments(), S_OK);
+  ASSERT_EQ(IndexedFiles(), 2);
+
+  const struct {
+    VARIANT_BOOL flag;
+    LONG files;
+  } cases[] = {{VARIANT_TRUE, 2},
+               {1, 0},
+               {VARIANT_TRUE, 2},
+               {VARIANT_FALSE, 0},
+               {static_cast<VARIANT_BOOL>(0x7FFF), 0},
+               {static_cast<VARIANT_BOOL>(0xFFFE), 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flag);
+    EXPECT_EQ(engine_->init(c.flag), S_OK);
+    EXPECT_EQ(IndexedFiles(), c.files);
+  }
+}
+
+TEST_F(EngineObjectTest, InitWithoutIndexFilesGivesAnEmptyIndexAndSFalse) {
+  EXPECT_EQ(engine_->init(VARIANT_TRUE), S_FALSE);
+  EXPECT_EQ(IndexedFiles(), 0);
+}
+
+TEST_F(EngineObjectTest, SearchResultsAndFailures) {
+  AddDocument("a.txt", "apple banana\r\n");
+  AddDocument("b.txt", "apple cherry\r\n");
+  ASSERT_EQ(IndexDocuments(), S_OK);
+  VARIANT_BOOL found = VARIANT_TRUE;
+  LONG results = 7;
+  Bstr wrong;
+
+  EXPECT_EQ(engine_->InitSearch(nullptr, &found), E_ENGINE_NO_QUERY);
+  EXPECT_EQ(found, VARIANT_FALSE);
+
+  Bstr empty(L"");
+  EXPECT_EQ(engine_->InitSearch(empty.get(), &found), S_OK);
+  EXPECT_EQ(found, VARIANT_TRUE);
+  EXPECT_EQ(engine_->ExecuteSearch(&results), E_ENGINE_NOT_OPEN);
+  EXPECT_EQ(results, 0);
+
+  Bstr unknown(L"Zebra");
+  EXPECT_EQ(engine_->InitSearch(unknown.get(), &found), E_ENGINE_WORD_NOT_FOUND);
+  EXPECT_EQ(found, VARIANT_FALSE);
+  EXPECT_EQ(engine_->GetWrongSearchWord(wrong.out()), S_OK);
+  EXPECT_EQ(wrong.str(), L"Zebra");
+
+  Bstr apple(L"apple");
+  EXPECT_EQ(engine_->InitSearch(apple.get(), &found), S_OK);
+  EXPECT_EQ(found, VARIANT_TRUE);
+  EXPECT_EQ(engine_->GetWrongSearchWord(wrong.out()), S_OK);
+  EXPECT_EQ(wrong.str(), L"");
+  EXPECT_EQ(engine_->ExecuteSearch(&results), S_OK);
+  EXPECT_EQ(results, 2);
+}
+
+TEST_F(EngineObjectTest, ProposalsOutsideTheListAreEmpty) {
+  AddDocument("a.txt", "bandit banana apple band\r\n");
+  ASSERT_EQ(IndexDocuments(), S_OK);
+  LONG count = 0;
+  Bstr prefix(L"BAN");
+  ASSERT_EQ(engine_->GenerateWordProposals(prefix.get(), &count), S_OK);
+  ASSERT_EQ(count, 3);
+  Bstr word;
+  const struct {
+    LONG index;
+    const wchar_t* word;
+  } cases[] = {{0, L"banana"}, {1, L"band"}, {2, L"bandit"}, {-1, L""}, {3, L""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    EXPECT_EQ(engine_->GetWordProposal(c.index, word.out()), S_OK);
+    ASSERT_NE(word.get(), nullptr);
+    EXPECT_EQ(word.str(), c.word);
+  }
+  Bstr all(L"");
+  ASSERT_EQ(engine_->GenerateWordProposals(all.get(), &count), S_OK);
+  EXPECT_EQ(count, 4);
+}
+
+TEST_F(EngineObjectTest, StringsCrossInTheAnsiCodePage) {
+  ASSERT_EQ(GetACP(), 1252u);
+  // A folder and words outside ASCII: M\xFCller (u with diaeresis), Stra\xDF" "e (sharp s).
+  const std::wstring folder = Widen(documents_.Path()) + L"\\B\u00FCcher";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  ASSERT_TRUE(WriteFileBytes(Narrow(folder) + "\\a.txt",
+                             "M\xFCller Stra\xDF"
+                             "e\r\n"));
+  Bstr path(folder.c_str());
+  ASSERT_EQ(engine_->AddIndexPath(path.get()), S_OK);
+  ASSERT_EQ(engine_->index(1), S_OK);
+  ASSERT_EQ(IndexedFiles(), 1);
+
+  VARIANT_BOOL found = VARIANT_FALSE;
+  Bstr query(L"M\u00FCller Stra\u00DFe");
+  EXPECT_EQ(engine_->InitSearch(query.get(), &found), S_OK);
+  EXPECT_EQ(found, VARIANT_TRUE);
+  Bstr missing(L"M\u00FClle");
+  EXPECT_EQ(engine_->InitSearch(missing.get(), &found), E_ENGINE_WORD_NOT_FOUND);
+  Bstr wrong;
+  EXPECT_EQ(engine_->GetWrongSearchWord(wrong.out()), S_OK);
+  EXPECT_EQ(wrong.str(), L"M\u00FClle");
+  LONG count = 0;
+  Bstr prefix(L"m\u00FC");
+  ASSERT_EQ(engine_->GenerateWordProposals(prefix.get(), &count), S_OK);
+  ASSERT_EQ(count, 1);
+  Bstr word;
+  EXPECT_EQ(engine_->GetWordProposal(0, word.out()), S_OK);
+  EXPECT_EQ(word.str(), L"M\u00FCller");
+}
+
+TEST_F(EngineObjectTest, OutPointersMayBeNull) {
+  ASSERT_EQ(engine_->init(VARIANT_FALSE), S_OK);
+  Bstr word(L"word");
+  EXPECT_EQ(engine_->InitSearch(word.get(), nullptr), E_ENGINE_WORD_NOT_FOUND);
+  EXPECT_EQ(engine_->ExecuteSearch(nullptr), E_ENGINE_NOT_OPEN);
+  EXPECT_EQ(engine_->GetWrongSearchWord(nullptr), S_OK);
+  EXPECT_EQ(engine_->GenerateWordProposals(word.get(), nullptr), S_OK);
+  EXPECT_EQ(engine_->GetWordProposal(0, nullptr), S_OK);
+  EXPECT_EQ(engine_->get_NoOfIndexedFiles(nullptr), S_OK);
+  EXPECT_EQ(engine_->GetLinkText(0, 0, 5, nullptr), S_OK);
+}
+
+// Calls member id through IDispatch::Invoke with args given in order (reversed for
+// DISPPARAMS); *result gets the result, *scode the failure an exception reports.
+HRESULT Call(IDispatch* dispatch, DISPID id, WORD flags, std::vector<VARIANT> args, VARIANT* result,
+             SCODE* scode = nullptr) {
+  std::vector<VARIANT> reversed(args.rbegin(), args.rend());
+  DISPPARAMS params = {reversed.empty() ? nullptr : reversed.data(), nullptr,
+                       static_cast<UINT>(reversed.size()), 0};
+  EXCEPINFO exception = {};
+  UINT badArgument = 0;
+  VariantInit(result);
+  const HRESULT hr = dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result,
+                                      &exception, &badArgument);
+  if (scode) *scode = exception.scode;
+  SysFreeString(exception.bstrSource);
+  SysFreeString(exception.bstrDescription);
+  SysFreeString(exception.bstrHelpFile);
+  return hr;
+}
+
+VARIANT Text(BSTR text) {
+  VARIANT v;
+  v.vt = VT_BSTR;
+  v.bstrVal = text;
+  return v;
+}
+
+VARIANT Boolean(VARIANT_BOOL value) {
+  VARIANT v;
+  v.vt = VT_BOOL;
+  v.boolVal = value;
+  return v;
+}
+
+TEST_F(EngineObjectTest, LateBoundCallsUseTheRegisteredTypeLibrary) {
+  Com<IDispatch> dispatch;
+  ASSERT_EQ(engine_->QueryInterface(IID_IDispatch, dispatch.outVoid()), S_OK);
+  UINT infoCount = 0;
+  EXPECT_EQ(dispatch->GetTypeInfoCount(&infoCount), S_OK);
+  EXPECT_EQ(infoCount, 1u);
+  Com<ITypeInfo> info;
+  ASSERT_EQ(dispatch->GetTypeInfo(0, LOCALE_USER_DEFAULT, info.out()), S_OK);
+  Bstr name;
+  info->GetDocumentation(MEMBERID_NIL, name.out(), nullptr, nullptr, nullptr);
+  EXPECT_EQ(name.str(), L"IEngine");
+  EXPECT_EQ(dispatch->GetTypeInfo(1, LOCALE_USER_DEFAULT, info.out()), DISP_E_BADINDEX);
+
+  const struct {
+    const wchar_t* name;
+    DISPID id;
+  } members[] = {{L"init", 1}, {L"InitSearch", 5}, {L"getlinktext", 12}, {L"NoOfIndexedFiles", 13}};
+  for (const auto& m : members) {
+    LPOLESTR names[] = {const_cast<LPOLESTR>(m.name)};
+    DISPID id = 0;
+    EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), S_OK);
+    EXPECT_EQ(id, m.id) << Narrow(m.name);
+  }
+  LPOLESTR unknownName[] = {const_cast<LPOLESTR>(L"Search")};
+  DISPID id = 0;
+  EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, unknownName, 1, LOCALE_USER_DEFAULT, &id),
+            DISP_E_UNKNOWNNAME);
+
+  VARIANT result;
+  EXPECT_EQ(Call(dispatch.get(), 1, DISPATCH_METHOD, {Boolean(VARIANT_FALSE)}, &result), S_OK);
+  EXPECT_EQ(Call(dispatch.get(), 13, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+  EXPECT_EQ(result.vt, VT_I4);
+  EXPECT_EQ(result.lVal, 0);
+
+  Bstr word(L"nothing");
+  SCODE scode = S_OK;
+  EXPECT_EQ(Call(dispatch.get(), 5, DISPATCH_METHOD, {Text(word.get())}, &result, &scode),
+            DISP_E_EXCEPTION);
+  EXPECT_EQ(scode, E_ENGINE_WORD_NOT_FOUND);
+  ASSERT_EQ(Call(dispatch.get(), 8, DISPATCH_METHOD, {}, &result), S_OK);
+  ASSERT_EQ(result.vt, VT_BSTR);
+  EXPECT_EQ(std::wstring(result.bstrVal), L"nothing");
+  VariantClear(&result);
+
+  DISPPARAMS none = {nullptr, nullptr, 0, 0};
+  EXPECT_EQ(dispatch->Invoke(13, IID_IDispatch, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                             &result, nullptr, nullptr),
+            DISP_E_UNKNOWNINTERFACE);
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace quorbix

@@ -1,0 +1,275 @@
+// What registering quorbix.dll with regsvr32 writes, the type library it carries, and
+// unregistration.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/interface/com_test_support.h"
+
+namespace quorbix {
+namespace testing {
+namespace {
+
+using Names = std::vector<std::wstring>;
+
+const std::wstring kClassKey = L"CLSID\\" QUORBIX_WIDE(QUORBIX_CLSID_ENGINE_TEXT);
+const std::wstring kTypeLibKey = L"TypeLib\\" QUORBIX_WIDE(QUORBIX_LIBID_QUORBIXLIB_TEXT);
+
+std::wstring Value(const std::wstring& key, const wchar_t* name = nullptr) {
+  std::wstring value;
+  return ReadString(HKEY_CLASSES_ROOT, key, name, &value) ? value : L"<missing>";
+}
+
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+void ExpectRegistered() {
+  EXPECT_EQ(Value(L"Quorbix.Engine.1"), L"Engine Class");
+  EXPECT_EQ(SubkeyNames(HKEY_CLASSES_ROOT, L"Quorbix.Engine.1"), (Names{L"CLSID"}));
+  EXPECT_EQ(Value(L"Quorbix.Engine.1\\CLSID"), QUORBIX_WIDE(QUORBIX_CLSID_ENGINE_TEXT));
+
+  EXPECT_EQ(Value(L"Quorbix.Engine"), L"Engine Class");
+  EXPECT_EQ(SubkeyNames(HKEY_CLASSES_ROOT, L"Quorbix.Engine"), (Names{L"CLSID", L"CurVer"}));
+  EXPECT_EQ(Value(L"Quorbix.Engine\\CLSID"), QUORBIX_WIDE(QUORBIX_CLSID_ENGINE_TEXT));
+  EXPECT_EQ(Value(L"Quorbix.Engine\\CurVer"), L"Quorbix.Engine.1");
+
+  EXPECT_EQ(Value(kClassKey), L"Engine Class");
+  EXPECT_EQ(SubkeyNames(HKEY_CLASSES_ROOT, kClassKey),
+            (Names{L"InprocServer32", L"ProgID", L"Programmable", L"TypeLib",
+                   L"VersionIndependentProgID"}));
+  EXPECT_EQ(Value(kClassKey + L"\\ProgID"), L"Quorbix.Engine.1");
+  EXPECT_EQ(Value(kClassKey + L"\\VersionIndependentProgID"), L"Quorbix.Engine");
+  EXPECT_EQ(ValueCount(HKEY_CLASSES_ROOT, kClassKey + L"\\Programmable"), 0);
+  EXPECT_TRUE(SubkeyNames(HKEY_CLASSES_ROOT, kClassKey + L"\\Programmable").empty());
+  const std::wstring server = Value(kClassKey + L"\\InprocServer32");
+  EXPECT_TRUE(SamePath(server, EngineDllPath())) << Narrow(server);
+  EXPECT_EQ(Value(kClassKey + L"\\InprocServer32", L"ThreadingModel"), L"Apartment");
+  EXPECT_EQ(ValueCount(HKEY_CLASSES_ROOT, kClassKey + L"\\InprocServer32"), 2);
+  EXPECT_EQ(Value(kClassKey + L"\\TypeLib"), QUORBIX_WIDE(QUORBIX_LIBID_QUORBIXLIB_TEXT));
+
+  // The type library is registered with the library's own path.
+  EXPECT_EQ(Value(kTypeLibKey + L"\\1.0"), L"quorbix 1.0 Type Library");
+  const std::wstring library = Value(kTypeLibKey + L"\\1.0\\0\\win64");
+  EXPECT_TRUE(SamePath(library, EngineDllPath())) << Narrow(library);
+  Com<ITypeLib> loaded;
+  EXPECT_EQ(LoadRegTypeLib(LIBID_QUORBIXLib, 1, 0, LANG_NEUTRAL, loaded.out()), S_OK);
+}
+
+std::wstring QuotedDllPath() { return L"\"" + EngineDllPath() + L"\""; }
+
+// Registered again right here (the test run registered it already): the prefix's registry
+// is shared with whatever else runs in it.
+TEST(Registration, RegisterWritesTheKeysAndTheTypeLibrary) {
+  ASSERT_EQ(RunProgram(L"regsvr32.exe /s " + QuotedDllPath()), 0);
+  ExpectRegistered();
+}
+
+TEST(Registration, UnregisterRemovesTheKeysAndKeepsTheClassRoot) {
+  const std::wstring dll = QuotedDllPath();
+  ASSERT_EQ(RunProgram(L"regsvr32.exe /s /u " + dll), 0);
+
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"Quorbix.Engine.1"));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"Quorbix.Engine"));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kClassKey));
+  EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kTypeLibKey));
+  EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, L"CLSID"));
+  Com<ITypeLib> loaded;
+  EXPECT_EQ(LoadRegTypeLib(LIBID_QUORBIXLib, 1, 0, LANG_NEUTRAL, loaded.out()),
+            TYPE_E_LIBNOTREGISTERED);
+  CLSID clsid;
+  EXPECT_TRUE(FAILED(CLSIDFromProgID(L"Quorbix.Engine", &clsid)));
+
+  // Registered again, for the other tests and for the clients that follow.
+  ASSERT_EQ(RunProgram(L"regsvr32.exe /s " + dll), 0);
+  ExpectRegistered();
+}
+
+// --- The type library ---
+
+std::wstring Name(ITypeInfo* info, MEMBERID member = MEMBERID_NIL) {
+  Bstr name;
+  info->GetDocumentation(member, name.out(), nullptr, nullptr, nullptr);
+  return name.str();
+}
+
+std::wstring Help(ITypeInfo* info, MEMBERID member = MEMBERID_NIL) {
+  Bstr help;
+  info->GetDocumentation(member, nullptr, help.out(), nullptr, nullptr);
+  return help.str();
+}
+
+struct Attributes {
+  TYPEKIND kind;
+  WORD flags;
+  GUID guid;
+  WORD functions;
+  WORD implemented;
+};
+
+Attributes AttributesOf(ITypeInfo* info) {
+  TYPEATTR* attr = nullptr;
+  if (FAILED(info->GetTypeAttr(&attr))) return {};
+  const Attributes result{attr->typekind, attr->wTypeFlags, attr->guid, attr->cFuncs,
+                          attr->cImplTypes};
+  info->ReleaseTypeAttr(attr);
+  return result;
+}
+
+// The type implemented in slot of info, and its implementation flags.
+std::wstring ImplementedName(ITypeInfo* info, UINT slot, INT* flags) {
+  HREFTYPE ref = 0;
+  Com<ITypeInfo> base;
+  if (FAILED(info->GetRefTypeOfImplType(slot, &ref)) ||
+      FAILED(info->GetRefTypeInfo(ref, base.out()))) {
+    return L"<none>";
+  }
+  if (flags) info->GetImplTypeFlags(slot, flags);
+  return Name(base.get());
+}
+
+struct ExpectedMember {
+  const wchar_t* name;
+  INVOKEKIND kind;
+  const wchar_t* help;
+  Names params;
+  Names retval;  // the last parameter when it is out and retval
+};
+
+// The members declared by info itself (not inherited), in order, against expected; the
+// vtable slots follow the seven of IDispatch when vtable is set.
+void ExpectMembers(ITypeInfo* info, const std::vector<ExpectedMember>& expected, bool vtable) {
+  std::vector<FUNCDESC*> own;
+  const Attributes attr = AttributesOf(info);
+  for (UINT i = 0; i < attr.functions; ++i) {
+    FUNCDESC* desc = nullptr;
+    ASSERT_EQ(info->GetFuncDesc(i, &desc), S_OK);
+    // Members inherited from IUnknown and IDispatch carry DISPIDs from 0x60000000 up.
+    if (desc->memid < 0x60000000) {
+      own.push_back(desc);
+    } else {
+      info->ReleaseFuncDesc(desc);
+    }
+  }
+  ASSERT_EQ(own.size(), expected.size());
+  for (size_t i = 0; i < own.size(); ++i) {
+    const FUNCDESC* desc = own[i];
+    const ExpectedMember& member = expected[i];
+    SCOPED_TRACE(Narrow(member.name));
+    EXPECT_EQ(desc->memid, static_cast<MEMBERID>(i + 1));
+    EXPECT_EQ(desc->invkind, member.kind);
+    EXPECT_EQ(Help(info, desc->memid), member.help);
+    BSTR names[8] = {};
+    UINT count = 0;
+    ASSERT_EQ(info->GetNames(desc->memid, names, 8, &count), S_OK);
+    Names actual(names, names + count);
+    for (UINT n = 0; n < count; ++n) SysFreeString(names[n]);
+    Names wanted{member.name};
+    wanted.insert(wanted.end(), member.params.begin(), member.params.end());
+    wanted.insert(wanted.end(), member.retval.begin(), member.retval.end());
+    EXPECT_EQ(actual, wanted);
+    ASSERT_EQ(desc->cParams, static_cast<SHORT>(member.params.size() + member.retval.size()));
+    for (SHORT p = 0; p < desc->cParams; ++p) {
+      const USHORT flags = desc->lprgelemdescParam[p].paramdesc.wParamFlags;
+      const bool isRetval = p == desc->cParams - 1 && !member.retval.empty();
+      EXPECT_EQ(flags, isRetval ? PARAMFLAG_FOUT | PARAMFLAG_FRETVAL : PARAMFLAG_FIN) << p;
+    }
+    if (vtable) {
+      EXPECT_EQ(desc->funckind, FUNC_PUREVIRTUAL);
+      EXPECT_EQ(desc->oVft, static_cast<SHORT>((7 + i) * sizeof(void*)));
+      EXPECT_EQ(desc->elemdescFunc.tdesc.vt, VT_HRESULT);
+    }
+  }
+  for (FUNCDESC* desc : own) info->ReleaseFuncDesc(desc);
+}
+
+TEST(TypeLibrary, DescribesTheEngine) {
+  Apartment apartment;
+  Com<ITypeLib> library;
+  ASSERT_EQ(LoadRegTypeLib(LIBID_QUORBIXLib, 1, 0, LANG_NEUTRAL, library.out()), S_OK);
+
+  TLIBATTR* libAttr = nullptr;
+  ASSERT_EQ(library->GetLibAttr(&libAttr), S_OK);
+  EXPECT_TRUE(IsEqualGUID(libAttr->guid, LIBID_QUORBIXLib));
+  EXPECT_EQ(libAttr->wMajorVerNum, 1);
+  EXPECT_EQ(libAttr->wMinorVerNum, 0);
+  library->ReleaseTLibAttr(libAttr);
+  Bstr libName, libHelp;
+  ASSERT_EQ(library->GetDocumentation(-1, libName.out(), libHelp.out(), nullptr, nullptr), S_OK);
+  EXPECT_EQ(libName.str(), L"QUORBIXLib");
+  EXPECT_EQ(libHelp.str(), L"quorbix 1.0 Type Library");
+
+  ASSERT_EQ(library->GetTypeInfoCount(), 3u);
+  Com<ITypeInfo> events, coclass, engine;
+  ASSERT_EQ(library->GetTypeInfo(0, events.out()), S_OK);
+  ASSERT_EQ(library->GetTypeInfo(1, coclass.out()), S_OK);
+  ASSERT_EQ(library->GetTypeInfo(2, engine.out()), S_OK);
+
+  // _IEngineEvents: a pure dispinterface.
+  EXPECT_EQ(Name(events.get()), L"_IEngineEvents");
+  EXPECT_EQ(Help(events.get()), L"_IEngineEvents Interface");
+  const Attributes eventsAttr = AttributesOf(events.get());
+  EXPECT_EQ(eventsAttr.kind, TKIND_DISPATCH);
+  EXPECT_FALSE(eventsAttr.flags & TYPEFLAG_FDUAL);
+  EXPECT_TRUE(IsEqualGUID(eventsAttr.guid, DIID__IEngineEvents));
+  ExpectMembers(events.get(),
+                {{L"OnFilesCompiled", INVOKE_FUNC, L"", {L"CurrentFileNo"}, {}},
+                 {L"OnFilesFound", INVOKE_FUNC, L"method OnFilesFound", {L"FilesFound"}, {}}},
+                false);
+
+  // Engine: creatable, IEngine by default, _IEngineEvents as its default source.
+  EXPECT_EQ(Name(coclass.get()), L"Engine");
+  EXPECT_EQ(Help(coclass.get()), L"Engine Class");
+  const Attributes coclassAttr = AttributesOf(coclass.get());
+  EXPECT_EQ(coclassAttr.kind, TKIND_COCLASS);
+  EXPECT_TRUE(coclassAttr.flags & TYPEFLAG_FCANCREATE);
+  EXPECT_TRUE(IsEqualGUID(coclassAttr.guid, CLSID_Engine));
+  ASSERT_EQ(coclassAttr.implemented, 2);
+  INT flags = 0;
+  EXPECT_EQ(ImplementedName(coclass.get(), 0, &flags), L"IEngine");
+  EXPECT_EQ(flags, IMPLTYPEFLAG_FDEFAULT);
+  EXPECT_EQ(ImplementedName(coclass.get(), 1, &flags), L"_IEngineEvents");
+  EXPECT_EQ(flags, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE);
+
+  // IEngine: dual, so listed as its dispatch view with the vtable interface behind it.
+  EXPECT_EQ(Name(engine.get()), L"IEngine");
+  EXPECT_EQ(Help(engine.get()), L"IEngine Interface");
+  const Attributes engineAttr = AttributesOf(engine.get());
+  EXPECT_EQ(engineAttr.kind, TKIND_DISPATCH);
+  EXPECT_TRUE(engineAttr.flags & TYPEFLAG_FDUAL);
+  EXPECT_TRUE(IsEqualGUID(engineAttr.guid, IID_IEngine));
+  HREFTYPE ref = 0;
+  Com<ITypeInfo> vtable;
+  ASSERT_EQ(engine->GetRefTypeOfImplType(-1, &ref), S_OK);
+  ASSERT_EQ(engine->GetRefTypeInfo(ref, vtable.out()), S_OK);
+  const Attributes vtableAttr = AttributesOf(vtable.get());
+  EXPECT_EQ(vtableAttr.kind, TKIND_INTERFACE);
+  EXPECT_EQ(vtableAttr.flags & (TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION),
+            TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION);
+  EXPECT_EQ(ImplementedName(vtable.get(), 0, nullptr), L"IDispatch");
+  ExpectMembers(
+      vtable.get(),
+      {{L"init", INVOKE_FUNC, L"method init", {L"fLoad"}, {}},
+       {L"index", INVOKE_FUNC, L"method index", {L"doctypes"}, {}},
+       {L"ResetIndexPath", INVOKE_FUNC, L"method ResetIndexPath", {}, {}},
+       {L"AddIndexPath", INVOKE_FUNC, L"method AddIndexPath", {L"szPath"}, {}},
+       {L"InitSearch", INVOKE_FUNC, L"method InitSearch", {L"szWords"}, {L"fAllWordsFound"}},
+       {L"ExecuteSearch", INVOKE_FUNC, L"method ExecuteSearch", {}, {L"plResultSize"}},
+       {L"CreateHTML", INVOKE_FUNC, L"method CreateHTML", {L"szFile", L"first", L"count"}, {}},
+       {L"GetWrongSearchWord", INVOKE_FUNC, L"method GetWrongSearchWord", {}, {L"szWord"}},
+       {L"GenerateWordProposals",
+        INVOKE_FUNC,
+        L"method GenerateWordProposals",
+        {L"prefix"},
+        {L"count"}},
+       {L"GetWordProposal", INVOKE_FUNC, L"method GetWordProposal", {L"index"}, {L"szWord"}},
+       {L"CreateRTF", INVOKE_FUNC, L"method CreateRTF", {L"szFile", L"first", L"count"}, {}},
+       {L"GetLinkText", INVOKE_FUNC, L"method GetLinkText", {L"wnd", L"min", L"max"}, {L"buffer"}},
+       {L"NoOfIndexedFiles", INVOKE_PROPERTYGET, L"property NoOfIndexedFiles", {}, {L"pVal"}}},
+      true);
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace quorbix

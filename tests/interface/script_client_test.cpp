@@ -1,0 +1,69 @@
+// A client nobody here wrote: Wine's script host runs engine_client.vbs, which creates the
+// engine by its program identifier and calls it late-bound.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/interface/com_test_support.h"
+#include "tests/support/test_env.h"
+
+namespace quorbix {
+namespace testing {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(ScriptClient, DrivesTheEngineLateBound) {
+  // The script host inherits this process's environment, and with it the index directory.
+  ScopedIndexDirectory indexDirectory;
+  ScopedTempDir documents;
+  ScopedTempDir work;
+  ASSERT_TRUE(WriteFileBytes(documents.File("a.txt"), "apple banana\r\n"));
+  ASSERT_TRUE(WriteFileBytes(documents.File("b.txt"), "apple cherry chestnut\r\n"));
+  ASSERT_TRUE(WriteFileBytes(documents.File("c.txt"), "date\r\n"));
+  const std::string output = work.File("output.txt");
+  const std::string page = work.File("page.html");
+
+  const std::wstring command = L"cscript.exe //nologo \"" + ClientScriptPath() + L"\" \"" +
+                               Widen(documents.Path()) + L"\" \"" + Widen(page) + L"\"";
+  ASSERT_EQ(RunProgram(command, Widen(output)), 0);
+
+  const std::vector<std::string> expected = {
+      "create IEngine",
+      "init done",
+      "NoOfIndexedFiles 0",
+      "AddIndexPath done",
+      "index done",
+      "NoOfIndexedFiles 3",
+      "InitSearch apple True",
+      "ExecuteSearch 2",
+      "CreateHTML done",
+      "InitSearch zebra error EBBB0007",
+      "GetWrongSearchWord zebra",
+      "GenerateWordProposals 2",
+      "GetWordProposal 0 cherry",
+      "GetWordProposal 1 chestnut",
+  };
+  EXPECT_EQ(Lines(ReadFileBytes(output)), expected);
+
+  const std::string html = ReadFileBytes(page);
+  EXPECT_NE(html.find("a.txt"), std::string::npos);
+  EXPECT_NE(html.find("b.txt"), std::string::npos);
+  EXPECT_EQ(html.find("c.txt"), std::string::npos);
+  EXPECT_TRUE(FileExists(indexDirectory.File("DictRoot.bin")));
+}
+
+}  // namespace
+}  // namespace testing
+}  // namespace quorbix
