@@ -133,10 +133,10 @@ class IndexEngine {
   uint16_t batchCount_ = 0;
   std::unique_ptr<DocumentReader> readers_[3];
   int32_t documentTypes_ = 0;
-  RecordFile wordList_;  // "Quorbix_001.tmp"
-  RecordFile htmlList_;  // "Quorbix_002.tmp"
-  RecordFile textList_;  // "Quorbix_003.tmp"
-  int32_t listCounts_[3] = {};  // by DocumentType: text, Word, HTML
+  RecordFile wordList_;                            // "Quorbix_001.tmp"
+  RecordFile htmlList_;                            // "Quorbix_002.tmp"
+  RecordFile textList_;                            // "Quorbix_003.tmp"
+  int32_t listCounts_[3] = {};                     // by DocumentType: text, Word, HTML
   std::list<std::unique_ptr<char[]>> indexPaths_;  // kMaxPath bytes each
   WordEntry* queryWords_[kMaxQueryWords] = {};
   uint32_t queryWordCount_ = 0;
