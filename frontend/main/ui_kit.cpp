@@ -1,0 +1,146 @@
+#include "frontend/main/ui_kit.h"
+
+#include <vector>
+
+namespace quorbix {
+namespace ui {
+
+namespace {
+
+int ScreenPixelsPerInch(int axis) {
+  HDC screen = GetDC(nullptr);
+  int perInch = screen != nullptr ? GetDeviceCaps(screen, axis) : 96;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return perInch > 0 ? perInch : 96;
+}
+
+}  // namespace
+
+int TwipsToPixelsX(int twips) { return MulDiv(twips, ScreenPixelsPerInch(LOGPIXELSX), 1440); }
+int TwipsToPixelsY(int twips) { return MulDiv(twips, ScreenPixelsPerInch(LOGPIXELSY), 1440); }
+int PixelsToTwipsX(int pixels) { return MulDiv(pixels, 1440, ScreenPixelsPerInch(LOGPIXELSX)); }
+int PixelsToTwipsY(int pixels) { return MulDiv(pixels, 1440, ScreenPixelsPerInch(LOGPIXELSY)); }
+
+HWND CreateControl(HWND parent, const char* className, const char* text, DWORD style,
+                   const TwipsRect& place, int id, DWORD exStyle) {
+  return CreateWindowExA(
+      exStyle, className, text, WS_CHILD | style, TwipsToPixelsX(place.left),
+      TwipsToPixelsY(place.top), TwipsToPixelsX(place.width), TwipsToPixelsY(place.height), parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+}
+
+void PlaceControl(HWND control, const TwipsRect& place) {
+  MoveWindow(control, TwipsToPixelsX(place.left), TwipsToPixelsY(place.top),
+             TwipsToPixelsX(place.width), TwipsToPixelsY(place.height), TRUE);
+}
+
+HFONT CreateUiFont(const char* face, double points, bool bold, bool underline) {
+  int height = -static_cast<int>(points * ScreenPixelsPerInch(LOGPIXELSY) / 72.0 + 0.5);
+  return CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline ? TRUE : FALSE,
+                     FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                     DEFAULT_PITCH | FF_SWISS, face);
+}
+
+std::string WindowText(HWND window) {
+  int length = GetWindowTextLengthA(window);
+  if (length <= 0) return std::string();
+  std::vector<char> text(static_cast<size_t>(length) + 1);
+  int copied = GetWindowTextA(window, text.data(), length + 1);
+  return std::string(text.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
+}
+
+int ShowMessage(HWND owner, const char* text, const char* title, UINT flags) {
+  return MessageBoxA(owner, text, title != nullptr ? title : kAppTitle, flags);
+}
+
+Window::~Window() {
+  if (window_ != nullptr) {
+    SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+}
+
+int Window::WidthTwips() const {
+  RECT r;
+  GetWindowRect(window_, &r);
+  return PixelsToTwipsX(r.right - r.left);
+}
+
+int Window::HeightTwips() const {
+  RECT r;
+  GetWindowRect(window_, &r);
+  return PixelsToTwipsY(r.bottom - r.top);
+}
+
+void Window::SetWidthTwips(int twips) {
+  RECT r;
+  GetWindowRect(window_, &r);
+  SetWindowPos(window_, nullptr, 0, 0, TwipsToPixelsX(twips), r.bottom - r.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Window::SetHeightTwips(int twips) {
+  RECT r;
+  GetWindowRect(window_, &r);
+  SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, TwipsToPixelsY(twips),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Window::MoveTo(int x, int y) {
+  SetWindowPos(window_, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Window::Show() {
+  ShowWindow(window_, SW_SHOW);
+  SetForegroundWindow(window_);
+}
+
+void Window::Hide() { ShowWindow(window_, SW_HIDE); }
+
+bool Window::IsShown() const { return IsWindowVisible(window_) != 0; }
+
+bool Window::CreateTopLevel(const char* className, const char* caption, DWORD style, int widthTwips,
+                            int heightTwips, HWND owner) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSEXA info = {};
+  if (!GetClassInfoExA(instance, className, &info)) {
+    info.cbSize = sizeof(info);
+    info.lpfnWndProc = WindowProc;
+    info.hInstance = instance;
+    info.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    info.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    info.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(1));
+    info.lpszClassName = className;
+    if (!RegisterClassExA(&info)) return false;
+  }
+  window_ = CreateWindowExA(0, className, caption, style, CW_USEDEFAULT, CW_USEDEFAULT,
+                            TwipsToPixelsX(widthTwips), TwipsToPixelsY(heightTwips), owner, nullptr,
+                            instance, this);
+  return window_ != nullptr;
+}
+
+LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcA(window_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Window::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+    auto* self = static_cast<Window*>(create->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<Window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    LRESULT result = self->HandleMessage(message, wParam, lParam);
+    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    self->window_ = nullptr;
+    self->OnDestroyed();
+    return result;
+  }
+  return self->HandleMessage(message, wParam, lParam);
+}
+
+}  // namespace ui
+}  // namespace quorbix

@@ -1,0 +1,81 @@
+// Small helpers shared by the front end's windows: layout in twips, controls,
+// fonts, message boxes, and the base class that routes a window's messages to
+// its object.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace quorbix {
+namespace ui {
+
+// The application's title: message boxes that name no title of their own show it.
+constexpr char kAppTitle[] = "quorbix_browser_light";
+
+// A rectangle in twips (1/1440 inch), as the layouts are given.
+struct TwipsRect {
+  int left;
+  int top;
+  int width;
+  int height;
+};
+
+// Converts twips to pixels of the screen, horizontally and vertically.
+int TwipsToPixelsX(int twips);
+int TwipsToPixelsY(int twips);
+int PixelsToTwipsX(int pixels);
+int PixelsToTwipsY(int pixels);
+
+// Creates a child control of class className at place (twips, within parent's client area).
+HWND CreateControl(HWND parent, const char* className, const char* text, DWORD style,
+                   const TwipsRect& place, int id, DWORD exStyle = 0);
+// Moves and sizes a window to place (twips, within its parent's client area).
+void PlaceControl(HWND control, const TwipsRect& place);
+
+// A font of face at points (e.g. 9.75), owned by the caller (DeleteObject).
+HFONT CreateUiFont(const char* face, double points, bool bold = false, bool underline = false);
+// The text of a window.
+std::string WindowText(HWND window);
+
+// A message box owned by owner; title null means the application's title.
+int ShowMessage(HWND owner, const char* text, const char* title, UINT flags);
+
+// Base of the front end's top-level windows: the object keeps the window's state and its
+// HandleMessage dispatches the messages to named handlers.
+class Window {
+ public:
+  Window() = default;
+  virtual ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  HWND Handle() const { return window_; }
+  // The outer size of the window in twips.
+  int WidthTwips() const;
+  int HeightTwips() const;
+  void SetWidthTwips(int twips);
+  void SetHeightTwips(int twips);
+  // Moves the window's top-left corner (screen pixels).
+  void MoveTo(int x, int y);
+  void Show();
+  void Hide();
+  bool IsShown() const;
+
+ protected:
+  // Registers className (once) and creates the top-level window; false on failure.
+  bool CreateTopLevel(const char* className, const char* caption, DWORD style, int widthTwips,
+                      int heightTwips, HWND owner);
+  // Handles one message; the default passes it to DefWindowProc.
+  virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // Called after WM_NCDESTROY: the window is gone.
+  virtual void OnDestroyed() {}
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND window_ = nullptr;
+};
+
+}  // namespace ui
+}  // namespace quorbix

@@ -1,0 +1,57 @@
+// The index wizard: the document-types page, the areas page and the summary
+// page, each its own window. The main window opens it and runs the build for it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorbix {
+
+// What the wizard needs from the window that opened it.
+class WizardHost {
+ public:
+  virtual ~WizardHost() = default;
+  // Builds a new index of the document types in mask over roots (such as "C:\"), in
+  // order: ResetIndexPath, one AddIndexPath per root, index. Returns when it is stored.
+  virtual HRESULT RunIndex(int32_t mask, const std::vector<std::string>& roots) = 0;
+  // The wizard was left; the host shows itself again, with the keyboard focus in its
+  // query box when focusQuery is set (the wizard was left by its close box).
+  virtual void WizardClosed(bool focusQuery) = 0;
+};
+
+class DocumentTypesPage;
+class AreasPage;
+class SummaryPage;
+
+class IndexWizard {
+ public:
+  // host (not owned) must outlive the wizard.
+  explicit IndexWizard(WizardHost* host);
+  ~IndexWizard();
+
+  // Prepares the pages (all types checked, drive list rebuilt, no drive selected) and
+  // shows the first; the caller hides itself. False when a page cannot be created.
+  bool Start();
+  // Shows the engine's progress on the summary page while RunIndex runs.
+  void ShowFilesFound(int32_t n);
+  void ShowFilesCompiled(int32_t n);
+  // The DocumentTypeMask chosen when the document-types page was left with Next.
+  int32_t SelectedDocumentTypes() const { return selectedDocumentTypes_; }
+
+ private:
+  friend class DocumentTypesPage;
+  friend class AreasPage;
+  friend class SummaryPage;
+
+  WizardHost* host_;
+  int32_t selectedDocumentTypes_ = 0;
+  std::unique_ptr<DocumentTypesPage> typesPage_;
+  std::unique_ptr<AreasPage> areasPage_;
+  std::unique_ptr<SummaryPage> summaryPage_;
+};
+
+}  // namespace quorbix
