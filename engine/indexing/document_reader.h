@@ -2,6 +2,7 @@
 // scanner and keeps the last token the scanner found in it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace quorbix {
@@ -39,10 +40,14 @@ class DocumentReader {
   // below 0x20 turned into a space; returns how many, 0 when the text is exhausted.
   virtual int ReadText(char* buffer, int maxChars) = 0;
   // Keeps a heap copy of the zero-terminated text and kind as the last token; returns 1.
+  // When no memory can be had for the copy, m_szToken is null.
   virtual int SetToken(int32_t kind, const char* text);
 
   char* m_szToken = nullptr;  // owned; valid until the next SetToken or destruction
   int32_t m_nTokenKind = 0;
+
+ private:
+  size_t tokenCapacity_ = 0;  // bytes allocated for m_szToken, reused from token to token
 };
 
 }  // namespace quorbix

@@ -68,10 +68,12 @@ unsigned char ReadReference(const char* content, uint32_t length, uint32_t* posi
 HtmlReader::~HtmlReader() { delete[] buffer_; }
 
 int HtmlReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t sizeLow) {
+  // Nothing of the previous page is handed out, whatever happens below.
+  contentLength_ = 0;
+  position_ = 0;
   if (capacity_ < sizeLow) {
     delete[] buffer_;
     capacity_ = 0;
-    contentLength_ = 0;
     // In size_t, so that the byte for the largest 32-bit size does not wrap to nothing.
     buffer_ = new (std::nothrow) char[static_cast<size_t>(sizeLow) + 1];
     if (buffer_ == nullptr) return 1;
@@ -81,7 +83,6 @@ int HtmlReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t s
   if (file == nullptr) return 1;
   contentLength_ = sizeLow == 0 ? 0 : static_cast<uint32_t>(fread(buffer_, 1, sizeLow, file));
   fclose(file);
-  position_ = 0;
   inTag_ = false;
   inComment_ = false;
   return 0;

@@ -111,7 +111,7 @@ int WordScanner::NextToken() {
     // Between tokens the start state passes over separators.
     int next;
     while ((next = kNext[kStart][text[position]]) == kStart) ++position;
-    if (__builtin_expect(next == kEndMark, 0)) {
+    if (next == kEndMark) {
       if (position < in.count) {  // a zero byte inside the text separates
         ++position;
         continue;
@@ -138,7 +138,7 @@ int WordScanner::NextToken() {
     ++position;
     for (;;) {
       next = kNext[state][text[position]];
-      if (__builtin_expect(next == state, 1)) {
+      if (next == state) {
         ++position;
         continue;
       }
@@ -146,7 +146,7 @@ int WordScanner::NextToken() {
         rule = kAcceptRule[state];
         acceptEnd = position;
       }
-      if (__builtin_expect(next == kEndMark, 0)) {
+      if (next == kEndMark) {
         if (position < in.count) {
           next = kNext[state][' '];  // a zero byte inside the text separates
         } else {

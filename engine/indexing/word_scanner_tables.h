@@ -82,8 +82,7 @@ constexpr int8_t kTransition[kStateCount][kClassCount] = {
 // clang-format on
 
 constexpr Rule kAcceptRule[kStateCount] = {
-    Rule::kNone, Rule::kNumber, Rule::kNone,   Rule::kNumber,
-    Rule::kWord, Rule::kSkip,   Rule::kNumber,
+    Rule::kNone, Rule::kNumber, Rule::kNone, Rule::kNumber, Rule::kWord, Rule::kSkip, Rule::kNumber,
 };
 
 // kTransition and kByteClass folded into one table indexed by state and byte, so that the

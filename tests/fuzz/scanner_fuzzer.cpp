@@ -147,16 +147,11 @@ std::string g_path;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Every input is written to a file and opened four times: keep it in memory if possible.
-  for (const char* dir : {"/dev/shm", "/tmp"}) {
-    std::string path = std::string(dir) + "/quorbix-scanner-fuzz-XXXXXX";
-    int fd = mkstemp(&path[0]);
-    if (fd < 0) continue;
-    close(fd);
-    quorbix::g_path = path;
-    atexit([] { unlink(quorbix::g_path.c_str()); });
-    return 0;
-  }
-  abort();
+  // libFuzzer may end the process without running exit handlers, so each run removes the
+  // file it wrote.
+  const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+  quorbix::g_path = std::string(dir) + "/quorbix-scanner-fuzz-" + std::to_string(getpid());
+  return 0;
 }
 
 // Input: four bytes that choose the request caps, then the document.
@@ -188,5 +183,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<Token> scanned;
   Scan(&memory, caps, "memory", fileSize, &scanned);
   if (scanned != ReferenceTokens(document, documentSize)) abort();
+  remove(g_path.c_str());
   return 0;
 }

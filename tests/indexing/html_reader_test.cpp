@@ -97,6 +97,8 @@ TEST_F(HtmlReaderTest, ReadsOnlyTheSizeFoundByTheScanAndReusesItsBuffer) {
   EXPECT_EQ(reader_.CloseDocument(), 0);
 
   EXPECT_EQ(reader_.OpenDocument(dir_.File("missing.htm").c_str(), 0, 10), 1);
+  char chunk[8];
+  EXPECT_EQ(reader_.ReadText(chunk, sizeof(chunk)), 0);  // nothing left of "xy"
 }
 
 }  // namespace
