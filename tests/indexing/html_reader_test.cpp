@@ -4,26 +4,15 @@
 
 #include <string>
 
+#include "tests/support/read_all_text.h"
 #include "tests/support/test_env.h"
 
 namespace quorbix {
 namespace {
 
 using namespace std::string_literals;
+using testing::ReadAllText;
 using testing::ScopedTempDir;
-
-// Everything ReadText hands out for the open document, asking maxChars at a time.
-std::string ReadAll(HtmlReader* reader, int maxChars) {
-  std::string text;
-  std::string chunk(static_cast<size_t>(maxChars), '\0');
-  for (;;) {
-    int got = reader->ReadText(&chunk[0], maxChars);
-    EXPECT_GE(got, 0);
-    EXPECT_LE(got, maxChars);
-    if (got <= 0) return text;
-    text.append(chunk, 0, static_cast<size_t>(got));
-  }
-}
 
 class HtmlReaderTest : public ::testing::Test {
  protected:
@@ -74,7 +63,8 @@ TEST_F(HtmlReaderTest, FiltersTagsCommentsAndReferences) {
   for (const Case& c : cases) {
     for (int maxChars : {8192, 1, 2}) {
       OpenPage(c.page);
-      EXPECT_EQ(ReadAll(&reader_, maxChars), c.text) << "page \"" << c.page << "\", " << maxChars;
+      EXPECT_EQ(ReadAllText(&reader_, maxChars), c.text)
+          << "page \"" << c.page << "\", " << maxChars;
     }
   }
 }
@@ -84,16 +74,16 @@ TEST_F(HtmlReaderTest, TagOpenedByTheLastCharacterOfARequestIsStillSkipped) {
   char chunk[3];
   ASSERT_EQ(reader_.ReadText(chunk, 3), 3);
   EXPECT_EQ(std::string(chunk, 3), "ab ");
-  EXPECT_EQ(ReadAll(&reader_, 3), "cd f");
+  EXPECT_EQ(ReadAllText(&reader_, 3), "cd f");
 }
 
 TEST_F(HtmlReaderTest, ReadsOnlyTheSizeFoundByTheScanAndReusesItsBuffer) {
   OpenPage("0123456789 <b", 5);  // grown since the scan
-  EXPECT_EQ(ReadAll(&reader_, 8192), "01234");
+  EXPECT_EQ(ReadAllText(&reader_, 8192), "01234");
   OpenPage("long page <b", 200);  // shrunk since the scan; ends inside a tag
-  EXPECT_EQ(ReadAll(&reader_, 8192), "long page  ");
+  EXPECT_EQ(ReadAllText(&reader_, 8192), "long page  ");
   OpenPage("xy");  // the smaller page starts outside any tag and shows nothing of the last
-  EXPECT_EQ(ReadAll(&reader_, 8192), "xy");
+  EXPECT_EQ(ReadAllText(&reader_, 8192), "xy");
   EXPECT_EQ(reader_.CloseDocument(), 0);
 
   EXPECT_EQ(reader_.OpenDocument(dir_.File("missing.htm").c_str(), 0, 10), 1);

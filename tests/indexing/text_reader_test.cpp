@@ -4,26 +4,15 @@
 
 #include <string>
 
+#include "tests/support/read_all_text.h"
 #include "tests/support/test_env.h"
 
 namespace quorbix {
 namespace {
 
 using namespace std::string_literals;
+using testing::ReadAllText;
 using testing::ScopedTempDir;
-
-// Everything ReadText hands out for the open document, asking maxChars at a time.
-std::string ReadAll(TextReader* reader, int maxChars) {
-  std::string text;
-  std::string chunk(static_cast<size_t>(maxChars), '\0');
-  for (;;) {
-    int got = reader->ReadText(&chunk[0], maxChars);
-    EXPECT_GE(got, 0);
-    EXPECT_LE(got, maxChars);
-    if (got <= 0) return text;
-    text.append(chunk, 0, static_cast<size_t>(got));
-  }
-}
 
 class TextReaderTest : public ::testing::Test {
  protected:
@@ -80,7 +69,8 @@ TEST_F(TextReaderTest, ReadsTextModeWithControlBytesAsSpaces) {
   for (const Case& c : cases) {
     for (int maxChars : {8192, 1, 2}) {
       ASSERT_EQ(Open(c.file), 0) << c.file;
-      EXPECT_EQ(ReadAll(&reader_, maxChars), c.text) << "file \"" << c.file << "\", " << maxChars;
+      EXPECT_EQ(ReadAllText(&reader_, maxChars), c.text)
+          << "file \"" << c.file << "\", " << maxChars;
       EXPECT_EQ(reader_.CloseDocument(), 0);
     }
   }
@@ -95,7 +85,7 @@ TEST_F(TextReaderTest, LineEndsAcrossTheStreamsOwnBuffering) {
   }
   for (int maxChars : {8192, 4093, 7}) {
     ASSERT_EQ(Open(file), 0);
-    EXPECT_EQ(ReadAll(&reader_, maxChars), text) << maxChars;
+    EXPECT_EQ(ReadAllText(&reader_, maxChars), text) << maxChars;
     EXPECT_EQ(reader_.CloseDocument(), 0);
   }
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/read_all_text.h"
 #include "tests/support/test_env.h"
 #include "tests/support/word_standin/standin_session.h"
 
@@ -32,18 +33,6 @@ TEST(WordReaderTest, WithoutWordEveryDocumentIsRefused) {
 
 #ifdef _WIN32
 
-// Everything the reader hands out for the open document, in chunks of chunk characters.
-std::string ReadAll(WordReader* reader, int chunk) {
-  std::string text;
-  char buffer[64];
-  for (;;) {
-    int got = reader->ReadText(buffer, chunk);
-    if (got <= 0) break;
-    text.append(buffer, static_cast<size_t>(got));
-  }
-  return text;
-}
-
 class WordStandinTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -69,7 +58,7 @@ TEST_F(WordStandinTest, OneStartServesEveryDocumentAndQuitsOnce) {
     for (int i = 0; i < 3; ++i) {
       std::string path = Document("doc" + std::to_string(i) + ".doc", texts[i]);
       ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), 0) << path;
-      EXPECT_EQ(ReadAll(&reader, 64), texts[i]);
+      EXPECT_EQ(testing::ReadAllText(&reader, 64), texts[i]);
       reader.CloseDocument();
     }
     WordStandinCounters counts = standin_.Counts();
@@ -93,7 +82,7 @@ TEST_F(WordStandinTest, ControlCharactersReachTheScannerAsSpaces) {
   WordReader reader;
   for (int chunk : {64, 3, 1}) {
     ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), 0);
-    EXPECT_EQ(ReadAll(&reader, chunk), expected) << "chunks of " << chunk;
+    EXPECT_EQ(testing::ReadAllText(&reader, chunk), expected) << "chunks of " << chunk;
     reader.CloseDocument();
   }
   char buffer[4];
@@ -120,7 +109,7 @@ TEST_F(WordStandinTest, DocumentThatWordRefusesIsSkippedAlone) {
     char buffer[16];
     EXPECT_EQ(reader.ReadText(buffer, sizeof(buffer)), 0);
     ASSERT_EQ(reader.OpenDocument(good.c_str(), 0, 0), 0);
-    EXPECT_EQ(ReadAll(&reader, 64), "read me");
+    EXPECT_EQ(testing::ReadAllText(&reader, 64), "read me");
     reader.CloseDocument();
     // A missing file is refused the same way, and Word keeps serving.
     EXPECT_EQ(reader.OpenDocument(dir_.File("missing.doc").c_str(), 0, 0), 1);
