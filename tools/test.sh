@@ -8,6 +8,9 @@ cd "$here"
 bash tools/setup.sh || exit 1
 bash tools/build.sh || exit 1
 source tools/wine-env.sh
+# The virtual display has no window manager; unmanaged windows spare Wine its wait for
+# one on every hide (about two seconds each).
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
 source tools/display.sh
 
 status=0
