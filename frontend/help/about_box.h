@@ -12,6 +12,18 @@ namespace quorbix {
 
 class AboutBox : public ui::Window {
  public:
+  // The ids of the box's controls (child window ids). cmdOK is IDOK so that dialog-style
+  // keyboard handling presses it.
+  enum ControlId {
+    kOkButton = IDOK,       // cmdOK
+    kSysInfoButton = 1001,  // cmdSysInfo
+    kIcon,                  // picIcon
+    kTitleLabel,            // lblTitle
+    kVersionLabel,          // lblVersion
+    kDescriptionLabel,      // lblDescription
+    kDisclaimerLabel,       // lblDisclaimer
+  };
+
   AboutBox() = default;
   ~AboutBox() override;
 
@@ -20,6 +32,28 @@ class AboutBox : public ui::Window {
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // The services of the system information start, replaceable by a derived class: the
+  // registry root of its two lookups, the program start (true when the program started)
+  // and the message box (returns the button pressed).
+  virtual HKEY SysInfoRoot() const { return HKEY_LOCAL_MACHINE; }
+  virtual bool StartProgram(const std::string& path);
+  virtual int ShowMessage(const char* text, const char* title, UINT flags);
+
+ private:
+  // Creates the box and its controls, centred over owner (or the screen).
+  bool Load(HWND owner);
+  void Paint();
+  // Starts the system information tool, or tells the user that it is unavailable.
+  void StartSysInfo();
+  void OnCommand(int id);
+  LRESULT ColorLabel(HDC dc, HWND label);
+  void OnDestroyed() override;
+  static LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR subclassId, DWORD_PTR refData);
+
+  HFONT titleFont_ = nullptr;
+  HWND lastFocus_ = nullptr;
 };
 
 // Reads the string value valueName of key keyName under root into *text; false (and an

@@ -41,6 +41,15 @@ std::string WindowText(HWND window);
 // A message box owned by owner; title null means the application's title.
 int ShowMessage(HWND owner, const char* text, const char* title, UINT flags);
 
+// Loads the common controls (tab strip, slider) and the rich edit library; false on failure.
+bool LoadControlLibraries();
+
+// Creates a container for child controls at place (twips, within parent): a frame that draws
+// an etched border with caption on its top line, or (framed false) a borderless page. It hands
+// its children's notifications (WM_COMMAND, WM_NOTIFY, WM_HSCROLL, WM_VSCROLL, WM_DRAWITEM) on
+// to its own parent, so that the top-level window receives them at any depth of nesting.
+HWND CreateContainer(HWND parent, const char* caption, bool framed, const TwipsRect& place, int id);
+
 // Base of the front end's top-level windows: the object keeps the window's state and its
 // HandleMessage dispatches the messages to named handlers.
 class Window {

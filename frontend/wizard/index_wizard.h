@@ -5,9 +5,12 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "frontend/wizard/drive_list.h"
 
 namespace quorbix {
 
@@ -23,6 +26,7 @@ class WizardHost {
   virtual void WizardClosed(bool focusQuery) = 0;
 };
 
+class WizardPage;
 class DocumentTypesPage;
 class AreasPage;
 class SummaryPage;
@@ -43,15 +47,29 @@ class IndexWizard {
   int32_t SelectedDocumentTypes() const { return selectedDocumentTypes_; }
 
  private:
+  friend class WizardPage;
   friend class DocumentTypesPage;
   friend class AreasPage;
   friend class SummaryPage;
+  friend class WizardTestPeer;  // replaces the message box and the drive source
+
+  using MessageBoxFunction = std::function<int(HWND, const char*, const char*, UINT)>;
+  using DriveSource = std::function<std::vector<DriveInfo>()>;
+
+  // Creates the pages and their fonts once; false when a window cannot be created.
+  bool CreatePages();
+  // A message box of the wizard over owner, with the application's title.
+  int ShowMessage(HWND owner, const char* text, UINT flags);
 
   WizardHost* host_;
   int32_t selectedDocumentTypes_ = 0;
   std::unique_ptr<DocumentTypesPage> typesPage_;
   std::unique_ptr<AreasPage> areasPage_;
   std::unique_ptr<SummaryPage> summaryPage_;
+  MessageBoxFunction showMessage_;
+  DriveSource listDrives_;
+  HFONT textFont_ = nullptr;
+  HFONT headingFont_ = nullptr;
 };
 
 }  // namespace quorbix

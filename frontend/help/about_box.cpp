@@ -1,0 +1,317 @@
+#include "frontend/help/about_box.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+namespace quorbix {
+
+namespace {
+
+constexpr char kClassName[] = "QuorbixAboutBox";
+constexpr char kLaidOutCaption[] = "About Quorbix PC Search Varor";
+constexpr int kClientWidthTwips = 5730;
+constexpr int kClientHeightTwips = 3555;
+constexpr char kUnavailable[] = "System Information Is Unavailable At This Time";
+constexpr char kToolKey[] = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
+constexpr char kToolLocationKey[] = "SOFTWARE\\Microsoft\\Shared Tools Location";
+constexpr char kToolFile[] = "\\MSINFO32.EXE";
+// The lookup only reads. Asking for write access too (0x2003F) would fail under
+// HKEY_LOCAL_MACHINE for every user without administrator rights.
+constexpr REGSAM kKeyAccess = KEY_READ;
+constexpr DWORD kValueBufferSize = 1024;
+constexpr UINT_PTR kButtonSubclassId = 1;
+
+constexpr char kDescription[] =
+    "Quorbix PC Search light is your personal harddisk search engine.  Visit"
+    " "
+    "www.quorbix.example"
+    " for updates and to find out more about using this searchengine on your fileserver or "
+    "intranet.";
+
+enum class KeyValue { kMissing, kNotString, kString };
+
+// Reads one registry value: kMissing when the key cannot be opened or the value not be read
+// into 1,024 bytes, kNotString when it is there but of another type than REG_SZ.
+KeyValue ReadKeyValue(HKEY root, const char* keyName, const char* valueName, std::string* text) {
+  text->clear();
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(root, keyName, 0, kKeyAccess, &key) != ERROR_SUCCESS) {
+    return KeyValue::kMissing;
+  }
+  char buffer[kValueBufferSize];
+  DWORD size = kValueBufferSize;
+  DWORD type = REG_NONE;
+  LONG queried =
+      RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+  RegCloseKey(key);
+  if (queried != ERROR_SUCCESS) return KeyValue::kMissing;
+  if (type != REG_SZ) return KeyValue::kNotString;
+  size_t length = size < kValueBufferSize ? size : kValueBufferSize;
+  if (length > 0 && buffer[length - 1] == '\0') --length;
+  text->assign(buffer, length);
+  return KeyValue::kString;
+}
+
+bool FileExists(const std::string& path) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+HICON ApplicationIcon() {
+  HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1));
+  return icon != nullptr ? icon : LoadIcon(nullptr, IDI_APPLICATION);
+}
+
+void DrawLine(HDC dc, COLORREF color, int widthPixels, int fromX, int toX, int y) {
+  HPEN pen = CreatePen(PS_SOLID, widthPixels, color);
+  HGDIOBJ previous = SelectObject(dc, pen);
+  MoveToEx(dc, ui::TwipsToPixelsX(fromX), ui::TwipsToPixelsY(y), nullptr);
+  LineTo(dc, ui::TwipsToPixelsX(toX), ui::TwipsToPixelsY(y));
+  SelectObject(dc, previous);
+  DeleteObject(pen);
+}
+
+}  // namespace
+
+bool GetKeyValue(HKEY root, const char* keyName, const char* valueName, std::string* text) {
+  if (ReadKeyValue(root, keyName, valueName, text) == KeyValue::kString) return true;
+  text->clear();
+  return false;
+}
+
+AboutBox::~AboutBox() {
+  if (Handle() != nullptr) DestroyWindow(Handle());
+  OnDestroyed();
+}
+
+void AboutBox::Open(HWND owner) {
+  if (Handle() == nullptr && !Load(owner)) return;
+  Show();
+  SetFocus(lastFocus_ != nullptr ? lastFocus_ : GetDlgItem(Handle(), kOkButton));
+}
+
+bool AboutBox::StartProgram(const std::string& path) {
+  if (path.empty()) return false;
+  HINSTANCE started =
+      ShellExecuteA(Handle(), "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(started) > 32;
+}
+
+int AboutBox::ShowMessage(const char* text, const char* title, UINT flags) {
+  return ui::ShowMessage(Handle(), text, title, flags);
+}
+
+bool AboutBox::Load(HWND owner) {
+  if (!CreateTopLevel(kClassName, kLaidOutCaption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
+                      kClientWidthTwips, kClientHeightTwips, owner)) {
+    return false;
+  }
+  SetWindowTextA(Handle(), (std::string("About ") + ui::kAppTitle).c_str());
+  titleFont_ = ui::CreateUiFont("Arial", 9.75, true);
+  HFONT defaultFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+
+  struct Control {
+    int id;
+    const char* className;
+    const char* text;
+    DWORD style;
+    ui::TwipsRect place;
+    HFONT font;
+  };
+  const Control controls[] = {
+      {kOkButton,
+       "BUTTON",
+       "OK",
+       BS_DEFPUSHBUTTON | WS_TABSTOP,
+       {4245, 2625, 1260, 345},
+       defaultFont},
+      {kSysInfoButton,
+       "BUTTON",
+       "&System Info...",
+       BS_PUSHBUTTON | WS_TABSTOP,
+       {4260, 3075, 1245, 345},
+       defaultFont},
+      {kIcon, "STATIC", nullptr, SS_ICON, {240, 240, 510, 510}, nullptr},
+      {kTitleLabel,
+       "STATIC",
+       "Quorbix PC Search Varor",
+       SS_LEFT | SS_NOPREFIX,
+       {1050, 240, 3885, 480},
+       titleFont_},
+      {kVersionLabel,
+       "STATIC",
+       "Version : 1.3.0000",
+       SS_LEFT | SS_NOPREFIX,
+       {1050, 780, 3885, 225},
+       defaultFont},
+      {kDescriptionLabel,
+       "STATIC",
+       kDescription,
+       SS_LEFT | SS_NOPREFIX,
+       {1050, 1125, 3885, 1170},
+       defaultFont},
+      {kDisclaimerLabel,
+       "STATIC",
+       "Warning: CLOSE ALL APPLICATIONS BEFORE YOU START INDEXING YOUR COMPUTER.",
+       SS_LEFT | SS_NOPREFIX,
+       {255, 2625, 3870, 585},
+       defaultFont},
+  };
+  for (const Control& control_info : controls) {
+    HWND control =
+        ui::CreateControl(Handle(), control_info.className, control_info.text,
+                          WS_VISIBLE | control_info.style, control_info.place, control_info.id);
+    if (control == nullptr) return false;
+    if (control_info.font != nullptr) {
+      SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(control_info.font), FALSE);
+    }
+  }
+  SendDlgItemMessageA(Handle(), kIcon, STM_SETICON, reinterpret_cast<WPARAM>(ApplicationIcon()), 0);
+  // Without a dialog manager in the message loop the buttons take Enter, Esc, Tab and Alt+S.
+  for (int id : {kOkButton, kSysInfoButton}) {
+    SetWindowSubclass(GetDlgItem(Handle(), id), ButtonProc, kButtonSubclassId,
+                      reinterpret_cast<DWORD_PTR>(this));
+  }
+
+  // The layout gives the client area; the frame comes on top of it.
+  RECT outer;
+  RECT client;
+  GetWindowRect(Handle(), &outer);
+  GetClientRect(Handle(), &client);
+  int width = ui::TwipsToPixelsX(kClientWidthTwips) + (outer.right - outer.left) - client.right;
+  int height = ui::TwipsToPixelsY(kClientHeightTwips) + (outer.bottom - outer.top) - client.bottom;
+  RECT area;
+  if (owner != nullptr) {
+    GetWindowRect(owner, &area);
+  } else {
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  }
+  int x = area.left + ((area.right - area.left) - width) / 2;
+  int y = area.top + ((area.bottom - area.top) - height) / 2;
+  SetWindowPos(Handle(), nullptr, x > 0 ? x : 0, y > 0 ? y : 0, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
+void AboutBox::Paint() {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(Handle(), &paint);
+  // An etched rule: a gray line with a white one just below it.
+  DrawLine(dc, RGB(128, 128, 128), 1, 90, 5654, 2445);
+  DrawLine(dc, RGB(255, 255, 255), 2, 105, 5654, 2460);
+  EndPaint(Handle(), &paint);
+}
+
+void AboutBox::StartSysInfo() {
+  std::string toolPath;
+  bool started = false;
+  KeyValue path = ReadKeyValue(SysInfoRoot(), kToolKey, "PATH", &toolPath);
+  if (path == KeyValue::kString) {
+    started = StartProgram(toolPath);
+  } else if (path == KeyValue::kMissing) {
+    std::string folder;
+    if (ReadKeyValue(SysInfoRoot(), kToolLocationKey, "MSINFO", &folder) == KeyValue::kString) {
+      toolPath = folder + kToolFile;
+      started = FileExists(toolPath) && StartProgram(toolPath);
+    }
+  }
+  if (!started) ShowMessage(kUnavailable, ui::kAppTitle, MB_OK);
+}
+
+void AboutBox::OnCommand(int id) {
+  switch (id) {
+    case kOkButton:
+    case IDCANCEL:
+      DestroyWindow(Handle());
+      break;
+    case kSysInfoButton:
+      StartSysInfo();
+      break;
+  }
+}
+
+LRESULT AboutBox::ColorLabel(HDC dc, HWND label) {
+  bool warning = GetDlgCtrlID(label) == kDisclaimerLabel;
+  SetTextColor(dc, warning ? RGB(255, 0, 0) : RGB(0, 0, 0));
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
+LRESULT AboutBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      return ColorLabel(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_COMMAND:
+      if (HIWORD(wParam) == BN_CLICKED) OnCommand(LOWORD(wParam));
+      return 0;
+    case DM_GETDEFID:
+      return MAKELRESULT(kOkButton, DC_HASDEFID);
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+        OnCommand(wParam == VK_RETURN ? kOkButton : IDCANCEL);
+        return 0;
+      }
+      break;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && GetParent(focus) == Handle()) lastFocus_ = focus;
+      } else {
+        SetFocus(lastFocus_ != nullptr ? lastFocus_ : GetDlgItem(Handle(), kOkButton));
+      }
+      return 0;
+  }
+  return ui::Window::HandleMessage(message, wParam, lParam);
+}
+
+void AboutBox::OnDestroyed() {
+  lastFocus_ = nullptr;
+  if (titleFont_ != nullptr) DeleteObject(titleFont_);
+  titleFont_ = nullptr;
+}
+
+LRESULT CALLBACK AboutBox::ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR subclassId, DWORD_PTR refData) {
+  auto* box = reinterpret_cast<AboutBox*>(refData);
+  HWND parent = box->Handle();
+  switch (message) {
+    case WM_KEYDOWN:
+      // Posted, not sent: closing the box destroys this button.
+      if (wParam == VK_RETURN) {
+        PostMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
+        return 0;
+      }
+      if (wParam == VK_ESCAPE) {
+        PostMessageA(parent, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return 0;
+      }
+      if (wParam == VK_TAB) {
+        int other = GetDlgCtrlID(button) == kOkButton ? kSysInfoButton : kOkButton;
+        SetFocus(GetDlgItem(parent, other));
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wParam == '\r' || wParam == 27 || wParam == '\t') return 0;
+      break;
+    case WM_SYSCHAR:
+      if (wParam == 's' || wParam == 'S') {
+        PostMessageA(parent, WM_COMMAND, MAKEWPARAM(kSysInfoButton, BN_CLICKED), 0);
+        return 0;
+      }
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(button, ButtonProc, subclassId);
+      break;
+  }
+  return DefSubclassProc(button, message, wParam, lParam);
+}
+
+}  // namespace quorbix

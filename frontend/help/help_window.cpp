@@ -1,0 +1,225 @@
+#include "frontend/help/help_window.h"
+
+#include <commctrl.h>
+
+#include "frontend/help/help_texts.h"
+
+namespace quorbix {
+
+namespace {
+
+constexpr char kClassName[] = "QuorbixHelpWindow";
+constexpr char kCaption[] = "Quorbix Helpdesk";
+constexpr char kFontFace[] = "Arial";
+constexpr int kClientWidthTwips = 5850;
+constexpr int kSmallHeightTwips = 1900;
+constexpr int kLargeHeightTwips = 7000;
+constexpr COLORREF kBandColor = RGB(255, 255, 128);
+constexpr COLORREF kLinkColor = RGB(0, 0, 255);
+constexpr COLORREF kPlainColor = RGB(0, 0, 0);
+
+// Where a topic's heading and text go when the topic is chosen.
+constexpr int kShownLeft = 120;
+constexpr int kHeadingTop = 1200;
+constexpr int kTextTop = 1500;
+constexpr int kTextWidth = 5650;
+constexpr int kTextHeight = 4700;
+
+// A heading keeps its created size when moved; the text labels wait below the small window.
+constexpr int kHeadingWidth = 5655;
+constexpr int kHeadingHeight = 255;
+constexpr int kParkedTextTop = 2000;
+
+struct Topic {
+  int link;
+  int heading;
+  int text;
+};
+
+constexpr Topic kTopics[] = {
+    {HelpWindow::kIndexLink, HelpWindow::kIndexHeading, HelpWindow::kIndexText},
+    {HelpWindow::kSearchLink, HelpWindow::kSearchHeading, HelpWindow::kSearchText},
+    {HelpWindow::kHistoryLink, HelpWindow::kHistoryHeading, HelpWindow::kHistoryText},
+    {HelpWindow::kDocLink, HelpWindow::kDocHeading, HelpWindow::kDocText},
+};
+
+bool IsLink(int id) {
+  return id == HelpWindow::kIndexLink || id == HelpWindow::kSearchLink ||
+         id == HelpWindow::kHistoryLink || id == HelpWindow::kDocLink ||
+         id == HelpWindow::kCloseLink;
+}
+
+bool IsOnBand(int id) { return IsLink(id) && id != HelpWindow::kCloseLink; }
+
+// Labels that lie in the band go first: siblings created earlier sit above later ones, so the
+// band (with WS_CLIPSIBLINGS) paints around them.
+struct LabelLayout {
+  int id;
+  const char* caption;
+  ui::TwipsRect place;
+  int font;  // index into the window's fonts
+  bool visible;
+  const char* tooltip;
+};
+
+}  // namespace
+
+HelpWindow::~HelpWindow() {
+  if (Handle() != nullptr) DestroyWindow(Handle());
+  ReleaseResources();
+}
+
+void HelpWindow::Open(HWND owner, int x, int y) {
+  if (Handle() == nullptr && !Load(owner)) return;
+  MoveTo(x, y);
+  Show();
+}
+
+bool HelpWindow::Load(HWND owner) {
+  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  if (!CreateTopLevel(kClassName, kCaption,
+                      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, kClientWidthTwips,
+                      kSmallHeightTwips, owner)) {
+    return false;
+  }
+  fonts_[kHeadingFont] = ui::CreateUiFont(kFontFace, 9, true);
+  fonts_[kLinkFont] = ui::CreateUiFont(kFontFace, 9.75, true, true);
+  fonts_[kTextFont] = ui::CreateUiFont(kFontFace, 9.75);
+  fonts_[kSmallTextFont] = ui::CreateUiFont(kFontFace, 9);
+  bandBrush_ = CreateSolidBrush(kBandColor);
+  tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(),
+                             nullptr, GetModuleHandleA(nullptr), nullptr);
+
+  const ui::TwipsRect parkedText = {kShownLeft, kParkedTextTop, kTextWidth, kTextHeight};
+  const ui::TwipsRect parkedHeading = {kShownLeft, kHeadingTop, kHeadingWidth, kHeadingHeight};
+  const LabelLayout labels[] = {
+      {kIndexLink, "Create index", {240, 750, 1455, 300}, kLinkFont, true, "How to create index"},
+      {kSearchLink, "Search results", {1680, 750, 1455, 300}, kLinkFont, true, "Search results"},
+      {kHistoryLink, "History", {3240, 750, 855, 300}, kLinkFont, true, "History"},
+      {kDocLink, "Document type", {4200, 750, 1455, 375}, kLinkFont, true, "What to index"},
+      {kWelcomeLabel,
+       "Welcome to Quorbix helpdesk. Please click on the appropriate helpterm to find out more "
+       "about  :",
+       {240, 120, 5415, 495},
+       kHeadingFont,
+       true,
+       nullptr},
+      {kLinkBand, "", {120, 710, 5655, 375}, kHeadingFont, true, nullptr},
+      {kIndexHeading, "Create index", parkedHeading, kHeadingFont, false, nullptr},
+      {kSearchHeading, "Search results", parkedHeading, kHeadingFont, false, nullptr},
+      {kHistoryHeading, "History", parkedHeading, kHeadingFont, false, nullptr},
+      {kDocHeading, "Document type", parkedHeading, kHeadingFont, false, nullptr},
+      {kIndexText, "", parkedText, kTextFont, false, nullptr},
+      {kSearchText, "", parkedText, kSmallTextFont, true, nullptr},
+      {kHistoryText, "", parkedText, kTextFont, true, nullptr},
+      {kDocText, "", parkedText, kTextFont, true, nullptr},
+      {kCloseLink, "Close help", {4680, 6120, 1005, 240}, kLinkFont, true, nullptr},
+  };
+  for (const LabelLayout& label : labels) {
+    DWORD style = SS_LEFT | SS_NOPREFIX | WS_CLIPSIBLINGS | (label.visible ? WS_VISIBLE : 0);
+    if (IsLink(label.id)) style |= SS_NOTIFY;
+    HWND control =
+        ui::CreateControl(Handle(), "STATIC", label.caption, style, label.place, label.id);
+    if (control == nullptr) return false;
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[label.font]), FALSE);
+    if (label.tooltip != nullptr) AddTooltip(control, label.tooltip);
+  }
+  SetDlgItemTextA(Handle(), kIndexText, help::CreateIndexText().c_str());
+  SetDlgItemTextA(Handle(), kSearchText, help::SearchResultsText().c_str());
+  SetDlgItemTextA(Handle(), kHistoryText, help::HistoryText().c_str());
+  SetDlgItemTextA(Handle(), kDocText, help::DocumentTypeText().c_str());
+
+  // The layout gives the client width; the frame's width comes on top of it.
+  RECT outer;
+  RECT client;
+  GetWindowRect(Handle(), &outer);
+  GetClientRect(Handle(), &client);
+  int frameWidth = (outer.right - outer.left) - (client.right - client.left);
+  SetWindowPos(Handle(), nullptr, 0, 0, ui::TwipsToPixelsX(kClientWidthTwips) + frameWidth,
+               outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetHeightTwips(kSmallHeightTwips);
+  return true;
+}
+
+void HelpWindow::AddTooltip(HWND control, const char* text) {
+  if (tooltip_ == nullptr) return;
+  TOOLINFOA tool = {};
+  tool.cbSize = TTTOOLINFOA_V2_SIZE;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = Handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = const_cast<char*>(text);
+  SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void HelpWindow::ShowTopic(int linkId) {
+  const Topic* chosen = nullptr;
+  for (const Topic& topic : kTopics) {
+    if (topic.link == linkId) chosen = &topic;
+  }
+  if (chosen == nullptr) return;
+  SetHeightTwips(kLargeHeightTwips);
+  HWND text = GetDlgItem(Handle(), chosen->text);
+  HWND heading = GetDlgItem(Handle(), chosen->heading);
+  ui::PlaceControl(text, {kShownLeft, kTextTop, kTextWidth, kTextHeight});
+  SetWindowPos(heading, nullptr, ui::TwipsToPixelsX(kShownLeft), ui::TwipsToPixelsY(kHeadingTop), 0,
+               0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const Topic& topic : kTopics) {
+    int show = &topic == chosen ? SW_SHOW : SW_HIDE;
+    ShowWindow(GetDlgItem(Handle(), topic.heading), show);
+    ShowWindow(GetDlgItem(Handle(), topic.text), show);
+  }
+}
+
+LRESULT HelpWindow::ColorLabel(HDC dc, HWND label) {
+  int id = GetDlgCtrlID(label);
+  bool onBand = id == kLinkBand || IsOnBand(id);
+  SetTextColor(dc, IsLink(id) ? kLinkColor : kPlainColor);
+  SetBkColor(dc, onBand ? kBandColor : GetSysColor(COLOR_BTNFACE));
+  HBRUSH brush = onBand ? bandBrush_ : GetSysColorBrush(COLOR_BTNFACE);
+  return reinterpret_cast<LRESULT>(brush);
+}
+
+LRESULT HelpWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CTLCOLORSTATIC:
+      return ColorLabel(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_SETCURSOR:
+      if (IsLink(GetDlgCtrlID(reinterpret_cast<HWND>(wParam)))) {
+        SetCursor(LoadCursor(nullptr, IDC_HAND));
+        return TRUE;
+      }
+      break;
+    case WM_COMMAND:
+      if (HIWORD(wParam) == STN_CLICKED) {
+        int id = LOWORD(wParam);
+        if (id == kCloseLink) {
+          Hide();
+        } else {
+          ShowTopic(id);
+        }
+        return 0;
+      }
+      break;
+  }
+  return ui::Window::HandleMessage(message, wParam, lParam);
+}
+
+void HelpWindow::OnDestroyed() {
+  // The tooltip is an owned popup and went with the window; the fonts outlived the labels.
+  tooltip_ = nullptr;
+  ReleaseResources();
+}
+
+void HelpWindow::ReleaseResources() {
+  for (HFONT& font : fonts_) {
+    if (font != nullptr) DeleteObject(font);
+    font = nullptr;
+  }
+  if (bandBrush_ != nullptr) DeleteObject(bandBrush_);
+  bandBrush_ = nullptr;
+}
+
+}  // namespace quorbix

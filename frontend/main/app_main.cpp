@@ -1,0 +1,39 @@
+// quorbix.exe: starts the main window and runs the message loop until the
+// window ends the program.
+#include <windows.h>
+#include <ole2.h>
+
+#include <memory>
+
+#include "frontend/main/main_window.h"
+#include "frontend/main/ui_kit.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  if (FAILED(OleInitialize(nullptr))) {
+    quorbix::ui::ShowMessage(nullptr, "The automation services could not be started.", nullptr,
+                             MB_OK | MB_ICONSTOP);
+    return 1;
+  }
+  quorbix::ui::LoadControlLibraries();
+  int exitCode = 1;
+  {
+    auto window = std::make_unique<quorbix::MainWindow>();
+    if (window->Load()) {
+      MSG msg;
+      BOOL got;
+      while ((got = GetMessageA(&msg, nullptr, 0, 0)) != 0 && got != -1) {
+        if (window->PreTranslateMessage(msg)) continue;
+        // Tab and the default button between the main window's controls.
+        if (window->Handle() != nullptr && GetAncestor(msg.hwnd, GA_ROOT) == window->Handle() &&
+            IsDialogMessageA(window->Handle(), &msg)) {
+          continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+      exitCode = got == 0 ? static_cast<int>(msg.wParam) : 1;
+    }
+  }
+  OleUninitialize();
+  return exitCode;
+}

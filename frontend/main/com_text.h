@@ -1,0 +1,32 @@
+// Strings across the engine's automation interface: the front end's 8-bit ANSI
+// text to and from automation strings (BSTR).
+#pragma once
+
+#include <windows.h>
+#include <oleauto.h>
+
+#include <string>
+
+namespace quorbix {
+
+// Owns one automation string.
+class Bstr {
+ public:
+  Bstr() = default;
+  // text converted from the ANSI code page; get() is null when memory ran out.
+  explicit Bstr(const std::string& text);
+  ~Bstr() { SysFreeString(value_); }
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+
+  BSTR get() const { return value_; }
+  // Frees the held string and offers the slot to a call that returns one.
+  BSTR* out();
+  // The held string in the ANSI code page ("" when null).
+  std::string Ansi() const;
+
+ private:
+  BSTR value_ = nullptr;
+};
+
+}  // namespace quorbix

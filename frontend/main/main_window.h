@@ -1,0 +1,156 @@
+// The main window "Quorbix PC Search Center": the query box and search button,
+// the word suggestions, the search history page, the result view with its page
+// slider and link activation, and the menu that opens the index wizard, the help
+// window and the about box. It creates the engine at load and owns the search flow.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/interface/iengine.h"
+#include "frontend/help/about_box.h"
+#include "frontend/help/help_window.h"
+#include "frontend/main/result_links.h"
+#include "frontend/main/settings_store.h"
+#include "frontend/main/ui_kit.h"
+#include "frontend/wizard/index_wizard.h"
+
+namespace quorbix {
+
+class EngineEventSink;
+
+// Control identifiers of the main window (each unique within the window).
+enum MainControl : int {
+  kImage1 = 100,
+  kTabStrip1,
+  kSearchPage,   // Picture1 index 1
+  kHistoryPage,  // Picture1 index 2
+  kFrame1,
+  kLabel6,
+  kTxtWords,
+  kCmdSearch,
+  kFrame2,
+  kLblWordNotFound,
+  kLblTryWord,
+  kListAltWords,
+  kFrame5,
+  kLabel4,
+  kHistoryList,
+  kFrame3,
+  kRtfResult,
+  kLblSliderHelp,
+  kResultSlider,
+};
+
+// Menu bar items, left to right.
+enum MainMenu : int { kMnuExit = 200, kMnuIndex, kMnuHelp, kMnuAbout };
+
+class MainWindow : public ui::Window, public WizardHost {
+ public:
+  // What the window asks of the system; tests put recorders in.
+  struct Platform {
+    // A message box; returns the button pressed (IDOK, IDYES, ...).
+    std::function<int(HWND owner, const std::string& text, const char* title, UINT flags)>
+        messageBox;
+    // The shell's "open" verb on file; above 32 on success.
+    std::function<INT_PTR(HWND owner, const std::string& file)> shellOpen;
+    // Ends the program with exitCode.
+    std::function<void(int exitCode)> endProgram;
+  };
+  // The system's message box, shell and end of the message loop.
+  static Platform SystemPlatform();
+
+  // historyKey: the settings section of the history below HKEY_CURRENT_USER.
+  explicit MainWindow(Platform platform = SystemPlatform(),
+                      std::string historyKey = kSearchHistoryKey);
+  ~MainWindow() override;
+
+  // Start-up: creates the engine and loads the index, creates and lays out the window, fills
+  // the history, prepares the result view and shows the window with the focus in the query
+  // box. A failure is reported (message box, end of the program) and returns false.
+  bool Load();
+  // Handles Enter in the query box (the search button is the default button); true when msg
+  // was consumed. The message loop calls it before dispatching.
+  bool PreTranslateMessage(const MSG& msg);
+
+  // The search button: offers indexing when nothing is indexed, else RunSearch.
+  void SearchClicked();
+  // Cleans the query, resolves it and shows the first result page or the suggestions.
+  void RunSearch();
+  // Has the engine write results first to first + 19 to the result file and shows it.
+  HRESULT ShowResultPage(int first);
+  // Makes the selected tab's page the visible one.
+  void ShowSelectedPage();
+  // Sets up the page slider and the view's height for count results.
+  void PreparePaging(int16_t count);
+  // Records the query box's text in the history list and the settings store.
+  void AddSearchToHistory();
+  // Shows the missing word of the last search and the dictionary's proposals for it.
+  void ShowSuggestions();
+  void HideSuggestions();
+  // The text of characters min to max - 1 of the result view, through the engine.
+  HRESULT GetLinkText(HWND view, LONG min, LONG max, std::string* text);
+  // Opens the index wizard and hides this window.
+  void StartIndex();
+  // Restores the results frame's procedure and ends the program.
+  void ShutDown();
+
+  // WizardHost.
+  HRESULT RunIndex(int32_t mask, const std::vector<std::string>& roots) override;
+  void WizardClosed(bool focusQuery) override;
+
+  // A control of the window by its identifier; null before Load.
+  HWND Control(MainControl id) const;
+  const std::string& TempDir() const { return tempDir_; }
+  std::string ResultFile() const { return tempDir_ + "Quorbix_result.rtf"; }
+  int16_t CurrentPage() const { return currentPage_; }
+
+ protected:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  HRESULT CreateEngine();
+  bool CreateControls();
+  void LayOutPages();
+  void LoadHistory();
+  void OnCommand(int id, int code);
+  void OnSliderScroll(int code);
+  void OnHistoryDoubleClick();
+  void OnProposalDoubleClick();
+  void OnLinkPressed(LONG cpMin, LONG cpMax);
+  void OnEngineEvent(DISPID dispid, int32_t number);
+  void OpenHelp();
+  void OpenAbout();
+  // Loads the result file into the result view as RTF.
+  HRESULT LoadResultFile();
+  // The convention for a failure outside the search flow: its description, then the end.
+  void Fail(HRESULT hr, const char* operation);
+  int Message(const std::string& text, const char* title, UINT flags);
+  bool WidthIs(int twips) const;
+  void DrawBanner(const DRAWITEMSTRUCT& item);
+
+  Platform platform_;
+  SettingsStore history_;
+  IEngine* engine_ = nullptr;  // m_QuorbixEngine
+  EngineEventSink* events_ = nullptr;
+  std::string tempDir_;
+  int16_t currentPage_ = 0;
+  int shownSliderPosition_ = 1;
+  bool ended_ = false;
+  HWND controls_[kResultSlider - kImage1 + 1] = {};
+  HWND pages_[2] = {};
+  HFONT font_ = nullptr;
+  HFONT sliderFont_ = nullptr;
+  HFONT bannerFont_ = nullptr;
+  ResultLinks links_;
+  std::unique_ptr<IndexWizard> wizard_;
+  std::unique_ptr<HelpWindow> help_;
+  std::unique_ptr<AboutBox> about_;
+};
+
+}  // namespace quorbix

@@ -1,0 +1,66 @@
+#include "frontend/main/search_query.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace quorbix {
+
+namespace {
+
+// The separators that a query's words are split at, in the order they are replaced.
+// 0x92 is the right single quotation mark (U+2019) of Windows-1252.
+constexpr char kSeparators[] = {'\'', '\x92', '`', '.', ',', '=', '"', '!', '?', '#',
+                                '(',  ')',    '[', ']', '<', '>', '*', ';', '_', '\\',
+                                '/',  '{',    '}', '%', ':', '+', '-', '|', '&'};
+static_assert(sizeof(kSeparators) == 29, "one entry per separator");
+
+}  // namespace
+
+std::string TrimSpaces(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  const size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
+}
+
+std::string LowerCase(const std::string& text) {
+  std::string lower = text;
+  if (!lower.empty()) CharLowerBuffA(&lower[0], static_cast<DWORD>(lower.size()));
+  return lower;
+}
+
+std::string CleanQuery(const std::string& typed) {
+  std::string query = TrimSpaces(typed);
+  for (char separator : kSeparators) {
+    for (char& c : query) {
+      if (c == separator) c = ' ';
+    }
+  }
+  return query;
+}
+
+std::string ReplaceMissingWord(const std::string& query, const std::string& missingWord,
+                               const std::string& proposal) {
+  const std::string missing = LowerCase(missingWord);
+  std::string rebuilt;
+  size_t start = 0;
+  while (start <= query.size()) {
+    size_t end = query.find(' ', start);
+    if (end == std::string::npos) end = query.size();
+    const std::string part = query.substr(start, end - start);
+    if (!part.empty()) rebuilt += (LowerCase(part) == missing ? proposal : part) + " ";
+    start = end + 1;
+  }
+  return TrimSpaces(rebuilt);
+}
+
+int PageCount(int count) {
+  int pages = count / kResultsPerPage;
+  const int rest = count % kResultsPerPage;
+  if (rest * 2 > kResultsPerPage || (rest * 2 == kResultsPerPage && pages % 2 == 1)) ++pages;
+  if (pages * kResultsPerPage < count) ++pages;
+  return pages;
+}
+
+}  // namespace quorbix

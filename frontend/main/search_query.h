@@ -1,0 +1,32 @@
+// The text rules of the main window's search flow: cleaning a typed query,
+// putting a proposed word in place of a missing one, and the page count of a
+// result. Strings are 8-bit text in the ANSI code page, as the query box holds it.
+#pragma once
+
+#include <string>
+
+namespace quorbix {
+
+// Results shown on one page of the result view.
+constexpr int kResultsPerPage = 20;
+
+// text without its leading and trailing space characters (tabs and the rest stay).
+std::string TrimSpaces(const std::string& text);
+
+// text in lower case by the system's rules for the ANSI code page (accented letters too).
+std::string LowerCase(const std::string& text);
+
+// The query as it goes to the engine: trimmed of spaces, then every punctuation separator
+// replaced by a space; no trimming follows, so a separator at either end leaves a space.
+std::string CleanQuery(const std::string& typed);
+
+// query with every space-separated word that equals missingWord in any letter case replaced
+// by proposal; runs of spaces collapse to one and the ends are trimmed.
+std::string ReplaceMissingWord(const std::string& query, const std::string& missingWord,
+                               const std::string& proposal);
+
+// Pages needed for count results: count / 20 rounded to the nearest (a half to the even
+// neighbour), plus one when that falls short of count.
+int PageCount(int count);
+
+}  // namespace quorbix

@@ -1,0 +1,66 @@
+#include "frontend/wizard/areas_page.h"
+
+#include "frontend/wizard/document_types_page.h"
+#include "frontend/wizard/index_wizard.h"
+#include "frontend/wizard/summary_page.h"
+
+namespace quorbix {
+
+bool AreasPage::Create() {
+  if (!CreatePage("QuorbixWizardAreas", "Select folders to indexing", "Next >")) return false;
+  return AddLabel("Create index", {1815, 120, 5355, 375}, kHeadingId, true) != nullptr &&
+         AddControl("BUTTON", " Choose index area ", WS_VISIBLE | BS_GROUPBOX,
+                    {1815, 540, 5355, 3795}, kFrameId) != nullptr &&
+         AddLabel("Select one or more drives to include in the index. ", {1935, 810, 5115, 255},
+                  kSelectHintId) != nullptr &&
+         AddLabel(
+             "Selection is done by clicking on the drives in the list below. Use \"click "
+             "and drag\" or hold the shift or control key down to do multiple selection.",
+             {1935, 1110, 5115, 615}, kHowToHintId) != nullptr &&
+         AddControl("LISTBOX", "",
+                    WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT |
+                        LBS_NOTIFY,
+                    {1935, 1800, 5115, 2415}, kDriveListId, WS_EX_CLIENTEDGE) != nullptr;
+}
+
+void AreasPage::InitForm(const std::vector<std::string>& entries) {
+  HWND list = Control(kDriveListId);
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  for (const std::string& entry : entries) {
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+  }
+}
+
+std::vector<std::string> AreasPage::SelectedEntries() const {
+  HWND list = Control(kDriveListId);
+  std::vector<std::string> entries;
+  const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
+    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
+    if (length < 0) continue;
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    const LRESULT copied =
+        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    entries.push_back(text);
+  }
+  return entries;
+}
+
+void AreasPage::OnBack() {
+  Hide();
+  wizard_->typesPage_->Show();
+}
+
+void AreasPage::OnForward() {
+  if (SendMessageA(Control(kDriveListId), LB_GETSELCOUNT, 0, 0) <= 0) {
+    wizard_->ShowMessage(Handle(), "Please select at least one area for indexing", MB_OK);
+    return;
+  }
+  wizard_->summaryPage_->InitForm();
+  Hide();
+  wizard_->summaryPage_->Show();
+}
+
+}  // namespace quorbix

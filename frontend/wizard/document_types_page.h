@@ -1,0 +1,42 @@
+// The wizard's first page (Form2): which document types go into the index.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frontend/wizard/wizard_page.h"
+
+namespace quorbix {
+
+// The DocumentTypeMask of the checked types: 2 Word, 1 text, 4 HTML.
+int32_t DocumentTypeMask(bool documents, bool text, bool html);
+
+class DocumentTypesPage : public WizardPage {
+ public:
+  static constexpr int kDocumentsId = 101;  // chkDocuments
+  static constexpr int kTextId = 102;       // chkText
+  static constexpr int kHtmlId = 103;       // chkHTML
+  static constexpr int kSelectFrameId = 104;
+  static constexpr int kWarningFrameId = 105;
+  static constexpr int kHeadingId = 106;
+  static constexpr int kIntroId = 107;
+  static constexpr int kWarningId = 108;
+
+  explicit DocumentTypesPage(IndexWizard* wizard) : WizardPage(wizard) {}
+
+  // Creates the hidden page with its controls; false on failure.
+  bool Create();
+  // Checks all three types.
+  void InitForm();
+  // The captions of the checked boxes, in the order Word, text, HTML.
+  std::vector<std::string> CheckedCaptions() const;
+
+ private:
+  bool IsChecked(int id) const;
+
+  void OnBack() override;
+  void OnForward() override;
+};
+
+}  // namespace quorbix

@@ -1,0 +1,66 @@
+#include "frontend/wizard/index_wizard.h"
+
+#include "frontend/main/ui_kit.h"
+#include "frontend/wizard/areas_page.h"
+#include "frontend/wizard/document_types_page.h"
+#include "frontend/wizard/summary_page.h"
+
+namespace quorbix {
+
+IndexWizard::IndexWizard(WizardHost* host)
+    : host_(host), showMessage_(ui::ShowMessage), listDrives_(SystemDrives) {}
+
+IndexWizard::~IndexWizard() {
+  // The windows go before the fonts they use.
+  summaryPage_.reset();
+  areasPage_.reset();
+  typesPage_.reset();
+  if (textFont_ != nullptr) DeleteObject(textFont_);
+  if (headingFont_ != nullptr) DeleteObject(headingFont_);
+}
+
+bool IndexWizard::CreatePages() {
+  if (typesPage_ && areasPage_ && summaryPage_) return true;
+  if (textFont_ == nullptr) textFont_ = ui::CreateUiFont("MS Sans Serif", 8.25);
+  if (headingFont_ == nullptr) headingFont_ = ui::CreateUiFont("Arial", 12, true);
+  if (!typesPage_) {
+    auto page = std::make_unique<DocumentTypesPage>(this);
+    if (!page->Create()) return false;
+    typesPage_ = std::move(page);
+  }
+  if (!areasPage_) {
+    auto page = std::make_unique<AreasPage>(this);
+    if (!page->Create()) return false;
+    areasPage_ = std::move(page);
+  }
+  if (!summaryPage_) {
+    auto page = std::make_unique<SummaryPage>(this);
+    if (!page->Create()) return false;
+    summaryPage_ = std::move(page);
+  }
+  return true;
+}
+
+bool IndexWizard::Start() {
+  if (!CreatePages()) return false;
+  typesPage_->InitForm();
+  areasPage_->InitForm(DriveEntries(listDrives_()));
+  areasPage_->Hide();
+  summaryPage_->Hide();
+  typesPage_->Show();
+  return true;
+}
+
+void IndexWizard::ShowFilesFound(int32_t n) {
+  if (summaryPage_) summaryPage_->SetFoundFiles(n);
+}
+
+void IndexWizard::ShowFilesCompiled(int32_t n) {
+  if (summaryPage_) summaryPage_->SetCompiledFiles(n);
+}
+
+int IndexWizard::ShowMessage(HWND owner, const char* text, UINT flags) {
+  return showMessage_(owner, text, ui::kAppTitle, flags);
+}
+
+}  // namespace quorbix

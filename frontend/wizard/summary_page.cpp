@@ -1,0 +1,95 @@
+#include "frontend/wizard/summary_page.h"
+
+#include <string>
+
+#include "frontend/wizard/areas_page.h"
+#include "frontend/wizard/document_types_page.h"
+#include "frontend/wizard/drive_list.h"
+#include "frontend/wizard/index_wizard.h"
+
+namespace quorbix {
+
+std::string BuildSummaryText(const std::vector<std::string>& typeCaptions,
+                             const std::vector<std::string>& areaEntries) {
+  std::string text;
+  auto line = [&text](const std::string& s) { text += s + "\r\n"; };
+  line("The following document type(s) will be indexed:");
+  for (const std::string& caption : typeCaptions) line(caption);
+  line("");
+  line("The following areas will be scanned for the selected document type(s):");
+  for (const std::string& entry : areaEntries) line(entry);
+  line("");
+  line("Press the Start button to start indexing.");
+  line("");
+  line("THE FOLLOWING LIMITATIONS APPLY TO THIS VERSION: ");
+  line("Documents larger than 3MB will not be indexed, ");
+  line("Max 5000 documents will be indexed.");
+  line("");
+  line("CLOSE ALL APPLICATIONS BEFORE YOU CLICK ON THE START BUTTON.");
+  line("Password protected word documents will not be indexed unless you approve it.");
+  return text;
+}
+
+bool SummaryPage::Create() {
+  if (!CreatePage("QuorbixWizardSummary", "Quorbix ready to index", "Start")) return false;
+  return AddLabel("Indexing parameters selected", {1815, 120, 5355, 375}, kHeadingId, true) !=
+             nullptr &&
+         AddControl(
+             "EDIT", "",
+             WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+             {1815, 540, 5355, 2415}, kParamsId, WS_EX_CLIENTEDGE) != nullptr &&
+         AddLabel("Statistics", {1815, 3075, 5355, 375}, kStatisticsId, true) != nullptr &&
+         AddLabel("Number of documents found so far:", {1815, 3495, 3375, 255}, kFoundLabelId) !=
+             nullptr &&
+         AddLabel("0", {5310, 3495, 1860, 255}, kFoundFilesId) != nullptr &&
+         AddLabel("Number of documents indexed so far:", {1815, 3810, 3375, 255},
+                  kCompiledLabelId) != nullptr &&
+         AddLabel("0", {5310, 3810, 1860, 255}, kCompiledFilesId) != nullptr;
+}
+
+void SummaryPage::InitForm() {
+  const std::string text = BuildSummaryText(wizard_->typesPage_->CheckedCaptions(),
+                                            wizard_->areasPage_->SelectedEntries());
+  SetWindowTextA(Control(kParamsId), text.c_str());
+  for (int id : {kBackId, kForwardId, kCancelId}) EnableWindow(Control(id), TRUE);
+  SetWindowTextA(Control(kCancelId), "Cancel");
+  SetCounter(kCompiledFilesId, 0);
+  SetCounter(kFoundFilesId, 0);
+}
+
+void SummaryPage::SetCounter(int id, int32_t n) {
+  HWND counter = Control(id);
+  SetWindowTextA(counter, std::to_string(n).c_str());
+  UpdateWindow(counter);
+}
+
+void SummaryPage::OnBack() {
+  Hide();
+  wizard_->areasPage_->Show();
+}
+
+void SummaryPage::OnForward() {
+  if (building_) return;
+  for (int id : {kBackId, kForwardId, kCancelId}) EnableWindow(Control(id), FALSE);
+  std::vector<std::string> roots;
+  for (const std::string& entry : wizard_->areasPage_->SelectedEntries()) {
+    std::string root = RootOfEntry(entry);
+    if (!root.empty()) roots.push_back(root);
+  }
+  // An engine failure is the host's to report; either way the page ends finished.
+  building_ = true;
+  wizard_->host_->RunIndex(wizard_->selectedDocumentTypes_, roots);
+  building_ = false;
+  HWND finish = Control(kCancelId);
+  SetWindowTextA(finish, "Finish");
+  EnableWindow(finish, TRUE);
+  SetFocus(finish);
+}
+
+void SummaryPage::OnCloseBox() {
+  // Leaving while the build runs would let the host start another one inside it.
+  if (building_) return;
+  WizardPage::OnCloseBox();
+}
+
+}  // namespace quorbix

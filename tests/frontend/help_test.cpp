@@ -1,0 +1,417 @@
+// The help window, created in this process and driven with window messages.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/help/help_texts.h"
+#include "frontend/help/help_window.h"
+#include "frontend/main/ui_kit.h"
+
+namespace quorbix {
+namespace {
+
+using ui::TwipsToPixelsX;
+using ui::TwipsToPixelsY;
+
+// Joins the pieces of a topic text; each '\n' in them stands for one CR LF line break.
+std::string Compose(const std::vector<std::string>& pieces) {
+  std::string text;
+  for (const std::string& piece : pieces) {
+    for (char c : piece) {
+      if (c == '\n') {
+        text += "\r\n";
+      } else {
+        text += c;
+      }
+    }
+  }
+  return text;
+}
+
+void Pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+HWND Label(const HelpWindow& help, int id) { return GetDlgItem(help.Handle(), id); }
+
+bool Visible(HWND control) { return (GetWindowLongA(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+// A control's rectangle in its parent's client area, in pixels.
+RECT PlaceOf(HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+void ExpectPlacedAt(HWND control, int left, int top, int width, int height) {
+  RECT r = PlaceOf(control);
+  EXPECT_EQ(r.left, TwipsToPixelsX(left));
+  EXPECT_EQ(r.top, TwipsToPixelsY(top));
+  EXPECT_EQ(r.right - r.left, TwipsToPixelsX(width));
+  EXPECT_EQ(r.bottom - r.top, TwipsToPixelsY(height));
+}
+
+int OuterHeight(const HelpWindow& help) {
+  RECT r;
+  GetWindowRect(help.Handle(), &r);
+  return r.bottom - r.top;
+}
+
+POINT Corner(const HelpWindow& help) {
+  RECT r;
+  GetWindowRect(help.Handle(), &r);
+  return {r.left, r.top};
+}
+
+void Click(HWND label) {
+  SendMessageA(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+  SendMessageA(label, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+  Pump();
+}
+
+struct TopicIds {
+  int link;
+  int heading;
+  int text;
+};
+
+const TopicIds kTopics[] = {
+    {HelpWindow::kIndexLink, HelpWindow::kIndexHeading, HelpWindow::kIndexText},
+    {HelpWindow::kSearchLink, HelpWindow::kSearchHeading, HelpWindow::kSearchText},
+    {HelpWindow::kHistoryLink, HelpWindow::kHistoryHeading, HelpWindow::kHistoryText},
+    {HelpWindow::kDocLink, HelpWindow::kDocHeading, HelpWindow::kDocText},
+};
+
+// Only the chosen topic's heading and text are shown, at their places below the link bar.
+void ExpectOnlyTopicShown(const HelpWindow& help, const TopicIds& chosen) {
+  for (const TopicIds& topic : kTopics) {
+    bool shown = topic.link == chosen.link;
+    EXPECT_EQ(Visible(Label(help, topic.heading)), shown) << topic.heading;
+    EXPECT_EQ(Visible(Label(help, topic.text)), shown) << topic.text;
+  }
+  RECT heading = PlaceOf(Label(help, chosen.heading));
+  EXPECT_EQ(heading.left, TwipsToPixelsX(120));
+  EXPECT_EQ(heading.top, TwipsToPixelsY(1200));
+  ExpectPlacedAt(Label(help, chosen.text), 120, 1500, 5650, 4700);
+  EXPECT_EQ(OuterHeight(help), TwipsToPixelsY(7000));
+}
+
+std::string TooltipText(HWND tooltip, HWND owner, HWND control) {
+  char text[256] = {};
+  TOOLINFOA tool = {};
+  tool.cbSize = TTTOOLINFOA_V2_SIZE;
+  tool.hwnd = owner;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = text;
+  SendMessageA(tooltip, TTM_GETTEXTA, sizeof(text), reinterpret_cast<LPARAM>(&tool));
+  return text;
+}
+
+HWND TooltipOf(HWND owner) {
+  struct Search {
+    HWND owner;
+    HWND found;
+  } search = {owner, nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        char name[64] = {};
+        GetClassNameA(window, name, sizeof(name));
+        if (GetWindow(window, GW_OWNER) == s->owner && lstrcmpiA(name, TOOLTIPS_CLASSA) == 0) {
+          s->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+TEST(HelpTextsTest, TopicTextsFollowTheirPieces) {
+  EXPECT_EQ(help::CreateIndexText(),
+            Compose({"\n",
+                     "You must create an index the first time you're using Quorbix PC search "
+                     "engine light.",
+                     "\n\n", " Start searching after index is finished", "\n\n",
+                     " Update your index by building a new one. Quorbix PC search engine light "
+                     "is created smartly.",
+                     " This means that index building should not take more than approximately "
+                     "5 minutes.",
+                     "\n\n", "Users normally build a new index once a week.", "\n\n",
+                     "Choose CREATE INDEX on the menu to make your first index.", "\n\n",
+                     "Quorbix PC search light has the following limitations: ", "\n",
+                     " - Maximum number of documents 5 000", "\n",
+                     " - Maximum size of unique document 3 MB", "\n\n",
+                     " CLOSE ALL APPLICATIONS BEFORE YOU CREATE AN INDEX."}));
+  EXPECT_EQ(
+      help::SearchResultsText(),
+      Compose({"\n",
+               "Quorbix is built on a sophisticated ranking algorithm that always gives you the "
+               "best hit. ",
+               "\n\n", "The following information is printed in the results panel:", "\n\n",
+               " - Total documents found where at least one word occurs. Results ordered by "
+               "most word hit.",
+               "\n",
+               " - There is a page bar in the bottom of the results page. We're showing 20 hits "
+               "in the results panel each time. Move forward and backwards with the page bar.",
+               "\n",
+               " - Search words are marked under each hit by the color green (found word) and "
+               "red (not found word). A document where all search words is printed in green "
+               "always comes first.",
+               "\n",
+               "-   Number of words in a document appears under each hit. This gives you a "
+               "helpful hint by selecting the right document searched for. ",
+               "\n\n",
+               "If you type in a word that not occurs on your computer a word suggestions "
+               "routine appears under the search box. Double-click on the word suggested or "
+               "remove it from your search string."}));
+  EXPECT_EQ(help::HistoryText(),
+            Compose({"\n",
+                     "The history features shows the 50 latest searches done in Quorbix "
+                     "application. When you double-click at any search term the search is "
+                     "processed automatically. All duplicated search are removed so the history "
+                     "always are fresh with unique search terms."}));
+  EXPECT_EQ(help::DocumentTypeText(),
+            Compose({"\n", "You can index the following documents with Quorbix search engine:",
+                     "\n\n", " -   Text documents with the extension .txt ", "\n",
+                     " - Word documents with the extension .doc (it is not possible to index "
+                     ".doc documents unless Microsoft word is installed)",
+                     "\n", "-  WebPages with the extension .htm,.html", "\n\n", "Warning!", "\n",
+                     "Most of the documents with the extension .txt on a computer are read me "
+                     "files from producers of different applications installed. Also cookies "
+                     "from the webbrowser are stored in the .txt format. It is therefore smart "
+                     "not to index .txt files unless you write documents in that format.",
+                     "\n\n",
+                     "This warning is especially important if the range of 5 000 documents are "
+                     "exceeded."}));
+}
+
+TEST(HelpWindowTest, OpensSmallWithItsLabels) {
+  HelpWindow help;
+  help.Open(nullptr, 40, 50);
+  Pump();
+  ASSERT_NE(help.Handle(), nullptr);
+  EXPECT_TRUE(help.IsShown());
+  EXPECT_EQ(ui::WindowText(help.Handle()), "Quorbix Helpdesk");
+  EXPECT_EQ(Corner(help).x, 40);
+  EXPECT_EQ(Corner(help).y, 50);
+  RECT client;
+  GetClientRect(help.Handle(), &client);
+  EXPECT_EQ(client.right, TwipsToPixelsX(5850));
+  EXPECT_EQ(OuterHeight(help), TwipsToPixelsY(1900));
+
+  struct Expected {
+    int id;
+    std::string text;
+    bool visible;
+  };
+  const Expected labels[] = {
+      {HelpWindow::kWelcomeLabel,
+       "Welcome to Quorbix helpdesk. Please click on the appropriate helpterm to find out more "
+       "about  :",
+       true},
+      {HelpWindow::kIndexLink, "Create index", true},
+      {HelpWindow::kSearchLink, "Search results", true},
+      {HelpWindow::kHistoryLink, "History", true},
+      {HelpWindow::kDocLink, "Document type", true},
+      {HelpWindow::kIndexHeading, "Create index", false},
+      {HelpWindow::kSearchHeading, "Search results", false},
+      {HelpWindow::kHistoryHeading, "History", false},
+      {HelpWindow::kDocHeading, "Document type", false},
+      {HelpWindow::kIndexText, help::CreateIndexText(), false},
+      {HelpWindow::kSearchText, help::SearchResultsText(), true},
+      {HelpWindow::kHistoryText, help::HistoryText(), true},
+      {HelpWindow::kDocText, help::DocumentTypeText(), true},
+      {HelpWindow::kCloseLink, "Close help", true},
+  };
+  for (const Expected& label : labels) {
+    HWND control = Label(help, label.id);
+    ASSERT_NE(control, nullptr) << label.id;
+    EXPECT_EQ(ui::WindowText(control), label.text) << label.id;
+    EXPECT_EQ(Visible(control), label.visible) << label.id;
+  }
+  // The texts that are not hidden wait below the small window's client area.
+  for (int id : {HelpWindow::kSearchText, HelpWindow::kHistoryText, HelpWindow::kDocText}) {
+    EXPECT_GE(PlaceOf(Label(help, id)).top, client.bottom) << id;
+  }
+  EXPECT_LT(PlaceOf(Label(help, HelpWindow::kDocLink)).bottom, client.bottom);
+  ExpectPlacedAt(Label(help, HelpWindow::kIndexLink), 240, 750, 1455, 300);
+  ExpectPlacedAt(Label(help, HelpWindow::kSearchLink), 1680, 750, 1455, 300);
+  ExpectPlacedAt(Label(help, HelpWindow::kHistoryLink), 3240, 750, 855, 300);
+  ExpectPlacedAt(Label(help, HelpWindow::kDocLink), 4200, 750, 1455, 375);
+  ExpectPlacedAt(Label(help, HelpWindow::kLinkBand), 120, 710, 5655, 375);
+  ExpectPlacedAt(Label(help, HelpWindow::kCloseLink), 4680, 6120, 1005, 240);
+}
+
+TEST(HelpWindowTest, LabelsHaveTheirFontsColoursAndTooltips) {
+  HelpWindow help;
+  help.Open(nullptr, 0, 0);
+  Pump();
+  ASSERT_NE(help.Handle(), nullptr);
+
+  const COLORREF blue = RGB(0, 0, 255);
+  const COLORREF black = RGB(0, 0, 0);
+  const COLORREF band = RGB(255, 255, 128);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  struct Look {
+    int id;
+    double points;
+    bool bold;
+    bool underline;
+    COLORREF text;
+    COLORREF back;
+  };
+  const Look looks[] = {
+      {HelpWindow::kWelcomeLabel, 9, true, false, black, face},
+      {HelpWindow::kIndexLink, 9.75, true, true, blue, band},
+      {HelpWindow::kSearchLink, 9.75, true, true, blue, band},
+      {HelpWindow::kHistoryLink, 9.75, true, true, blue, band},
+      {HelpWindow::kDocLink, 9.75, true, true, blue, band},
+      {HelpWindow::kCloseLink, 9.75, true, true, blue, face},
+      {HelpWindow::kIndexHeading, 9, true, false, black, face},
+      {HelpWindow::kDocHeading, 9, true, false, black, face},
+      {HelpWindow::kIndexText, 9.75, false, false, black, face},
+      {HelpWindow::kSearchText, 9, false, false, black, face},
+      {HelpWindow::kHistoryText, 9.75, false, false, black, face},
+      {HelpWindow::kDocText, 9.75, false, false, black, face},
+  };
+  HDC screen = GetDC(nullptr);
+  int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
+  HDC dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  for (const Look& look : looks) {
+    HWND control = Label(help, look.id);
+    LOGFONTA font = {};
+    ASSERT_NE(GetObjectA(reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)),
+                         sizeof(font), &font),
+              0)
+        << look.id;
+    EXPECT_STREQ(font.lfFaceName, "Arial") << look.id;
+    EXPECT_EQ(font.lfHeight, -static_cast<int>(look.points * pixelsPerInch / 72.0 + 0.5))
+        << look.id;
+    EXPECT_EQ(font.lfWeight >= FW_BOLD, look.bold) << look.id;
+    EXPECT_EQ(font.lfUnderline != 0, look.underline) << look.id;
+
+    SetTextColor(dc, RGB(1, 2, 3));
+    SetBkColor(dc, RGB(1, 2, 3));
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(help.Handle(), WM_CTLCOLORSTATIC,
+                                                       reinterpret_cast<WPARAM>(dc),
+                                                       reinterpret_cast<LPARAM>(control)));
+    EXPECT_EQ(GetTextColor(dc), look.text) << look.id;
+    EXPECT_EQ(GetBkColor(dc), look.back) << look.id;
+    LOGBRUSH fill = {};
+    ASSERT_NE(GetObjectA(brush, sizeof(fill), &fill), 0) << look.id;
+    EXPECT_EQ(fill.lbColor, look.back) << look.id;
+  }
+  DeleteDC(dc);
+
+  HWND tooltip = TooltipOf(help.Handle());
+  ASSERT_NE(tooltip, nullptr);
+  EXPECT_EQ(TooltipText(tooltip, help.Handle(), Label(help, HelpWindow::kIndexLink)),
+            "How to create index");
+  EXPECT_EQ(TooltipText(tooltip, help.Handle(), Label(help, HelpWindow::kSearchLink)),
+            "Search results");
+  EXPECT_EQ(TooltipText(tooltip, help.Handle(), Label(help, HelpWindow::kHistoryLink)), "History");
+  EXPECT_EQ(TooltipText(tooltip, help.Handle(), Label(help, HelpWindow::kDocLink)),
+            "What to index");
+}
+
+TEST(HelpWindowTest, TopicClickEnlargesAndShowsOnlyThatTopic) {
+  HelpWindow help;
+  help.Open(nullptr, 0, 0);
+  Pump();
+  ASSERT_NE(help.Handle(), nullptr);
+  // Going through the topics in turn, each one replaces the one before.
+  for (const TopicIds& topic : kTopics) {
+    Click(Label(help, topic.link));
+    ExpectOnlyTopicShown(help, topic);
+  }
+  Click(Label(help, HelpWindow::kSearchLink));
+  ExpectOnlyTopicShown(help, kTopics[1]);
+  RECT before;
+  GetWindowRect(help.Handle(), &before);
+  RECT textBefore = PlaceOf(Label(help, HelpWindow::kSearchText));
+  // The same topic again changes nothing.
+  Click(Label(help, HelpWindow::kSearchLink));
+  ExpectOnlyTopicShown(help, kTopics[1]);
+  RECT after;
+  GetWindowRect(help.Handle(), &after);
+  EXPECT_TRUE(EqualRect(&before, &after));
+  RECT textAfter = PlaceOf(Label(help, HelpWindow::kSearchText));
+  EXPECT_TRUE(EqualRect(&textBefore, &textAfter));
+  // The enlarged window brings "Close help" into view.
+  RECT client;
+  GetClientRect(help.Handle(), &client);
+  EXPECT_TRUE(Visible(Label(help, HelpWindow::kCloseLink)));
+  EXPECT_LE(PlaceOf(Label(help, HelpWindow::kCloseLink)).bottom, client.bottom);
+}
+
+TEST(HelpWindowTest, CloseHelpHidesAndTheNextOpeningKeepsSizeAndTopic) {
+  HelpWindow help;
+  help.Open(nullptr, 10, 20);
+  Pump();
+  ASSERT_NE(help.Handle(), nullptr);
+  HWND window = help.Handle();
+  Click(Label(help, HelpWindow::kHistoryLink));
+  Click(Label(help, HelpWindow::kCloseLink));
+  EXPECT_TRUE(IsWindow(window));
+  EXPECT_FALSE(help.IsShown());
+
+  help.Open(nullptr, 70, 80);
+  Pump();
+  EXPECT_EQ(help.Handle(), window);
+  EXPECT_TRUE(help.IsShown());
+  EXPECT_EQ(Corner(help).x, 70);
+  EXPECT_EQ(Corner(help).y, 80);
+  ExpectOnlyTopicShown(help, kTopics[2]);
+}
+
+TEST(HelpWindowTest, OpeningTwiceMovesToTheNewCornerAndKeepsTheTopic) {
+  HelpWindow help;
+  help.Open(nullptr, 10, 20);
+  Pump();
+  ASSERT_NE(help.Handle(), nullptr);
+  HWND window = help.Handle();
+  Click(Label(help, HelpWindow::kDocLink));
+  help.Open(nullptr, 130, 140);
+  Pump();
+  EXPECT_EQ(help.Handle(), window);
+  EXPECT_EQ(Corner(help).x, 130);
+  EXPECT_EQ(Corner(help).y, 140);
+  ExpectOnlyTopicShown(help, kTopics[3]);
+}
+
+TEST(HelpWindowTest, CloseBoxDiscardsTheWindowAndTheNextOpeningIsSmall) {
+  HelpWindow help;
+  help.Open(nullptr, 0, 0);
+  Pump();
+  ASSERT_NE(help.Handle(), nullptr);
+  HWND window = help.Handle();
+  Click(Label(help, HelpWindow::kIndexLink));
+  SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  Pump();
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(help.Handle(), nullptr);
+
+  help.Open(nullptr, 30, 30);
+  Pump();
+  ASSERT_NE(help.Handle(), nullptr);
+  EXPECT_TRUE(help.IsShown());
+  EXPECT_EQ(OuterHeight(help), TwipsToPixelsY(1900));
+  EXPECT_FALSE(Visible(Label(help, HelpWindow::kIndexHeading)));
+  EXPECT_FALSE(Visible(Label(help, HelpWindow::kIndexText)));
+  EXPECT_EQ(ui::WindowText(Label(help, HelpWindow::kIndexText)), help::CreateIndexText());
+}
+
+}  // namespace
+}  // namespace quorbix

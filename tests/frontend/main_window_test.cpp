@@ -1,0 +1,701 @@
+// The main window driven in-process: query cleaning, the search flow against a small index
+// built through the registered engine, paging, history, suggestions and link activation.
+#include <gtest/gtest.h>
+
+#ifdef _WIN32
+
+#include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+#include <ole2.h>
+#include <richedit.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/interface/iengine.h"
+#include "frontend/main/com_text.h"
+#include "frontend/main/engine_events.h"
+#include "frontend/main/history_ring.h"
+#include "frontend/main/main_window.h"
+#include "frontend/main/search_query.h"
+#include "frontend/main/ui_kit.h"
+#include "tests/support/test_env.h"
+
+namespace quorbix {
+namespace {
+
+using testing::ScopedIndexDirectory;
+using testing::ScopedTempDir;
+using testing::ScopedVariable;
+
+// ---------------------------------------------------------------- text rules
+
+TEST(SearchQueryTest, CleansTheQuery) {
+  const struct {
+    const char* typed;
+    const char* query;
+  } cases[] = {
+      {"   ", ""},
+      {"alpha,beta!", "alpha beta "},
+      {"  alpha, beta!  ", "alpha  beta "},
+      {"?!", "  "},
+      {"a\tb", "a\tb"},  // tabs stay
+      {"it\x92s C:\\x/y", "it s C  x y"},
+      {"'\x92`.,=\"!?#()[]<>*;_\\/{}%:+-|&", "                             "},
+      {"caf\xE9 na\xEFve 42", "caf\xE9 na\xEFve 42"},  // letters and digits pass
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(CleanQuery(c.typed), c.query);
+  }
+}
+
+TEST(SearchQueryTest, ReplacesTheMissingWordInEveryCase) {
+  const struct {
+    const char* query;
+    const char* missing;
+    const char* proposal;
+    const char* result;
+  } cases[] = {
+      {"alpha betx", "betx", "betamax", "alpha betamax"},
+      {"BETX  alpha   Betx", "betx", "bet", "bet alpha bet"},
+      {"alpha  gamma", "zeta", "zed", "alpha gamma"},
+      {"betxy betx", "betx", "bet", "betxy bet"},  // whole words only
+      {"\xC9T\xC9 x", "\xE9t\xE9", "summer", "summer x"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    EXPECT_EQ(ReplaceMissingWord(c.query, c.missing, c.proposal), c.result);
+  }
+}
+
+TEST(SearchQueryTest, CountsPagesRoundingUp) {
+  const struct {
+    int results, pages;
+  } cases[] = {{21, 2}, {40, 2}, {41, 3}, {50, 3}, {70, 4}, {90, 5}, {5000, 250}};
+  for (const auto& c : cases) EXPECT_EQ(PageCount(c.results), c.pages) << c.results;
+}
+
+TEST(HistoryRingTest, StepsAndLoadOrder) {
+  EXPECT_EQ(NextHistoryStep(0, 0).slot, 0);
+  EXPECT_EQ(NextHistoryStep(49, 0).slot, 49);
+  EXPECT_FALSE(NextHistoryStep(49, 0).dropOldest);
+  const HistoryStep full = NextHistoryStep(50, 0);
+  EXPECT_EQ(full.slot, 0);
+  EXPECT_EQ(full.first, 1);
+  EXPECT_TRUE(full.dropOldest);
+  EXPECT_EQ(NextHistoryStep(50, 49).first, 0);
+  const std::vector<int> order = HistoryLoadOrder(48);
+  ASSERT_EQ(order.size(), 50u);
+  EXPECT_EQ(order[0], 48);
+  EXPECT_EQ(order[1], 49);
+  EXPECT_EQ(order[2], 0);
+  EXPECT_EQ(order[49], 47);
+  for (const char* bad : {"", "x", "-1", "50", "3.5", "999"}) {
+    EXPECT_EQ(ParseHistoryFirst(bad), 0) << bad;
+  }
+  EXPECT_EQ(ParseHistoryFirst("49"), 49);
+}
+
+// ---------------------------------------------------------------- the window
+
+// What the window showed and asked of the system.
+struct Recorder {
+  struct Box {
+    std::string text;
+    std::string title;
+    UINT flags;
+  };
+  std::vector<Box> boxes;
+  int answer = IDNO;
+  std::vector<std::string> opened;
+  INT_PTR shellResult = 42;
+  std::vector<int> ended;
+
+  MainWindow::Platform Platform() {
+    MainWindow::Platform platform;
+    platform.messageBox = [this](HWND, const std::string& text, const char* title, UINT flags) {
+      boxes.push_back({text, title != nullptr ? title : ui::kAppTitle, flags});
+      return answer;
+    };
+    platform.shellOpen = [this](HWND, const std::string& file) {
+      opened.push_back(file);
+      return shellResult;
+    };
+    platform.endProgram = [this](int code) { ended.push_back(code); };
+    return platform;
+  }
+};
+
+void Pump() {
+  MSG msg;
+  for (int round = 0; round < 3; ++round) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    Sleep(10);
+  }
+}
+
+int WidthPixels(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  return r.right - r.left;
+}
+
+int HeightPixels(HWND window) {
+  RECT r;
+  GetWindowRect(window, &r);
+  return r.bottom - r.top;
+}
+
+bool Visible(HWND window) { return IsWindowVisible(window) != FALSE; }
+
+std::vector<std::string> ListItems(HWND list) {
+  std::vector<std::string> items;
+  const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char text[512] = {};
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    items.push_back(text);
+  }
+  return items;
+}
+
+// What a control sends its parent when the user acts on it.
+void Notify(HWND control, int code) {
+  SendMessageA(GetParent(control), WM_COMMAND,
+               MAKEWPARAM(GetDlgCtrlID(control), static_cast<WORD>(code)),
+               reinterpret_cast<LPARAM>(control));
+}
+
+// Reads a value of the scratch history section; "<none>" when missing.
+std::string StoredValue(const std::string& key, const char* name) {
+  return SettingsStore(key).Read(name, "<none>");
+}
+
+HRESULT BuildIndex(const std::string& folder) {
+  IEngine* engine = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_Engine, nullptr, CLSCTX_INPROC_SERVER, IID_IEngine,
+                                reinterpret_cast<void**>(&engine));
+  if (FAILED(hr)) return hr;
+  Bstr path(folder);
+  hr = engine->AddIndexPath(path.get());
+  if (SUCCEEDED(hr)) hr = engine->index(1);
+  engine->Release();
+  return hr;
+}
+
+// One index for the whole suite: 61 documents hold "alpha", five of them "delta", and one
+// more document holds the words the suggestions are drawn from.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    ASSERT_TRUE(ui::LoadControlLibraries());
+    indexDirectory_ = new ScopedIndexDirectory();
+    documents_ = new ScopedTempDir();
+    for (int i = 0; i < 61; ++i) {
+      const std::string name = "doc" + std::to_string(100 + i) + ".txt";
+      ASSERT_TRUE(testing::WriteFileBytes(documents_->File(name),
+                                          i < 5 ? "alpha gamma delta\r\n" : "alpha gamma\r\n"));
+    }
+    ASSERT_TRUE(testing::WriteFileBytes(documents_->File("words.txt"),
+                                        "bet betamax Betaware beach zeta\r\n"));
+    ASSERT_EQ(BuildIndex(documents_->Path()), S_OK);
+  }
+  static void TearDownTestSuite() {
+    delete documents_;
+    delete indexDirectory_;
+    OleUninitialize();
+  }
+
+  void SetUp() override {
+    historyKey_ = "Software\\QuorbixTests\\" + std::to_string(GetCurrentProcessId()) + "\\" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    RegDeleteTreeA(HKEY_CURRENT_USER, historyKey_.c_str());
+    tempVariable_ = std::make_unique<ScopedVariable>("temp", temp_.Path().c_str());
+  }
+  void TearDown() override {
+    window_.reset();
+    Pump();
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\QuorbixTests");
+  }
+
+  void Open() {
+    window_ = std::make_unique<MainWindow>(recorder_.Platform(), historyKey_);
+    ASSERT_TRUE(window_->Load());
+    Pump();
+  }
+  HWND C(MainControl id) const { return window_->Control(id); }
+  void Search(const std::string& query) {
+    SetWindowTextA(C(kTxtWords), query.c_str());
+    Notify(C(kCmdSearch), BN_CLICKED);
+    Pump();
+  }
+  std::string ViewText() const { return ui::WindowText(C(kRtfResult)); }
+  std::string Query() const { return ui::WindowText(C(kTxtWords)); }
+
+  static ScopedIndexDirectory* indexDirectory_;
+  static ScopedTempDir* documents_;
+  ScopedTempDir temp_;
+  std::unique_ptr<ScopedVariable> tempVariable_;
+  std::string historyKey_;
+  Recorder recorder_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+ScopedIndexDirectory* MainWindowTest::indexDirectory_ = nullptr;
+ScopedTempDir* MainWindowTest::documents_ = nullptr;
+
+TEST_F(MainWindowTest, StartsNarrowOnTheSearchPage) {
+  Open();
+  HWND window = window_->Handle();
+  EXPECT_EQ(ui::WindowText(window), "Quorbix PC Search Center");
+  EXPECT_EQ(WidthPixels(window), ui::TwipsToPixelsX(4400));
+  EXPECT_EQ(HeightPixels(window), ui::TwipsToPixelsY(8500));
+  EXPECT_EQ(window_->TempDir(), temp_.Path() + "\\");
+  HMENU menu = GetMenu(window);
+  ASSERT_EQ(GetMenuItemCount(menu), 4);
+  const char* items[] = {"Exit", "Create index", "Help", "About"};
+  for (int i = 0; i < 4; ++i) {
+    char text[64] = {};
+    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof(text), MF_BYPOSITION);
+    EXPECT_STREQ(text, items[i]);
+    EXPECT_EQ(GetSubMenu(menu, i), nullptr);
+  }
+  EXPECT_EQ(ui::WindowText(C(kFrame1)), "  Search  ");
+  EXPECT_EQ(ui::WindowText(C(kCmdSearch)), "Search");
+  EXPECT_EQ(ui::WindowText(C(kFrame3)), " Searchresults ");
+  EXPECT_EQ(ui::WindowText(C(kFrame5)), "  Your last searches ");
+  EXPECT_EQ(SendMessageA(C(kTabStrip1), TCM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_TRUE(Visible(C(kSearchPage)));
+  EXPECT_FALSE(Visible(C(kHistoryPage)));
+  EXPECT_FALSE(Visible(C(kFrame2)));
+  EXPECT_EQ(GetFocus(), C(kTxtWords));
+  EXPECT_EQ(window_->CurrentPage(), 0);
+  char className[64] = {};
+  GetClassNameA(C(kRtfResult), className, sizeof(className));
+  EXPECT_STREQ(className, "RichEdit20A");
+}
+
+TEST_F(MainWindowTest, RefusesAnEmptyQueryAndPassesSeparatorsOn) {
+  Open();
+  Search("    ");
+  ASSERT_EQ(recorder_.boxes.size(), 1u);
+  EXPECT_EQ(recorder_.boxes[0].text, "Please supply at least one search word.");
+  EXPECT_EQ(recorder_.boxes[0].title, "No Search Criteria");
+  EXPECT_EQ(recorder_.boxes[0].flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+  EXPECT_EQ(Query(), "");
+  EXPECT_EQ(WidthPixels(window_->Handle()), ui::TwipsToPixelsX(4400));
+
+  Search("?!");
+  EXPECT_EQ(Query(), "  ");
+  EXPECT_EQ(recorder_.boxes.size(), 1u);
+
+  // What the box shows back is what the engine and the history receive.
+  Search("alpha,gamma!");
+  EXPECT_EQ(Query(), "alpha gamma ");
+  EXPECT_EQ(ListItems(C(kHistoryList))[0], "alpha gamma ");
+  EXPECT_NE(ViewText().find("Documents found : 61"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, EnterInTheQueryBoxPressesSearch) {
+  Open();
+  SetWindowTextA(C(kTxtWords), " ");
+  MSG key = {C(kTxtWords), WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+  EXPECT_FALSE(window_->PreTranslateMessage(key));
+  EXPECT_TRUE(recorder_.boxes.empty());
+  key.wParam = VK_RETURN;
+  EXPECT_TRUE(window_->PreTranslateMessage(key));
+  ASSERT_EQ(recorder_.boxes.size(), 1u);
+  EXPECT_EQ(recorder_.boxes[0].title, "No Search Criteria");
+}
+
+TEST_F(MainWindowTest, WidensOnTheFirstSuccessfulSearchOnly) {
+  Open();
+  HWND window = window_->Handle();
+  Search("alpha qqqzz");
+  EXPECT_EQ(WidthPixels(window), ui::TwipsToPixelsX(4400));
+  Search("alpha");
+  EXPECT_EQ(WidthPixels(window), ui::TwipsToPixelsX(12100));
+  EXPECT_NE(ViewText().find("Documents shown : 1 - 20"), std::string::npos);
+  window_->SetWidthTwips(9000);
+  const int userWidth = WidthPixels(window);
+  Search("delta");
+  EXPECT_EQ(WidthPixels(window), userWidth);
+  EXPECT_NE(ViewText().find("Documents found : 5"), std::string::npos);
+  EXPECT_TRUE(recorder_.boxes.empty());
+}
+
+TEST_F(MainWindowTest, EmptyIndexOffersIndexing) {
+  ScopedIndexDirectory emptyIndex;
+  Open();
+  Search("alpha");
+  ASSERT_EQ(recorder_.boxes.size(), 1u);
+  EXPECT_EQ(recorder_.boxes[0].text, "No documents are indexed. Start indexing now ?");
+  EXPECT_EQ(recorder_.boxes[0].title, "Search error");
+  EXPECT_EQ(recorder_.boxes[0].flags, static_cast<UINT>(MB_YESNO | MB_ICONSTOP));
+  EXPECT_TRUE(window_->IsShown());
+  EXPECT_EQ(Query(), "alpha");  // No: nothing else happens
+  EXPECT_EQ(ViewText(), "");
+
+  // The wizard's build runs through the window; then the same search finds documents.
+  EXPECT_EQ(window_->RunIndex(1, {documents_->Path()}), S_OK);
+  Search("alpha");
+  EXPECT_EQ(recorder_.boxes.size(), 1u);
+  EXPECT_NE(ViewText().find("Documents found : 61"), std::string::npos);
+
+  recorder_.answer = IDYES;
+  ScopedIndexDirectory secondEmpty;
+  EXPECT_EQ(window_->RunIndex(1, {}), S_OK);
+  Search("alpha");
+  ASSERT_EQ(recorder_.boxes.size(), 2u);
+  EXPECT_FALSE(window_->IsShown());
+  HWND wizardPage = FindWindowA(nullptr, "Create Index");
+  ASSERT_NE(wizardPage, nullptr);
+  EXPECT_TRUE(Visible(wizardPage));
+  window_->WizardClosed(true);
+  EXPECT_TRUE(window_->IsShown());
+  EXPECT_EQ(GetFocus(), C(kTxtWords));
+}
+
+TEST_F(MainWindowTest, PreparesThePageSlider) {
+  Open();
+  const struct {
+    int16_t results;
+    int pages;  // 0: no slider
+  } steps[] = {{20, 0},     {21, 2},  {40, 2}, {41, 3}, {50, 3},
+               {5000, 250}, {100, 5}, {10, 0}, {30, 2}, {0, 0}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.results);
+    window_->PreparePaging(step.results);
+    const bool slider = step.pages > 0;
+    EXPECT_EQ(Visible(C(kResultSlider)), slider);
+    EXPECT_EQ(Visible(C(kLblSliderHelp)), slider);
+    EXPECT_EQ(HeightPixels(C(kRtfResult)), ui::TwipsToPixelsY(slider ? 6495 : 7255));
+    if (slider) {
+      EXPECT_EQ(SendMessageA(C(kResultSlider), TBM_GETRANGEMIN, 0, 0), 1);
+      EXPECT_EQ(SendMessageA(C(kResultSlider), TBM_GETRANGEMAX, 0, 0), step.pages);
+      EXPECT_EQ(SendMessageA(C(kResultSlider), TBM_GETPOS, 0, 0), 1);
+    }
+  }
+  EXPECT_EQ(ui::WindowText(C(kLblSliderHelp)),
+            "Select page in the resultset by dragging the slider below.");
+}
+
+TEST_F(MainWindowTest, SliderPositionRequestsItsPage) {
+  Open();
+  Search("alpha");
+  HWND slider = C(kResultSlider);
+  ASSERT_TRUE(Visible(slider));
+  EXPECT_EQ(SendMessageA(slider, TBM_GETRANGEMAX, 0, 0), 4);
+  EXPECT_NE(ViewText().find("Documents shown : 1 - 20"), std::string::npos);
+
+  // Dragging shows nothing yet; the end of the move shows results 40 to 59.
+  ASSERT_TRUE(DeleteFileA(window_->ResultFile().c_str()));
+  SendMessageA(slider, TBM_SETPOS, TRUE, 3);
+  SendMessageA(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 3),
+               reinterpret_cast<LPARAM>(slider));
+  EXPECT_FALSE(testing::FileExists(window_->ResultFile()));
+  SendMessageA(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0),
+               reinterpret_cast<LPARAM>(slider));
+  EXPECT_NE(testing::ReadFileBytes(window_->ResultFile()).find("41 - 60"), std::string::npos);
+  EXPECT_NE(ViewText().find("Documents shown : 41 - 60"), std::string::npos);
+
+  // A key step on the slider moves to page 4: the single result with rank 60.
+  SetFocus(slider);
+  SendMessageA(slider, WM_KEYDOWN, VK_RIGHT, 0);
+  SendMessageA(slider, WM_KEYUP, VK_RIGHT, 0);
+  Pump();
+  EXPECT_EQ(SendMessageA(slider, TBM_GETPOS, 0, 0), 4);
+  EXPECT_NE(ViewText().find("Documents shown : 61 - 61"), std::string::npos);
+
+  // A new search starts again from page 1; five results need no slider.
+  Search("delta");
+  EXPECT_FALSE(Visible(slider));
+  EXPECT_NE(ViewText().find("Documents shown : 1 - 5"), std::string::npos);
+  EXPECT_TRUE(recorder_.boxes.empty());
+}
+
+TEST_F(MainWindowTest, FailureOutsideTheSearchFlowEndsTheProgram) {
+  ScopedVariable noTemp("temp", "C:\\no\\such\\folder");
+  Open();
+  Search("alpha");  // the result page cannot be written: the flow goes on, the view stays empty
+  EXPECT_TRUE(recorder_.boxes.empty());
+  EXPECT_EQ(ViewText(), "");
+  HWND slider = C(kResultSlider);
+  ASSERT_TRUE(Visible(slider));
+  SendMessageA(slider, TBM_SETPOS, TRUE, 2);
+  SendMessageA(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0),
+               reinterpret_cast<LPARAM>(slider));
+  ASSERT_EQ(recorder_.boxes.size(), 1u);
+  EXPECT_NE(recorder_.boxes[0].text.find("The result file could not be created."),
+            std::string::npos);
+  EXPECT_NE(recorder_.boxes[0].text.find("0xEBBB0008"), std::string::npos);
+  EXPECT_EQ(recorder_.boxes[0].title, "quorbix_browser_light");
+  EXPECT_EQ(recorder_.ended, std::vector<int>{1});
+}
+
+TEST_F(MainWindowTest, HistoryRingInTheStore) {
+  Open();
+  Search("alpha qqqzz");  // a missing word is not recorded
+  EXPECT_EQ(StoredValue(historyKey_, "0"), "<none>");
+  Search("Alpha");
+  EXPECT_EQ(StoredValue(historyKey_, "0"), "alpha");
+  EXPECT_EQ(StoredValue(historyKey_, "first"), "0");
+  EXPECT_EQ(ListItems(C(kHistoryList)), std::vector<std::string>{"Alpha"});
+
+  auto record = [&](const std::string& query) {
+    SetWindowTextA(C(kTxtWords), query.c_str());
+    window_->AddSearchToHistory();
+  };
+  for (int i = 1; i < 50; ++i) record("Q" + std::to_string(i));
+  EXPECT_EQ(StoredValue(historyKey_, "49"), "q49");
+  EXPECT_EQ(StoredValue(historyKey_, "first"), "0");
+  EXPECT_EQ(ListItems(C(kHistoryList)).size(), 50u);
+
+  // Duplicates in any case change nothing; a trailing space makes another query.
+  record("ALPHA");
+  record("q7");
+  EXPECT_EQ(ListItems(C(kHistoryList)).size(), 50u);
+  EXPECT_EQ(ListItems(C(kHistoryList))[0], "Q49");
+  EXPECT_EQ(StoredValue(historyKey_, "first"), "0");
+
+  record("q7 ");  // the 51st
+  std::vector<std::string> items = ListItems(C(kHistoryList));
+  ASSERT_EQ(items.size(), 50u);
+  EXPECT_EQ(items[0], "q7 ");
+  EXPECT_EQ(items[49], "Q1");
+  EXPECT_EQ(StoredValue(historyKey_, "0"), "q7 ");
+  EXPECT_EQ(StoredValue(historyKey_, "first"), "1");
+
+  // After a restart: newest at the top, oldest at the bottom, in lower case.
+  window_.reset();
+  Open();
+  items = ListItems(C(kHistoryList));
+  ASSERT_EQ(items.size(), 50u);
+  EXPECT_EQ(items[0], "q7 ");
+  EXPECT_EQ(items[1], "q49");
+  EXPECT_EQ(items[49], "q1");
+
+  for (int i = 52; i <= 100; ++i) record("r" + std::to_string(i));
+  EXPECT_EQ(StoredValue(historyKey_, "first"), "0");
+  EXPECT_EQ(StoredValue(historyKey_, "49"), "r100");
+  EXPECT_EQ(ListItems(C(kHistoryList))[0], "r100");
+  EXPECT_EQ(ListItems(C(kHistoryList))[49], "q7 ");
+}
+
+TEST_F(MainWindowTest, HistoryDoubleClickFillsTheQueryAndSwitchesTab) {
+  SettingsStore(historyKey_).Write("0", "delta");
+  SettingsStore(historyKey_).Write("1", "alpha gamma");
+  Open();
+  HWND tabs = C(kTabStrip1);
+  EXPECT_EQ(ListItems(C(kHistoryList)), (std::vector<std::string>{"alpha gamma", "delta"}));
+  SendMessageA(tabs, TCM_SETCURSEL, 1, 0);
+  NMHDR change = {tabs, static_cast<UINT_PTR>(kTabStrip1), static_cast<UINT>(TCN_SELCHANGE)};
+  SendMessageA(window_->Handle(), WM_NOTIFY, kTabStrip1, reinterpret_cast<LPARAM>(&change));
+  EXPECT_EQ(window_->CurrentPage(), 2);
+  EXPECT_TRUE(Visible(C(kHistoryPage)));
+  EXPECT_FALSE(Visible(C(kSearchPage)));
+
+  SendMessageA(C(kHistoryList), LB_SETCURSEL, 1, 0);
+  Notify(C(kHistoryList), LBN_DBLCLK);
+  EXPECT_EQ(Query(), "delta");
+  EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(window_->CurrentPage(), 1);
+  EXPECT_TRUE(Visible(C(kSearchPage)));
+  EXPECT_FALSE(Visible(C(kHistoryPage)));
+  EXPECT_FALSE(testing::FileExists(window_->ResultFile()));  // no search ran
+}
+
+TEST_F(MainWindowTest, SuggestsWordsForTheMissingOne) {
+  Open();
+  Search("alpha betx");
+  EXPECT_TRUE(Visible(C(kFrame2)));
+  EXPECT_EQ(ui::WindowText(C(kLblWordNotFound)), "Unable to find: 'betx'");
+  EXPECT_EQ(ui::WindowText(C(kLblTryWord)),
+            "Doubleclick on one of the words listed below to replace 'betx'");
+  EXPECT_TRUE(Visible(C(kLblTryWord)));
+  EXPECT_TRUE(Visible(C(kListAltWords)));
+  EXPECT_EQ(ListItems(C(kListAltWords)), (std::vector<std::string>{"bet", "betamax", "Betaware"}));
+  EXPECT_TRUE(ListItems(C(kHistoryList)).empty());
+
+  Search("Be");  // shorter than three characters: the whole word is the prefix
+  EXPECT_EQ(ui::WindowText(C(kLblWordNotFound)), "Unable to find: 'Be'");
+  EXPECT_EQ(ListItems(C(kListAltWords)),
+            (std::vector<std::string>{"beach", "bet", "betamax", "Betaware"}));
+
+  Search("alpha qqqzz");
+  EXPECT_TRUE(Visible(C(kFrame2)));
+  EXPECT_TRUE(Visible(C(kLblWordNotFound)));
+  EXPECT_EQ(ui::WindowText(C(kLblWordNotFound)), "Unable to find: 'qqqzz'");
+  EXPECT_FALSE(Visible(C(kLblTryWord)));
+  EXPECT_FALSE(Visible(C(kListAltWords)));
+  EXPECT_EQ(WidthPixels(window_->Handle()), ui::TwipsToPixelsX(4400));
+}
+
+TEST_F(MainWindowTest, DoubleClickedProposalReplacesTheWordAndSearches) {
+  Open();
+  Search("BETX  qqqzz betx");
+  HWND list = C(kListAltWords);
+  ASSERT_EQ(ListItems(list).size(), 3u);
+  SendMessageA(list, LB_SETCURSEL, 0, 0);  // "bet"
+  Notify(list, LBN_DBLCLK);
+  Pump();
+  EXPECT_EQ(Query(), "bet qqqzz bet");
+  EXPECT_EQ(ui::WindowText(C(kLblWordNotFound)), "Unable to find: 'qqqzz'");
+  EXPECT_FALSE(Visible(list));
+
+  Search("zeta  betx");
+  SendMessageA(list, LB_SETCURSEL, 1, 0);  // "betamax"
+  Notify(list, LBN_DBLCLK);
+  Pump();
+  EXPECT_EQ(Query(), "zeta betamax");
+  EXPECT_FALSE(Visible(C(kFrame2)));
+  EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
+  EXPECT_EQ(ui::WindowText(C(kLblTryWord)), "");
+  EXPECT_EQ(ListItems(C(kHistoryList)), std::vector<std::string>{"zeta betamax"});
+  EXPECT_NE(ViewText().find("Documents found : 1"), std::string::npos);
+}
+
+// The screen position of the first character of the first link in the view.
+bool FirstLinkPoint(HWND view, POINT* point, CHARRANGE* range) {
+  FINDTEXTEXA find = {};
+  find.chrg = {0, -1};
+  find.lpstrText = "file://";
+  if (SendMessageA(view, EM_FINDTEXTEX, FR_DOWN, reinterpret_cast<LPARAM>(&find)) < 0) return false;
+  *range = find.chrgText;
+  POINTL at = {};
+  SendMessageA(view, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), find.chrgText.cpMin + 3);
+  point->x = at.x + 2;
+  point->y = at.y + 4;
+  return true;
+}
+
+void Press(HWND view, UINT down, UINT up, POINT at) {
+  const LPARAM where = MAKELPARAM(at.x, at.y);
+  SendMessageA(view, WM_MOUSEMOVE, 0, where);
+  SendMessageA(view, down, down == WM_LBUTTONDOWN ? MK_LBUTTON : MK_RBUTTON, where);
+  SendMessageA(view, up, 0, where);
+  Pump();
+}
+
+TEST_F(MainWindowTest, LinkPressOpensTheDocumentOnce) {
+  Open();
+  Search("delta");
+  HWND view = C(kRtfResult);
+  POINT at;
+  CHARRANGE range;
+  ASSERT_TRUE(FirstLinkPoint(view, &at, &range));
+
+  Press(view, WM_RBUTTONDOWN, WM_RBUTTONUP, at);
+  EXPECT_TRUE(recorder_.opened.empty());
+  Press(view, WM_LBUTTONDOWN, WM_LBUTTONUP, at);
+  ASSERT_EQ(recorder_.opened.size(), 1u);
+  const std::string link = recorder_.opened[0];
+  EXPECT_EQ(link.rfind("file://", 0), 0u) << link;
+  EXPECT_NE(link.find("doc10"), std::string::npos) << link;
+  EXPECT_EQ(link.substr(link.size() - 4), ".txt") << link;
+  EXPECT_TRUE(recorder_.boxes.empty());
+
+  // A link the shell cannot open: its error number, then the three call arguments.
+  recorder_.shellResult = 2;
+  Press(view, WM_LBUTTONDOWN, WM_LBUTTONUP, at);
+  ASSERT_EQ(recorder_.opened.size(), 2u);
+  EXPECT_EQ(recorder_.opened[1], link);
+  ASSERT_EQ(recorder_.boxes.size(), 4u);
+  const Recorder::Box expected[] = {{"Error code: 2", "ShelleExecute Failed", MB_OK},
+                                    {"open", "strOperation", MB_OK},
+                                    {link, "strFileName", MB_OK},
+                                    {"", "strDefaultDirectory", MB_OK}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(recorder_.boxes[i].text, expected[i].text);
+    EXPECT_EQ(recorder_.boxes[i].title, expected[i].title);
+    EXPECT_EQ(recorder_.boxes[i].flags, expected[i].flags);
+  }
+}
+
+TEST_F(MainWindowTest, ShutDownRestoresTheFrameProcedure) {
+  Open();
+  HWND frame = C(kFrame3);
+  const LONG_PTR classProc = GetClassLongPtrA(frame, GCLP_WNDPROC);
+  EXPECT_NE(GetWindowLongPtrA(frame, GWLP_WNDPROC), classProc);
+  SendMessageA(window_->Handle(), WM_COMMAND, MAKEWPARAM(kMnuExit, 0), 0);
+  EXPECT_EQ(GetWindowLongPtrA(frame, GWLP_WNDPROC), classProc);
+  EXPECT_EQ(recorder_.ended, std::vector<int>{0});
+  window_->ShutDown();  // a second restore does nothing
+  EXPECT_EQ(GetWindowLongPtrA(frame, GWLP_WNDPROC), classProc);
+
+  window_.reset();
+  Open();
+  SendMessageA(window_->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(GetWindowLongPtrA(C(kFrame3), GWLP_WNDPROC),
+            GetClassLongPtrA(C(kFrame3), GCLP_WNDPROC));
+  EXPECT_EQ(recorder_.ended, (std::vector<int>{0, 0}));
+}
+
+TEST_F(MainWindowTest, MenuOpensHelpAtTheWindowsCornerAndTheAboutBox) {
+  Open();
+  HWND window = window_->Handle();
+  window_->MoveTo(40, 30);
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(kMnuHelp, 0), 0);
+  Pump();
+  HWND help = FindWindowA(nullptr, "Quorbix Helpdesk");
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(Visible(help));
+  RECT helpPlace, mainPlace;
+  GetWindowRect(help, &helpPlace);
+  GetWindowRect(window, &mainPlace);
+  EXPECT_EQ(helpPlace.left, mainPlace.left);
+  EXPECT_EQ(helpPlace.top, mainPlace.top);
+
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(kMnuAbout, 0), 0);
+  Pump();
+  HWND about = FindWindowA(nullptr, "About quorbix_browser_light");
+  ASSERT_NE(about, nullptr);
+  EXPECT_TRUE(Visible(about));
+  EXPECT_TRUE(window_->IsShown());  // neither is modal
+  EXPECT_TRUE(IsWindowEnabled(window));
+}
+
+TEST_F(MainWindowTest, EventSinkReceivesTheBuildProgress) {
+  ScopedIndexDirectory scratchIndex;
+  IEngine* engine = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_Engine, nullptr, CLSCTX_INPROC_SERVER, IID_IEngine,
+                             reinterpret_cast<void**>(&engine)),
+            S_OK);
+  std::vector<std::pair<DISPID, int32_t>> events;
+  EngineEventSink* sink = EngineEventSink::Create([&events](DISPID dispid, int32_t n) {
+    events.push_back({dispid, n});
+  });
+  ASSERT_NE(sink, nullptr);
+  ASSERT_EQ(sink->Advise(engine), S_OK);
+  ScopedTempDir two;
+  ASSERT_TRUE(testing::WriteFileBytes(two.File("a.txt"), "one"));
+  ASSERT_TRUE(testing::WriteFileBytes(two.File("b.txt"), "two"));
+  Bstr path(two.Path());
+  engine->AddIndexPath(path.get());
+  ASSERT_EQ(engine->index(1), S_OK);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.front(), std::make_pair(kDispidOnFilesCompiled, 0));
+  EXPECT_EQ(events.back(), std::make_pair(kDispidOnFilesCompiled, 2));
+  bool foundTwo = false;
+  for (const auto& e : events) foundTwo |= e == std::make_pair(kDispidOnFilesFound, 2);
+  EXPECT_TRUE(foundTwo);
+
+  sink->Unadvise();
+  const size_t seen = events.size();
+  ASSERT_EQ(engine->index(1), S_OK);
+  EXPECT_EQ(events.size(), seen);
+  sink->Release();
+  engine->Release();
+}
+
+}  // namespace
+}  // namespace quorbix
+
+#endif  // _WIN32

@@ -1,0 +1,510 @@
+// The index wizard's pages, driven in this process with window messages.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frontend/main/ui_kit.h"
+#include "frontend/wizard/areas_page.h"
+#include "frontend/wizard/document_types_page.h"
+#include "frontend/wizard/drive_list.h"
+#include "frontend/wizard/index_wizard.h"
+#include "frontend/wizard/summary_page.h"
+#include "gtest/gtest.h"
+
+namespace quorbix {
+
+// Reaches the wizard's seams: its message box and the drives it lists.
+class WizardTestPeer {
+ public:
+  static void SetMessageBox(IndexWizard& wizard, IndexWizard::MessageBoxFunction show) {
+    wizard.showMessage_ = std::move(show);
+  }
+  static void SetDrives(IndexWizard& wizard, std::vector<DriveInfo> drives) {
+    wizard.listDrives_ = [drives] { return drives; };
+  }
+  static HWND TypesPage(const IndexWizard& wizard) { return Handle(wizard.typesPage_.get()); }
+  static HWND AreasPage(const IndexWizard& wizard) { return Handle(wizard.areasPage_.get()); }
+  static HWND SummaryPage(const IndexWizard& wizard) { return Handle(wizard.summaryPage_.get()); }
+
+ private:
+  static HWND Handle(const ui::Window* page) { return page != nullptr ? page->Handle() : nullptr; }
+};
+
+namespace {
+
+using Kind = DriveInfo::Kind;
+
+DriveInfo Drive(char letter, Kind kind, const char* volume = "", const char* share = "") {
+  DriveInfo drive;
+  drive.letter = letter;
+  drive.kind = kind;
+  drive.volumeName = volume;
+  drive.shareName = share;
+  return drive;
+}
+
+struct Message {
+  HWND owner;
+  std::string text;
+  std::string title;
+  UINT flags;
+};
+
+// Records what the wizard asks of its host; runIndex lets a test act while the build runs.
+class FakeHost : public WizardHost {
+ public:
+  struct Run {
+    int32_t mask;
+    std::vector<std::string> roots;
+  };
+
+  HRESULT RunIndex(int32_t mask, const std::vector<std::string>& roots) override {
+    runs.push_back({mask, roots});
+    if (duringRun) duringRun();
+    return S_OK;
+  }
+  void WizardClosed(bool focusQuery) override { closed.push_back(focusQuery); }
+
+  std::vector<Run> runs;
+  std::vector<bool> closed;
+  std::function<void()> duringRun;
+};
+
+std::string Text(HWND page, int id) { return ui::WindowText(GetDlgItem(page, id)); }
+bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != 0; }
+bool Shown(HWND page) { return IsWindowVisible(page) != 0; }
+void Click(HWND page, int id) { SendMessageA(GetDlgItem(page, id), BM_CLICK, 0, 0); }
+void CloseBox(HWND page) { SendMessageA(page, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+void SetChecks(HWND typesPage, bool documents, bool text, bool html) {
+  const std::pair<int, bool> boxes[] = {{DocumentTypesPage::kDocumentsId, documents},
+                                        {DocumentTypesPage::kTextId, text},
+                                        {DocumentTypesPage::kHtmlId, html}};
+  for (const auto& box : boxes) {
+    SendMessageA(GetDlgItem(typesPage, box.first), BM_SETCHECK,
+                 box.second ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+}
+
+bool Checked(HWND typesPage, int id) {
+  return SendMessageA(GetDlgItem(typesPage, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+HWND DriveList(HWND areasPage) { return GetDlgItem(areasPage, AreasPage::kDriveListId); }
+
+std::vector<std::string> ListEntries(HWND areasPage) {
+  std::vector<std::string> entries;
+  HWND list = DriveList(areasPage);
+  const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char text[512] = {};
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    entries.push_back(text);
+  }
+  return entries;
+}
+
+std::vector<int> SelectedIndexes(HWND areasPage) {
+  std::vector<int> selected;
+  HWND list = DriveList(areasPage);
+  const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0)
+      selected.push_back(static_cast<int>(i));
+  }
+  return selected;
+}
+
+void Select(HWND areasPage, std::initializer_list<int> indexes) {
+  HWND list = DriveList(areasPage);
+  SendMessageA(list, LB_SETSEL, FALSE, -1);
+  for (int i : indexes) SendMessageA(list, LB_SETSEL, TRUE, i);
+}
+
+// The machine of the tests: C fixed without a volume name, D fixed named Data, E a CD-ROM,
+// Z a network drive of the share S.
+class WizardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WizardTestPeer::SetMessageBox(
+        wizard_, [this](HWND owner, const char* text, const char* title, UINT flags) {
+          messages_.push_back({owner, text, title, flags});
+          return IDOK;
+        });
+    WizardTestPeer::SetDrives(wizard_,
+                              {Drive('C', Kind::kFixed), Drive('D', Kind::kFixed, "Data"),
+                               Drive('E', Kind::kOther), Drive('Z', Kind::kNetwork, "", "S")});
+    ASSERT_TRUE(wizard_.Start());
+    types_ = WizardTestPeer::TypesPage(wizard_);
+    areas_ = WizardTestPeer::AreasPage(wizard_);
+    summary_ = WizardTestPeer::SummaryPage(wizard_);
+  }
+
+  // From the document-types page, as left, to the summary page with the given drives.
+  void GoToSummary(std::initializer_list<int> drives) {
+    Click(types_, WizardPage::kForwardId);
+    Select(areas_, drives);
+    Click(areas_, WizardPage::kForwardId);
+    ASSERT_TRUE(Shown(summary_));
+  }
+
+  FakeHost host_;
+  IndexWizard wizard_{&host_};
+  std::vector<Message> messages_;
+  HWND types_ = nullptr;
+  HWND areas_ = nullptr;
+  HWND summary_ = nullptr;
+};
+
+TEST(WizardDriveListTest, EntryTextsAndRoots) {
+  const struct {
+    DriveInfo drive;
+    const char* entry;
+    const char* root;
+  } cases[] = {
+      {Drive('C', Kind::kFixed), "Local Drive (C:)", "C:\\"},
+      {Drive('D', Kind::kFixed, "Data"), "Data (D:)", "D:\\"},
+      {Drive('Z', Kind::kNetwork, "", "\\\\server\\share"), "\\\\server\\share (Z:)", "Z:\\"},
+      {Drive('N', Kind::kNetwork, "ignored", "S"), "S (N:)", "N:\\"},
+      {Drive('E', Kind::kOther, "CDROM"), "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drive.letter);
+    EXPECT_EQ(c.entry, DriveEntryText(c.drive));
+    EXPECT_EQ(c.root, RootOfEntry(c.entry));
+  }
+  EXPECT_EQ("", RootOfEntry(":)"));
+}
+
+TEST(WizardDriveListTest, ListsOnlyFixedAndNetworkDrivesInOrder) {
+  const std::vector<std::string> expected = {"Local Drive (C:)", "Data (D:)", "S (Z:)"};
+  EXPECT_EQ(expected,
+            DriveEntries({Drive('C', Kind::kFixed), Drive('D', Kind::kFixed, "Data"),
+                          Drive('E', Kind::kOther), Drive('Z', Kind::kNetwork, "", "S")}));
+}
+
+// What the system of the test machine reports: Wine shows its C: drive as a fixed disk.
+TEST(WizardDriveListTest, SystemDrivesAgreeWithTheSystem) {
+  const std::vector<DriveInfo> drives = SystemDrives();
+  const DWORD present = GetLogicalDrives();
+  int offered = 0;
+  for (size_t i = 0; i < drives.size(); ++i) {
+    const char root[] = {drives[i].letter, ':', '\\', '\0'};
+    SCOPED_TRACE(root);
+    EXPECT_NE(0u, present & (1u << (drives[i].letter - 'A')));
+    if (i > 0) {
+      EXPECT_LT(drives[i - 1].letter, drives[i].letter);
+    }
+    const UINT type = GetDriveTypeA(root);
+    if (type == DRIVE_FIXED || type == DRIVE_REMOTE) ++offered;
+    const std::string entry = DriveEntryText(drives[i]);
+    EXPECT_EQ(type == DRIVE_FIXED || type == DRIVE_REMOTE, !entry.empty());
+    if (!entry.empty()) {
+      EXPECT_EQ(root, RootOfEntry(entry));
+    }
+  }
+  const std::vector<std::string> entries = DriveEntries(drives);
+  EXPECT_EQ(offered, static_cast<int>(entries.size()));
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ("C:\\", RootOfEntry(entries.front()));
+
+  // The wizard lists the same drives when nothing replaces its drive source.
+  FakeHost host;
+  IndexWizard wizard(&host);
+  ASSERT_TRUE(wizard.Start());
+  EXPECT_EQ(entries, ListEntries(WizardTestPeer::AreasPage(wizard)));
+}
+
+TEST(WizardDocumentTypesTest, MaskHasTheBitOfEachCheckedType) {
+  EXPECT_EQ(0, DocumentTypeMask(false, false, false));
+  EXPECT_EQ(2, DocumentTypeMask(true, false, false));
+  EXPECT_EQ(1, DocumentTypeMask(false, true, false));
+  EXPECT_EQ(4, DocumentTypeMask(false, false, true));
+  EXPECT_EQ(3, DocumentTypeMask(true, true, false));
+  EXPECT_EQ(7, DocumentTypeMask(true, true, true));
+}
+
+TEST(WizardSummaryTextTest, AllTypesAndOneDrive) {
+  EXPECT_EQ(
+      "The following document type(s) will be indexed:\r\n"
+      "Documents (.doc)\r\n"
+      "Text Documents (.txt, .text)\r\n"
+      "HTML Documents (.htm, .html)\r\n"
+      "\r\n"
+      "The following areas will be scanned for the selected document type(s):\r\n"
+      "Local Drive (C:)\r\n"
+      "\r\n"
+      "Press the Start button to start indexing.\r\n"
+      "\r\n"
+      "THE FOLLOWING LIMITATIONS APPLY TO THIS VERSION: \r\n"
+      "Documents larger than 3MB will not be indexed, \r\n"
+      "Max 5000 documents will be indexed.\r\n"
+      "\r\n"
+      "CLOSE ALL APPLICATIONS BEFORE YOU CLICK ON THE START BUTTON.\r\n"
+      "Password protected word documents will not be indexed unless you approve it.\r\n",
+      BuildSummaryText(
+          {"Documents (.doc)", "Text Documents (.txt, .text)", "HTML Documents (.htm, .html)"},
+          {"Local Drive (C:)"}));
+}
+
+TEST_F(WizardTest, PagesShowTheirCaptionsAndControls) {
+  const struct {
+    HWND page;
+    int id;
+    const char* text;
+  } cases[] = {
+      {types_, 0, "Create Index"},
+      {types_, DocumentTypesPage::kHeadingId, "Create index"},
+      {types_, DocumentTypesPage::kIntroId, "Check document type to include in your searchindex."},
+      {types_, DocumentTypesPage::kSelectFrameId, " Select document types "},
+      {types_, DocumentTypesPage::kDocumentsId, "Documents (.doc)"},
+      {types_, DocumentTypesPage::kTextId, "Text Documents (.txt, .text)"},
+      {types_, DocumentTypesPage::kHtmlId, "HTML Documents (.htm, .html)"},
+      {types_, DocumentTypesPage::kWarningFrameId, " Warning "},
+      {types_, DocumentTypesPage::kWarningId,
+       "It is not possible to index documents unless Microsoft Word is installed in this "
+       "version. Choose only .txt and/or .html documents if word is not installed."},
+      {types_, WizardPage::kBackId, "< Back"},
+      {types_, WizardPage::kForwardId, "Next >"},
+      {types_, WizardPage::kCancelId, "Cancel"},
+      {areas_, 0, "Select folders to indexing"},
+      {areas_, AreasPage::kHeadingId, "Create index"},
+      {areas_, AreasPage::kFrameId, " Choose index area "},
+      {areas_, AreasPage::kSelectHintId, "Select one or more drives to include in the index. "},
+      {areas_, AreasPage::kHowToHintId,
+       "Selection is done by clicking on the drives in the list below. Use \"click and drag\" "
+       "or hold the shift or control key down to do multiple selection."},
+      {areas_, WizardPage::kBackId, "< Back"},
+      {areas_, WizardPage::kForwardId, "Next >"},
+      {areas_, WizardPage::kCancelId, "Cancel"},
+      {summary_, 0, "Quorbix ready to index"},
+      {summary_, SummaryPage::kHeadingId, "Indexing parameters selected"},
+      {summary_, SummaryPage::kStatisticsId, "Statistics"},
+      {summary_, SummaryPage::kFoundLabelId, "Number of documents found so far:"},
+      {summary_, SummaryPage::kFoundFilesId, "0"},
+      {summary_, SummaryPage::kCompiledLabelId, "Number of documents indexed so far:"},
+      {summary_, SummaryPage::kCompiledFilesId, "0"},
+      {summary_, WizardPage::kBackId, "< Back"},
+      {summary_, WizardPage::kForwardId, "Start"},
+      {summary_, WizardPage::kCancelId, "Cancel"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    HWND window = c.id == 0 ? c.page : GetDlgItem(c.page, c.id);
+    ASSERT_NE(nullptr, window);
+    EXPECT_EQ(c.text, ui::WindowText(window));
+    EXPECT_TRUE(IsWindowVisible(window) || !Shown(c.page));
+  }
+  EXPECT_NE(0, GetWindowLongA(DriveList(areas_), GWL_STYLE) & LBS_EXTENDEDSEL);
+  const LONG params = GetWindowLongA(GetDlgItem(summary_, SummaryPage::kParamsId), GWL_STYLE);
+  EXPECT_EQ(ES_MULTILINE | ES_READONLY, params & (ES_MULTILINE | ES_READONLY));
+  EXPECT_NE(0, GetWindowLongA(types_, GWL_STYLE) & WS_SYSMENU);
+}
+
+TEST_F(WizardTest, StartChecksAllTypesAndListsDrivesWithoutSelection) {
+  EXPECT_TRUE(Shown(types_));
+  EXPECT_FALSE(Shown(areas_));
+  EXPECT_FALSE(Shown(summary_));
+  for (int id :
+       {DocumentTypesPage::kDocumentsId, DocumentTypesPage::kTextId, DocumentTypesPage::kHtmlId}) {
+    EXPECT_TRUE(Checked(types_, id));
+  }
+  const std::vector<std::string> expected = {"Local Drive (C:)", "Data (D:)", "S (Z:)"};
+  EXPECT_EQ(expected, ListEntries(areas_));
+  EXPECT_TRUE(SelectedIndexes(areas_).empty());
+
+  // A second run starts afresh, whatever the first left.
+  SetChecks(types_, false, true, false);
+  GoToSummary({1});
+  ASSERT_TRUE(wizard_.Start());
+  EXPECT_TRUE(Shown(types_));
+  EXPECT_FALSE(Shown(summary_));
+  EXPECT_TRUE(Checked(types_, DocumentTypesPage::kDocumentsId));
+  EXPECT_TRUE(Checked(types_, DocumentTypesPage::kHtmlId));
+  EXPECT_EQ(expected, ListEntries(areas_));
+  EXPECT_TRUE(SelectedIndexes(areas_).empty());
+}
+
+TEST_F(WizardTest, DocumentTypesNextSetsTheMaskOrAsksForAType) {
+  const struct {
+    bool documents, text, html;
+    int32_t mask;  // 0: refused
+  } cases[] = {
+      {true, true, true, 7},
+      {false, false, true, 4},
+      {false, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    ASSERT_TRUE(wizard_.Start());
+    messages_.clear();
+    SetChecks(types_, c.documents, c.text, c.html);
+    Click(types_, WizardPage::kForwardId);
+    EXPECT_EQ(c.mask, wizard_.SelectedDocumentTypes());
+    EXPECT_EQ(c.mask == 0, Shown(types_));
+    EXPECT_EQ(c.mask != 0, Shown(areas_));
+    if (c.mask != 0) {
+      EXPECT_TRUE(messages_.empty());
+      continue;
+    }
+    ASSERT_EQ(1u, messages_.size());
+    EXPECT_EQ("Please select at least one document type for indexing", messages_[0].text);
+    EXPECT_EQ("quorbix_browser_light", messages_[0].title);
+    EXPECT_EQ(static_cast<UINT>(MB_OK), messages_[0].flags);
+    EXPECT_EQ(types_, messages_[0].owner);
+  }
+  EXPECT_TRUE(host_.closed.empty());
+}
+
+TEST_F(WizardTest, AreasNextAsksForADrive) {
+  Click(types_, WizardPage::kForwardId);
+  ASSERT_TRUE(Shown(areas_));
+  Click(areas_, WizardPage::kForwardId);
+  EXPECT_TRUE(Shown(areas_));
+  EXPECT_FALSE(Shown(summary_));
+  ASSERT_EQ(1u, messages_.size());
+  EXPECT_EQ("Please select at least one area for indexing", messages_[0].text);
+  EXPECT_EQ("quorbix_browser_light", messages_[0].title);
+  EXPECT_EQ(static_cast<UINT>(MB_OK), messages_[0].flags);
+  EXPECT_EQ(areas_, messages_[0].owner);
+}
+
+TEST_F(WizardTest, StartRunsTheBuildOverTheSelectedDrivesAndFinishes) {
+  SetChecks(types_, false, true, true);
+  GoToSummary({0, 2});
+  EXPECT_FALSE(Shown(areas_));
+  EXPECT_EQ(
+      "The following document type(s) will be indexed:\r\n"
+      "Text Documents (.txt, .text)\r\n"
+      "HTML Documents (.htm, .html)\r\n"
+      "\r\n"
+      "The following areas will be scanned for the selected document type(s):\r\n"
+      "Local Drive (C:)\r\n"
+      "S (Z:)\r\n"
+      "\r\n"
+      "Press the Start button to start indexing.\r\n"
+      "\r\n"
+      "THE FOLLOWING LIMITATIONS APPLY TO THIS VERSION: \r\n"
+      "Documents larger than 3MB will not be indexed, \r\n"
+      "Max 5000 documents will be indexed.\r\n"
+      "\r\n"
+      "CLOSE ALL APPLICATIONS BEFORE YOU CLICK ON THE START BUTTON.\r\n"
+      "Password protected word documents will not be indexed unless you approve it.\r\n",
+      Text(summary_, SummaryPage::kParamsId));
+
+  std::vector<bool> enabledDuringRun;
+  std::string foundDuringRun, compiledDuringRun;
+  host_.duringRun = [&] {
+    for (int id : {WizardPage::kBackId, WizardPage::kForwardId, WizardPage::kCancelId}) {
+      enabledDuringRun.push_back(Enabled(summary_, id));
+    }
+    CloseBox(summary_);  // ignored while the build runs
+    wizard_.ShowFilesFound(1234);
+    wizard_.ShowFilesCompiled(17);
+    foundDuringRun = Text(summary_, SummaryPage::kFoundFilesId);
+    compiledDuringRun = Text(summary_, SummaryPage::kCompiledFilesId);
+  };
+  Click(summary_, WizardPage::kForwardId);
+
+  ASSERT_EQ(1u, host_.runs.size());
+  EXPECT_EQ(5, host_.runs[0].mask);
+  const std::vector<std::string> roots = {"C:\\", "Z:\\"};
+  EXPECT_EQ(roots, host_.runs[0].roots);
+  EXPECT_EQ(std::vector<bool>({false, false, false}), enabledDuringRun);
+  EXPECT_EQ("1234", foundDuringRun);
+  EXPECT_EQ("17", compiledDuringRun);
+  EXPECT_TRUE(host_.closed.empty());
+  EXPECT_TRUE(Shown(summary_));
+
+  EXPECT_EQ("Finish", Text(summary_, WizardPage::kCancelId));
+  EXPECT_TRUE(Enabled(summary_, WizardPage::kCancelId));
+  EXPECT_FALSE(Enabled(summary_, WizardPage::kBackId));
+  EXPECT_FALSE(Enabled(summary_, WizardPage::kForwardId));
+
+  Click(summary_, WizardPage::kCancelId);
+  EXPECT_EQ(std::vector<bool>({false}), host_.closed);
+  EXPECT_FALSE(Shown(summary_));
+
+  // The next run's summary page is ready again.
+  ASSERT_TRUE(wizard_.Start());
+  GoToSummary({1});
+  EXPECT_EQ("Cancel", Text(summary_, WizardPage::kCancelId));
+  EXPECT_EQ("0", Text(summary_, SummaryPage::kFoundFilesId));
+  EXPECT_EQ("0", Text(summary_, SummaryPage::kCompiledFilesId));
+  for (int id : {WizardPage::kBackId, WizardPage::kForwardId, WizardPage::kCancelId}) {
+    EXPECT_TRUE(Enabled(summary_, id));
+  }
+}
+
+TEST_F(WizardTest, BackKeepsTheChoicesAndNextRebuildsTheSummary) {
+  SetChecks(types_, true, false, true);
+  GoToSummary({0, 2});
+
+  Click(summary_, WizardPage::kBackId);
+  EXPECT_TRUE(Shown(areas_));
+  EXPECT_FALSE(Shown(summary_));
+  EXPECT_EQ(std::vector<int>({0, 2}), SelectedIndexes(areas_));
+
+  Click(areas_, WizardPage::kBackId);
+  EXPECT_TRUE(Shown(types_));
+  EXPECT_TRUE(Checked(types_, DocumentTypesPage::kDocumentsId));
+  EXPECT_FALSE(Checked(types_, DocumentTypesPage::kTextId));
+  EXPECT_TRUE(Checked(types_, DocumentTypesPage::kHtmlId));
+
+  SetChecks(types_, false, true, false);
+  GoToSummary({1});
+  EXPECT_EQ(BuildSummaryText({"Text Documents (.txt, .text)"}, {"Data (D:)"}),
+            Text(summary_, SummaryPage::kParamsId));
+  Click(summary_, WizardPage::kForwardId);
+  ASSERT_EQ(1u, host_.runs.size());
+  EXPECT_EQ(1, host_.runs[0].mask);
+  EXPECT_EQ(std::vector<std::string>({"D:\\"}), host_.runs[0].roots);
+  EXPECT_TRUE(host_.closed.empty());
+}
+
+TEST_F(WizardTest, LeavingTheWizardHidesThePageAndTellsTheHost) {
+  enum Page { kTypes, kAreas, kSummary };
+  enum Way { kBack, kCancel, kClose };
+  const struct {
+    Page page;
+    Way way;
+    bool focusQuery;
+  } cases[] = {
+      {kTypes, kBack, false},   {kTypes, kCancel, false}, {kTypes, kClose, true},
+      {kAreas, kCancel, false}, {kAreas, kClose, true},   {kSummary, kCancel, false},
+      {kSummary, kClose, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "page " << c.page << " way " << c.way);
+    ASSERT_TRUE(wizard_.Start());
+    host_.closed.clear();
+    HWND page = types_;
+    if (c.page != kTypes) {
+      Click(types_, WizardPage::kForwardId);
+      page = areas_;
+    }
+    if (c.page == kSummary) {
+      Select(areas_, {0});
+      Click(areas_, WizardPage::kForwardId);
+      page = summary_;
+    }
+    ASSERT_TRUE(Shown(page));
+    if (c.way == kClose) {
+      CloseBox(page);
+    } else {
+      Click(page, c.way == kBack ? WizardPage::kBackId : WizardPage::kCancelId);
+    }
+    EXPECT_EQ(std::vector<bool>({c.focusQuery}), host_.closed);
+    EXPECT_FALSE(Shown(types_));
+    EXPECT_FALSE(Shown(areas_));
+    EXPECT_FALSE(Shown(summary_));
+    EXPECT_TRUE(IsWindow(page));  // the page stays for the next run
+  }
+  EXPECT_TRUE(host_.runs.empty());
+}
+
+}  // namespace
+}  // namespace quorbix
