@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/indexing/word_scanner_tables.h"
 
 namespace quorbix {
@@ -11,10 +15,13 @@ namespace quorbix {
 namespace {
 
 using scanner_tables::kAcceptRule;
+using scanner_tables::kByteClass;
 using scanner_tables::kDead;
 using scanner_tables::kEndMark;
 using scanner_tables::kNext;
+using scanner_tables::kSeparatorClass;
 using scanner_tables::kStart;
+using scanner_tables::kWordRunByte;
 using scanner_tables::Rule;
 
 constexpr size_t kInitialCapacity = 16384;
@@ -22,6 +29,8 @@ constexpr size_t kInitialCapacity = 16384;
 constexpr size_t kMaxRead = 8192;
 // Past this the buffer's counts would no longer fit the reader's int.
 constexpr size_t kMaxCapacity = 0x7FFFFFFF - 2;
+// A run block start that no position reaches, so the first lookup loads a block.
+constexpr size_t kNoBlock = ~static_cast<size_t>(0) / 2;
 
 // Ends the process the way a scanner does when it cannot go on.
 [[noreturn]] void Fatal(const char* message) {
@@ -29,6 +38,32 @@ constexpr size_t kMaxCapacity = 0x7FFFFFFF - 2;
   fputc('\n', stderr);
   exit(2);
 }
+
+#if defined(__SSE2__)
+// MarkRunBlock's work for 16 bytes at once: the bytes that end a run are a few ranges, each
+// tested as (byte - low) <= (high - low) unsigned.
+uint32_t MarkWordRun16(unsigned char* text) {
+  __m128i* at = reinterpret_cast<__m128i*>(text);
+  const __m128i bytes = _mm_loadu_si128(at);
+  const __m128i zero = _mm_setzero_si128();
+  auto in = [&](char low, char high) {
+    const __m128i above = _mm_sub_epi8(bytes, _mm_set1_epi8(low));
+    return _mm_cmpeq_epi8(_mm_subs_epu8(above, _mm_set1_epi8(static_cast<char>(high - low))), zero);
+  };
+  auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+  // 0x20-0x2F but '$' and '.', 0x3A-0x3F, 0x5B-0x60 but '^', 0x7B-0x7D, TAB, LF, CR, 0x92.
+  __m128i separators = _mm_andnot_si128(_mm_or_si128(is('$'), is('.')), in(0x20, 0x2F));
+  separators = _mm_or_si128(separators, in(0x3A, 0x3F));
+  separators = _mm_or_si128(separators, _mm_andnot_si128(is('^'), in(0x5B, 0x60)));
+  separators = _mm_or_si128(separators, in(0x7B, 0x7D));
+  separators = _mm_or_si128(separators, in(0x09, 0x0A));
+  separators = _mm_or_si128(separators, is(0x0D));
+  separators = _mm_or_si128(separators, is(static_cast<char>(0x92)));
+  _mm_storeu_si128(at, _mm_andnot_si128(separators, bytes));
+  const __m128i ends = _mm_or_si128(_mm_or_si128(separators, is('.')), is(0));
+  return ~static_cast<uint32_t>(_mm_movemask_epi8(ends)) & 0xFFFF;
+}
+#endif
 
 // The process-wide input: the text of the current document not yet scanned, and the start
 // of the unfinished token. Two zero bytes after the text mark its end for the automaton.
@@ -39,8 +74,12 @@ struct ScanInput {
   size_t count = 0;         // characters in the buffer
   size_t position = 0;      // next character to scan
   bool endPending = false;  // the reader said the text is exhausted
+  // The word run bytes among the 64 characters from runBlockStart, one bit each (bit i for
+  // runBlockStart + i); characters at or past count have no bit.
+  size_t runBlockStart = kNoBlock;
+  uint64_t runBlockBits = 0;
 
-  void Create() {
+  __attribute__((noinline)) void Create() {
     buffer = static_cast<char*>(malloc(kInitialCapacity + 2));
     if (buffer == nullptr) Fatal("out of dynamic memory in yy_create_buffer()");
     capacity = kInitialCapacity;
@@ -49,6 +88,7 @@ struct ScanInput {
 
   // Back to the new state: empty, position at the start, the reader to be asked again.
   void Reset() {
+    runBlockStart = kNoBlock;
     count = 0;
     position = 0;
     endPending = false;
@@ -71,6 +111,7 @@ struct ScanInput {
   bool Refill(size_t tokenStart, size_t* shift) {
     *shift = 0;
     if (endPending) return false;
+    runBlockStart = kNoBlock;
     if (tokenStart > 0) {
       memmove(buffer, buffer + tokenStart, count - tokenStart);
       count -= tokenStart;
@@ -90,23 +131,71 @@ struct ScanInput {
     buffer[count] = buffer[count + 1] = '\0';
     return true;
   }
+
+  // Makes the run block the 64 characters from at (at most count), and turns the separators
+  // among them into zero bytes. The rules take a zero byte inside the text as a separator,
+  // so no token changes, but most tokens are then already terminated for SetToken: the
+  // reader's string functions read the token in whole words, and a terminator stored just
+  // before the call would hold them up until the store had reached the cache.
+  __attribute__((noinline)) void MarkRunBlock(size_t at) {
+    unsigned char* text = reinterpret_cast<unsigned char*>(buffer) + at;
+    const size_t n = count - at < 64 ? count - at : 64;
+    uint64_t bits = 0;
+#if defined(__SSE2__)
+    if (n == 64) {
+      for (int i = 0; i < 64; i += 16) bits |= static_cast<uint64_t>(MarkWordRun16(text + i)) << i;
+    } else
+#endif
+    {
+      for (size_t i = 0; i < n; ++i) {
+        bits |= static_cast<uint64_t>(kWordRunByte[text[i]]) << i;
+        if (kByteClass[text[i]] == kSeparatorClass) text[i] = 0;
+      }
+    }
+    runBlockStart = at;
+    runBlockBits = bits;
+  }
+
+  // The first word run byte at or after from, or count when there is none before it.
+  size_t NextRunByte(size_t from) {
+    for (;;) {
+      if (from - runBlockStart >= 64) MarkRunBlock(from);
+      const uint64_t ahead = runBlockBits >> (from - runBlockStart);
+      if (ahead != 0) return from + static_cast<size_t>(__builtin_ctzll(ahead));
+      from = runBlockStart + 64;
+      if (from >= count) return count;
+    }
+  }
+
+  // The first byte at or after from that ends a word run, or count.
+  size_t RunEnd(size_t from) {
+    for (;;) {
+      if (from - runBlockStart >= 64) MarkRunBlock(from);
+      const uint64_t ahead = ~runBlockBits >> (from - runBlockStart);
+      if (ahead != 0) return from + static_cast<size_t>(__builtin_ctzll(ahead));
+      from = runBlockStart + 64;
+    }
+  }
 };
 
 ScanInput g_input;
 
-}  // namespace
-
-int WordScanner::BeginDocument(DocumentReader* reader, const char* path, uint32_t sizeHigh,
-                               uint32_t sizeLow) {
-  g_input.reader = reader;
-  return reader->OpenDocument(path, sizeHigh, sizeLow);
+// Hands the characters from start to end to the reader as a token of the given kind.
+__attribute__((noinline)) int Deliver(ScanInput& in, int32_t kind, size_t start, size_t end) {
+  in.position = end;
+  // The reader copies the token; terminate it in place only for that call.
+  char* last = in.buffer + end;
+  const char saved = *last;
+  *last = '\0';
+  int result = in.reader->SetToken(kind, in.buffer + start);
+  *last = saved;
+  return result;
 }
 
-int WordScanner::NextToken() {
-  ScanInput& in = g_input;
-  if (in.buffer == nullptr) in.Create();
+// The whole automaton, from position on: numbers, and every token that reaches the end of
+// the buffer.
+__attribute__((noinline)) int ScanWithAutomaton(ScanInput& in, size_t position) {
   const unsigned char* text = reinterpret_cast<const unsigned char*>(in.buffer);
-  size_t position = in.position;
   for (;;) {
     // Between tokens the start state passes over separators.
     int next;
@@ -167,17 +256,60 @@ int WordScanner::NextToken() {
     }
     position = acceptEnd;
     if (rule == Rule::kSkip) continue;
-
-    in.position = acceptEnd;
-    // The reader copies the token; terminate it in place only for that call.
-    char* end = in.buffer + acceptEnd;
-    const char saved = *end;
-    *end = '\0';
-    int result =
-        in.reader->SetToken(rule == Rule::kNumber ? TOKEN_NUMBER : TOKEN_WORD, in.buffer + start);
-    *end = saved;
-    return result;
+    return Deliver(in, rule == Rule::kNumber ? TOKEN_NUMBER : TOKEN_WORD, start, acceptEnd);
   }
+}
+
+// NextToken for every case: creates the buffer, crosses run blocks, and leaves numbers,
+// periods and tokens that reach the end of the text at hand to the automaton. Between the
+// previous token and the next word run lie only separators, zero bytes and periods that no
+// digit follows, save perhaps the byte just before the run.
+__attribute__((noinline)) int NextTokenTheLongWay(ScanInput& in, size_t from) {
+  if (in.buffer == nullptr) in.Create();
+  const size_t start = in.NextRunByte(from);
+  const unsigned char* text = reinterpret_cast<const unsigned char*>(in.buffer);
+  if (start < in.count && (text[start] < '0' || text[start] > '9')) {
+    const size_t end = in.RunEnd(start + 1);
+    if (end < in.count) return Deliver(in, TOKEN_WORD, start, end);
+  }
+  return ScanWithAutomaton(in, start > from && text[start - 1] == '.' ? start - 1 : start);
+}
+
+}  // namespace
+
+int WordScanner::BeginDocument(DocumentReader* reader, const char* path, uint32_t sizeHigh,
+                               uint32_t sizeLow) {
+  g_input.reader = reader;
+  return reader->OpenDocument(path, sizeHigh, sizeLow);
+}
+
+int WordScanner::NextToken() {
+  // Most tokens are words that begin with a word character: then no rule but the word run
+  // can match, and the token is the whole run, whatever follows it. When the run lies in the
+  // current run block and ends before the end of the text at hand, both of its ends come
+  // from the block's bits with no branch per character; anything else takes the long way.
+  ScanInput& in = g_input;
+  const size_t from = in.position;
+  const size_t offset = from - in.runBlockStart;
+  if (offset < 64) {
+    const uint64_t bits = in.runBlockBits;
+    const uint64_t ahead = bits >> offset;
+    if (ahead != 0) {
+      const unsigned startOffset = static_cast<unsigned>(offset) + __builtin_ctzll(ahead);
+      const uint64_t after = ~bits & (~static_cast<uint64_t>(0) << startOffset);
+      if (after != 0) {
+        const size_t start = in.runBlockStart + startOffset;
+        const size_t end = in.runBlockStart + static_cast<size_t>(__builtin_ctzll(after));
+        const unsigned char first = static_cast<unsigned char>(in.buffer[start]);
+        if (end < in.count && (first < '0' || first > '9')) {
+          if (in.buffer[end] != '\0') return Deliver(in, TOKEN_WORD, start, end);
+          in.position = end;
+          return in.reader->SetToken(TOKEN_WORD, in.buffer + start);
+        }
+      }
+    }
+  }
+  return NextTokenTheLongWay(in, from);
 }
 
 int WordScanner::EndDocument() {

@@ -97,6 +97,17 @@ constexpr ByteTransitions MakeByteTransitions() {
 }
 constexpr ByteTransitions kNext = MakeByteTransitions();
 
+// 1 for the bytes that a word run takes (word characters and digits), 0 for the rest: the
+// scanner finds the common word tokens with this alone and leaves the others to kNext.
+constexpr std::array<uint8_t, 256> MakeWordRunBytes() {
+  std::array<uint8_t, 256> run{};
+  for (int c = 0; c < 256; ++c) {
+    run[c] = kByteClass[c] == kWordClass || kByteClass[c] == kDigitClass;
+  }
+  return run;
+}
+constexpr std::array<uint8_t, 256> kWordRunByte = MakeWordRunBytes();
+
 // What the scanner relies on: a token begins where the start state is left, and every
 // state that it enters from there accepts, so a match is never empty.
 constexpr bool TokensStartWithAMatch() {

@@ -108,9 +108,23 @@ TEST(WordScannerTest, RulesAndLongestMatch) {
       {" .,;:!?()[]{}<>\"'-_+=*/\\|&%#`\t\r\n. .", ""},
       {"Call 555-0100, ext.42 (not 4.2.1.)", "W:Call N:555 N:0100 W:ext N:.42 W:not N:4.2 N:.1"},
   };
+  // The scanner looks at its text in blocks of 64 characters; each case also runs at every
+  // offset across the first block boundary, after words that fill the text before it.
   for (const Case& c : cases) {
     for (size_t chunk : {8192, 1, 2, 3}) {
       EXPECT_EQ(ScanAll(c.text, chunk), c.tokens) << "text \"" << c.text << "\", chunk " << chunk;
+    }
+    for (size_t offset = 50; offset <= 70; ++offset) {
+      std::string before;
+      std::string expected;
+      while (before.size() + 3 <= offset) {
+        before += "ab ";
+        expected += expected.empty() ? "W:ab" : " W:ab";
+      }
+      before.resize(offset, ' ');
+      if (!c.tokens.empty()) expected += " " + c.tokens;
+      EXPECT_EQ(ScanAll(before + c.text + " tail", 8192), expected + " W:tail")
+          << "text \"" << c.text << "\" at offset " << offset;
     }
   }
 }
@@ -130,7 +144,10 @@ TEST(WordScannerTest, EveryByteHasItsClass) {
     } else {
       expected = "W:"s + c + '5';
     }
-    EXPECT_EQ(ScanAll(std::string(1, c) + '5'), expected) << "byte " << b;
+    for (size_t offset = 0; offset < 80; ++offset) {
+      EXPECT_EQ(ScanAll(std::string(offset, ' ') + c + '5' + std::string(70, ' ')), expected)
+          << "byte " << b << " at offset " << offset;
+    }
   }
 }
 
