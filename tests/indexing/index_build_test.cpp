@@ -453,6 +453,26 @@ TEST_F(BuildTest, ScratchListsThatCannotBeWrittenTakeUpNothing) {
             (Names{"found 1", "compiled 0", "compiled 0"}));
 }
 
+// A document the file table refuses is passed over, and the build reports the refusal so
+// that the saved index is not replaced by one that lacks documents.
+TEST_F(BuildTest, DocumentsTheFileTableRefusesFailTheBuild) {
+  Write("a.txt", "alpha");
+  Write("b.txt", "beta");
+  ASSERT_EQ(engine_.Init(false), S_OK);
+  FileTable* table = engine_.GetFileTable();
+  for (uint32_t i = 1; i < FileTable::kMaxFiles; ++i) {
+    ASSERT_EQ(table->AddFile("earlier", nullptr, nullptr), S_OK);
+  }
+  engine_.ResetIndexPath();
+  ASSERT_EQ(engine_.AddIndexPath(Path("").c_str()), S_OK);
+  EXPECT_EQ(engine_.Build(kTextMask), E_ENGINE_NO_MEMORY);
+  EXPECT_EQ(table->Count(), FileTable::kMaxFiles);  // the first document still found room
+  EXPECT_EQ(engine_.DocumentsIndexed(), 1);
+  const char* name = nullptr;
+  ASSERT_NE(table->GetFile(FileTable::kMaxFiles - 1, &name), nullptr);
+  EXPECT_EQ(Relative(name), "a.txt");
+}
+
 TEST_F(BuildTest, HitCountsStopAtTheLargestThatFits) {
   std::string text;
   for (int i = 0; i < 65536; ++i) text += "a ";
