@@ -15,8 +15,8 @@ source tools/display.sh
 
 status=0
 echo "== native tests (AddressSanitizer, UBSan) =="
-(cd build/native && ctest --output-on-failure) || status=1
+(cd build/native && ctest --output-on-failure --timeout 600) || status=1
 echo "== Windows tests (Wine) =="
-(cd build/windows && ctest --output-on-failure) || status=1
+(cd build/windows && ctest --output-on-failure --timeout 600) || status=1
 wineserver -k 2>/dev/null || true
 exit $status
