@@ -29,3 +29,5 @@ static_assert(sizeof(HRESULT) == 4, "HRESULT is 32 bits on both builds");
 #define E_ENGINE_NO_QUERY ((HRESULT)0xEBBB0006)
 #define E_ENGINE_WORD_NOT_FOUND ((HRESULT)0xEBBB0007)
 #define E_ENGINE_OUTPUT ((HRESULT)0xEBBB0008)
+// Another index build is running, in this process (a nested call) or in another one.
+#define E_ENGINE_BUSY ((HRESULT)0xEBBB0009)
