@@ -52,6 +52,17 @@ EngineObject::EngineObject(IUnknown* outer)
   module::Lock();
 }
 
+EngineObject::BuildScope::BuildScope(EngineObject* object) : object_(object) {
+  object_->building_ = true;
+  object_->controlling_->AddRef();
+}
+
+EngineObject::BuildScope::~BuildScope() {
+  object_->building_ = false;
+  // May destroy the object: nothing of it is touched after this.
+  object_->controlling_->Release();
+}
+
 EngineObject::~EngineObject() {
   core_.reset();
   if (vtableInfo_) vtableInfo_->Release();
@@ -195,12 +206,16 @@ STDMETHODIMP EngineObject::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISP
 // --- IEngine ---
 
 STDMETHODIMP EngineObject::init(VARIANT_BOOL fLoad) {
+  if (building_) return E_ENGINE_BUSY;  // the stores are the running build's
   // Only the automation true value loads; 1 and other "true" numbers do not.
   const bool load = static_cast<USHORT>(fLoad) == static_cast<USHORT>(VARIANT_TRUE);
   return Guarded([&] { return core_->Init(load); });
 }
 
 STDMETHODIMP EngineObject::index(LONG doctypes) {
+  // A nested build would replace the stores and the scan state of the running one.
+  if (building_) return E_ENGINE_BUSY;
+  BuildScope scope(this);
   return Guarded([&] {
     events_.Fire(kDispidOnFilesCompiled, 0);
     HRESULT hr = core_->Init(false);
@@ -213,10 +228,12 @@ STDMETHODIMP EngineObject::index(LONG doctypes) {
 }
 
 STDMETHODIMP EngineObject::ResetIndexPath() {
+  if (building_) return E_ENGINE_BUSY;  // the scan walks the list
   return Guarded([&] { return core_->ResetIndexPath(); });
 }
 
 STDMETHODIMP EngineObject::AddIndexPath(BSTR szPath) {
+  if (building_) return E_ENGINE_BUSY;
   return Guarded([&] {
     AnsiCopy path;
     const HRESULT hr = path.Assign(szPath);
@@ -226,6 +243,7 @@ STDMETHODIMP EngineObject::AddIndexPath(BSTR szPath) {
 
 STDMETHODIMP EngineObject::InitSearch(BSTR szWords, VARIANT_BOOL* fAllWordsFound) {
   if (fAllWordsFound) *fAllWordsFound = VARIANT_FALSE;
+  if (building_) return E_ENGINE_BUSY;  // the index is only half built
   return Guarded([&] {
     AnsiCopy words;
     HRESULT hr = words.Assign(szWords);
@@ -238,6 +256,7 @@ STDMETHODIMP EngineObject::InitSearch(BSTR szWords, VARIANT_BOOL* fAllWordsFound
 
 STDMETHODIMP EngineObject::ExecuteSearch(LONG* plResultSize) {
   if (plResultSize) *plResultSize = 0;
+  if (building_) return E_ENGINE_BUSY;
   return Guarded([&] {
     const HRESULT hr = core_->ExecuteSearch();
     if (SUCCEEDED(hr) && plResultSize) *plResultSize = static_cast<LONG>(core_->Results().size());
@@ -259,6 +278,7 @@ STDMETHODIMP EngineObject::GetWrongSearchWord(BSTR* szWord) {
 
 STDMETHODIMP EngineObject::GenerateWordProposals(BSTR prefix, LONG* count) {
   if (count) *count = 0;
+  if (building_) return E_ENGINE_BUSY;
   if (!core_->Initialized()) return E_ENGINE_NOT_INITIALIZED;
   return Guarded([&] {
     AnsiCopy text;
@@ -271,9 +291,9 @@ STDMETHODIMP EngineObject::GenerateWordProposals(BSTR prefix, LONG* count) {
 }
 
 STDMETHODIMP EngineObject::GetWordProposal(LONG index, BSTR* szWord) {
-  if (!core_->Initialized()) {
+  if (building_ || !core_->Initialized()) {
     AnsiToBstr("", szWord);
-    return E_ENGINE_NOT_INITIALIZED;
+    return building_ ? E_ENGINE_BUSY : E_ENGINE_NOT_INITIALIZED;
   }
   const char* proposal = core_->GetDictionary()->GetProposal(index);
   return AnsiToBstr(proposal ? proposal : "", szWord);

@@ -85,6 +85,20 @@ class EngineObject : public ISupportErrorInfo,
   explicit EngineObject(IUnknown* outer);
   ~EngineObject() override;
 
+  // Marks a running index and holds a reference to the object until it returns, so that
+  // a handler that releases the client's last reference cannot delete the core under the
+  // build.
+  class BuildScope {
+   public:
+    explicit BuildScope(EngineObject* object);
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+
+   private:
+    EngineObject* object_;
+  };
+
   // The vtable type information of IEngine, loaded on first use.
   HRESULT LoadTypeInfo();
 
@@ -93,6 +107,7 @@ class EngineObject : public ISupportErrorInfo,
   ULONG refs_ = 0;         // plain: the object lives in one apartment
   ConnectionPoint events_;
   std::unique_ptr<IndexEngine> core_;
+  bool building_ = false;              // index is running; its event handlers may call back in
   ITypeInfo* dispatchInfo_ = nullptr;  // IEngine as the library lists it (dispatch view)
   ITypeInfo* vtableInfo_ = nullptr;    // IEngine's vtable description, for DispInvoke
 };

@@ -9,6 +9,15 @@
 // (DIID__IEngineEvents) and IConnectionPoint::Advise. The sink must answer QueryInterface
 // for DIID__IEngineEvents (IDispatch alone is not enough); its Invoke receives the DISPIDs
 // below with DISPATCH_METHOD and one VT_I4 argument.
+//
+// Calls from inside an event handler: the events arrive while index runs, on the same
+// thread. Meanwhile the object holds a reference to itself, so a handler may release the
+// client's last reference; the object goes when index returns. While index runs, the
+// members that would change the index, its roots or the query, or read the half-built
+// index, are refused with E_ENGINE_BUSY (0xEBBB0009) and change nothing: init, index,
+// ResetIndexPath, AddIndexPath, InitSearch, ExecuteSearch, GenerateWordProposals and
+// GetWordProposal. The rest answer as usual: NoOfIndexedFiles gives the documents taken up
+// so far, GetWrongSearchWord "", and CreateRTF and CreateHTML write a page with no results.
 #pragma once
 
 #include <oaidl.h>
@@ -26,7 +35,8 @@ struct IEngine : public IDispatch {
   // fLoad is VARIANT_TRUE. S_OK, or S_FALSE when part of the index files was missing.
   virtual HRESULT STDMETHODCALLTYPE init(VARIANT_BOOL fLoad) = 0;
   // [id 2] Rebuilds the index from the index paths for the types in doctypes (1 text,
-  // 2 Word, 4 HTML), firing OnFilesFound and OnFilesCompiled as it goes.
+  // 2 Word, 4 HTML), firing OnFilesFound and OnFilesCompiled as it goes. E_ENGINE_BUSY
+  // when another build runs (a call from one of this build's event handlers).
   virtual HRESULT STDMETHODCALLTYPE index(LONG doctypes) = 0;
   // [id 3] Empties the list of index paths.
   virtual HRESULT STDMETHODCALLTYPE ResetIndexPath() = 0;
