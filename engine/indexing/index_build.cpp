@@ -74,6 +74,17 @@ bool CountWord(Dictionary* dictionary, BatchWord** list, uint32_t bucket, const 
   return true;
 }
 
+// The ANSI file search shows each character of a name that the code page lacks as '?',
+// which no real name holds and which opens nothing.
+bool HoldsUnshownCharacters(const char* name) { return strchr(name, '?') != nullptr; }
+
+// The name under which the ANSI calls reach the entry: its long name when the code page
+// holds it, else its short name; null when it has none.
+const char* OpenableName(const FindData& data) {
+  if (!HoldsUnshownCharacters(data.cFileName)) return data.cFileName;
+  return data.cAlternateFileName[0] != '\0' ? data.cAlternateFileName : nullptr;
+}
+
 // A posting holds 16 bits of occurrences; a word met more often than that in one
 // document keeps the highest count that fits rather than wrapping to a small one.
 uint16_t HitCount(uint32_t occurrences) {
@@ -87,6 +98,7 @@ HRESULT IndexEngine::Build(int32_t doctypes) {
   documentTypes_ = doctypes;
   documentsIndexed_ = 0;
   batchCount_ = 0;
+  documentsLostToMemory_ = false;
   for (int32_t& count : listCounts_) count = 0;
   HRESULT result = S_OK;
 
@@ -124,6 +136,8 @@ HRESULT IndexEngine::Build(int32_t doctypes) {
 
   if (batchCount_ > 0 && CommitBatch()) documentsIndexed_ += batchCount_;
   batchCount_ = 0;
+  // A document whose text did not fit in memory is missing: the saved index stays.
+  if (documentsLostToMemory_ && SUCCEEDED(result)) result = E_OUTOFMEMORY;
   NotifyFilesCompiled(documentsIndexed_);
 
   wordList_.Close();
@@ -156,11 +170,17 @@ int IndexEngine::ScanDirectory(const char* dir) {
   if (search != nullptr) {
     do {
       data.cFileName[kMaxPath - 1] = '\0';
+      data.cAlternateFileName[sizeof(data.cAlternateFileName) - 1] = '\0';
       if (strcmp(data.cFileName, ".") == 0 || strcmp(data.cFileName, "..") == 0) continue;
+      const bool directory = (data.dwFileAttributes & kFileAttributeDirectory) != 0;
+      const char* name = OpenableName(data);
+      // A directory that cannot be named cannot be searched; a file that cannot be named
+      // keeps its place in the lists under its shown name but is never opened.
+      if (name == nullptr && directory) continue;
       // An entry whose full path does not fit a path buffer is passed over.
       char path[kMaxPath];
-      if (!JoinPath(dir, data.cFileName, path)) continue;
-      if ((data.dwFileAttributes & kFileAttributeDirectory) != 0) {
+      if (!JoinPath(dir, name != nullptr ? name : data.cFileName, path)) continue;
+      if (directory) {
         ScanDirectory(path);
       } else if (data.nFileSizeHigh == 0 && data.nFileSizeLow <= kMaxDocumentSize) {
         ListFile(data, path);
@@ -244,18 +264,19 @@ bool IndexEngine::CommitBatch() {
   for (uint32_t i = 0; i < batchCount_ && committed; ++i) {
     BatchSlot& slot = batch_[i];
     DocumentReader* reader = readers_[slot.type].get();
-    if (reader == nullptr ||
+    if (reader == nullptr || HoldsUnshownCharacters(slot.path) ||
         WordScanner::BeginDocument(reader, slot.path, slot.sizeHigh, slot.sizeLow) != 0) {
       --documentsIndexed_;  // unreadable: the caller's count of the batch leaves it out
       continue;
     }
     uint32_t tokens = 0;
     uint32_t excerptLength = 0;
-    while (WordScanner::NextToken() != 0) {
+    int scanned;
+    while ((scanned = WordScanner::NextToken()) > 0) {
       if (reader->m_nTokenKind < TOKEN_NUMBER || reader->m_nTokenKind > TOKEN_WORD) continue;
       const char* token = reader->m_szToken;
       if (token == nullptr) {  // the reader could not keep a copy of the token
-        committed = false;
+        scanned = kScanOutOfMemory;
         break;
       }
       ++tokens;
@@ -265,6 +286,11 @@ bool IndexEngine::CommitBatch() {
         committed = false;
         break;
       }
+    }
+    if (scanned == kScanOutOfMemory) {
+      // The host process goes on; the build reports it so that its client can decide.
+      committed = false;
+      documentsLostToMemory_ = true;
     }
     WordScanner::EndDocument();
     if (committed) slot.fileEntry->wordCount = tokens;

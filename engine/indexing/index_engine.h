@@ -141,6 +141,7 @@ class IndexEngine {
   WordEntry* queryWords_[kMaxQueryWords] = {};
   uint32_t queryWordCount_ = 0;
   int32_t documentLimit_ = kMaxDocumentsPerBuild;
+  bool documentsLostToMemory_ = false;       // a document of this build could not be scanned
   std::vector<FileIdentity> scanAncestors_;  // directories being scanned, for link cycles
 };
 

@@ -1,8 +1,8 @@
 #include "engine/indexing/word_scanner.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,12 +32,8 @@ constexpr size_t kMaxCapacity = 0x7FFFFFFF - 2;
 // A run block start that no position reaches, so the first lookup loads a block.
 constexpr size_t kNoBlock = ~static_cast<size_t>(0) / 2;
 
-// Ends the process the way a scanner does when it cannot go on.
-[[noreturn]] void Fatal(const char* message) {
-  fputs(message, stderr);
-  fputc('\n', stderr);
-  exit(2);
-}
+// Where the input buffers get their memory; tests put a failing allocator here.
+void* (*g_reallocate)(void*, size_t) = realloc;
 
 #if defined(__SSE2__)
 // MarkRunBlock's work for 16 bytes at once: the bytes that end a run are a few ranges, each
@@ -65,25 +61,32 @@ uint32_t MarkWordRun16(unsigned char* text) {
 }
 #endif
 
-// The process-wide input: the text of the current document not yet scanned, and the start
-// of the unfinished token. Two zero bytes after the text mark its end for the automaton.
-struct ScanInput {
+}  // namespace
+
+// One scanner's input: the text of the current document not yet scanned, and the start of
+// the unfinished token. Two zero bytes after the text mark its end for the automaton.
+struct Tokenizer::ScanInput {
   DocumentReader* reader = nullptr;  // not owned
   char* buffer = nullptr;            // capacity characters and the two end marks
   size_t capacity = 0;
-  size_t count = 0;         // characters in the buffer
-  size_t position = 0;      // next character to scan
-  bool endPending = false;  // the reader said the text is exhausted
+  size_t count = 0;          // characters in the buffer
+  size_t position = 0;       // next character to scan
+  bool endPending = false;   // the reader said the text is exhausted
+  bool outOfMemory = false;  // the buffer could not be had or grown for the document
   // The word run bytes among the 64 characters from runBlockStart, one bit each (bit i for
   // runBlockStart + i); characters at or past count have no bit.
   size_t runBlockStart = kNoBlock;
   uint64_t runBlockBits = 0;
 
-  __attribute__((noinline)) void Create() {
-    buffer = static_cast<char*>(malloc(kInitialCapacity + 2));
-    if (buffer == nullptr) Fatal("out of dynamic memory in yy_create_buffer()");
+  ~ScanInput() { free(buffer); }
+
+  // False when no memory can be had for the buffer.
+  __attribute__((noinline)) bool Create() {
+    buffer = static_cast<char*>(g_reallocate(nullptr, kInitialCapacity + 2));
+    if (buffer == nullptr) return false;
     capacity = kInitialCapacity;
     Reset();
+    return true;
   }
 
   // Back to the new state: empty, position at the start, the reader to be asked again.
@@ -95,19 +98,23 @@ struct ScanInput {
     buffer[0] = buffer[1] = '\0';
   }
 
-  // Doubles the buffer (by one eighth where doubling leaves the 32-bit range).
-  void Grow() {
+  // Doubles the buffer (by one eighth where doubling leaves the 32-bit range); false when
+  // it cannot grow, the buffer then stays as it was.
+  bool Grow() {
     size_t larger = capacity * 2 <= 0x7FFFFFFF ? capacity * 2 : capacity + capacity / 8;
     if (larger > kMaxCapacity) larger = kMaxCapacity;
-    char* grown = larger > capacity ? static_cast<char*>(realloc(buffer, larger + 2)) : nullptr;
-    if (grown == nullptr) Fatal("fatal error - scanner input buffer overflow");
+    char* grown =
+        larger > capacity ? static_cast<char*>(g_reallocate(buffer, larger + 2)) : nullptr;
+    if (grown == nullptr) return false;
     buffer = grown;
     capacity = larger;
+    return true;
   }
 
   // Brings more text in behind the unfinished token that starts at tokenStart, after
   // moving the token to the front of the buffer; *shift says by how much it moved.
-  // False at the end of the text; the reader is then not asked again until a reset.
+  // False at the end of the text; the reader is then not asked again until a reset. False
+  // with outOfMemory set when the unfinished token fills a buffer that cannot grow.
   bool Refill(size_t tokenStart, size_t* shift) {
     *shift = 0;
     if (endPending) return false;
@@ -119,7 +126,12 @@ struct ScanInput {
       *shift = tokenStart;
       buffer[count] = buffer[count + 1] = '\0';
     }
-    while (capacity - count - 1 == 0) Grow();
+    while (capacity - count - 1 == 0) {
+      if (!Grow()) {
+        outOfMemory = true;
+        return false;
+      }
+    }
     size_t room = capacity - count - 1;
     int maxChars = static_cast<int>(room < kMaxRead ? room : kMaxRead);
     int got = reader != nullptr ? reader->ReadText(buffer + count, maxChars) : 0;
@@ -178,7 +190,17 @@ struct ScanInput {
   }
 };
 
-ScanInput g_input;
+namespace {
+
+using ScanInput = Tokenizer::ScanInput;
+
+// The end of a document's text: 0, or kScanOutOfMemory when the text could not be held.
+int EndOfText(ScanInput& in) {
+  const bool failed = in.outOfMemory;
+  in.Reset();
+  in.outOfMemory = false;
+  return failed ? kScanOutOfMemory : 0;
+}
 
 // Hands the characters from start to end to the reader as a token of the given kind.
 __attribute__((noinline)) int Deliver(ScanInput& in, int32_t kind, size_t start, size_t end) {
@@ -207,10 +229,7 @@ __attribute__((noinline)) int ScanWithAutomaton(ScanInput& in, size_t position) 
       }
       size_t shift;
       in.position = position;
-      if (!in.Refill(position, &shift)) {
-        in.Reset();
-        return 0;
-      }
+      if (!in.Refill(position, &shift)) return EndOfText(in);
       text = reinterpret_cast<const unsigned char*>(in.buffer);
       position -= shift;
       continue;
@@ -247,6 +266,7 @@ __attribute__((noinline)) int ScanWithAutomaton(ScanInput& in, size_t position) 
           acceptEnd -= shift;
           position -= shift;
           if (more) continue;
+          if (in.outOfMemory) return EndOfText(in);
           next = kDead;  // the token is complete with the characters at hand
         }
       }
@@ -265,7 +285,7 @@ __attribute__((noinline)) int ScanWithAutomaton(ScanInput& in, size_t position) 
 // previous token and the next word run lie only separators, zero bytes and periods that no
 // digit follows, save perhaps the byte just before the run.
 __attribute__((noinline)) int NextTokenTheLongWay(ScanInput& in, size_t from) {
-  if (in.buffer == nullptr) in.Create();
+  if (in.buffer == nullptr && !in.Create()) return kScanOutOfMemory;
   const size_t start = in.NextRunByte(from);
   const unsigned char* text = reinterpret_cast<const unsigned char*>(in.buffer);
   if (start < in.count && (text[start] < '0' || text[start] > '9')) {
@@ -277,18 +297,24 @@ __attribute__((noinline)) int NextTokenTheLongWay(ScanInput& in, size_t from) {
 
 }  // namespace
 
-int WordScanner::BeginDocument(DocumentReader* reader, const char* path, uint32_t sizeHigh,
-                               uint32_t sizeLow) {
-  g_input.reader = reader;
+Tokenizer::Tokenizer() : input_(new (std::nothrow) ScanInput()) {}
+
+Tokenizer::~Tokenizer() { delete input_; }
+
+int Tokenizer::BeginDocument(DocumentReader* reader, const char* path, uint32_t sizeHigh,
+                             uint32_t sizeLow) {
+  reader_ = reader;
+  if (input_ != nullptr) input_->reader = reader;
   return reader->OpenDocument(path, sizeHigh, sizeLow);
 }
 
-int WordScanner::NextToken() {
+int Tokenizer::NextToken() {
   // Most tokens are words that begin with a word character: then no rule but the word run
   // can match, and the token is the whole run, whatever follows it. When the run lies in the
   // current run block and ends before the end of the text at hand, both of its ends come
   // from the block's bits with no branch per character; anything else takes the long way.
-  ScanInput& in = g_input;
+  if (input_ == nullptr) return kScanOutOfMemory;
+  ScanInput& in = *input_;
   const size_t from = in.position;
   const size_t offset = from - in.runBlockStart;
   if (offset < 64) {
@@ -312,9 +338,28 @@ int WordScanner::NextToken() {
   return NextTokenTheLongWay(in, from);
 }
 
-int WordScanner::EndDocument() {
-  if (g_input.buffer != nullptr) g_input.Reset();
-  return g_input.reader != nullptr ? g_input.reader->CloseDocument() : 0;
+int Tokenizer::EndDocument() {
+  if (input_ != nullptr && input_->buffer != nullptr) input_->Reset();
+  if (input_ != nullptr) input_->outOfMemory = false;
+  return reader_ != nullptr ? reader_->CloseDocument() : 0;
 }
+
+void Tokenizer::SetAllocatorForTesting(void* (*reallocate)(void*, size_t)) {
+  g_reallocate = reallocate != nullptr ? reallocate : realloc;
+}
+
+Tokenizer& WordScanner::Shared() {
+  static Tokenizer shared;
+  return shared;
+}
+
+int WordScanner::BeginDocument(DocumentReader* reader, const char* path, uint32_t sizeHigh,
+                               uint32_t sizeLow) {
+  return Shared().BeginDocument(reader, path, sizeHigh, sizeLow);
+}
+
+int WordScanner::NextToken() { return Shared().NextToken(); }
+
+int WordScanner::EndDocument() { return Shared().EndDocument(); }
 
 }  // namespace quorbix

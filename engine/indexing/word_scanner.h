@@ -1,25 +1,60 @@
 // The word scanner: splits a document's plain text into number and word tokens
-// by fixed lexical rules. Its state (the current reader and one input buffer) is
-// process-wide, so one document is scanned at a time.
+// by fixed lexical rules. A Tokenizer holds one scan's state (the reader in use and
+// an input buffer), so each thread that tokenises owns one; WordScanner is the one
+// that the calling thread of a build shares with everything else in the process.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/indexing/document_reader.h"
 
 namespace quorbix {
 
-class WordScanner {
+// What NextToken returns when the document's text could not be held in memory; the
+// document is then abandoned (EndDocument) without the rest of its tokens.
+constexpr int kScanOutOfMemory = -1;
+
+class Tokenizer {
  public:
+  // A scanner with no buffer yet; the buffer comes with the first NextToken.
+  Tokenizer();
+  // Frees the buffer; the reader in use stays its owner's.
+  ~Tokenizer();
+
+  Tokenizer(const Tokenizer&) = delete;
+  Tokenizer& operator=(const Tokenizer&) = delete;
+
   // Makes reader current and returns its OpenDocument result (0: ready).
   // reader stays owned by the caller and must outlive the document's scan.
+  int BeginDocument(DocumentReader* reader, const char* path, uint32_t sizeHigh, uint32_t sizeLow);
+  // Finds the next token and hands it to the current reader's SetToken; returns 1, 0 at
+  // the end of the text, or kScanOutOfMemory.
+  int NextToken();
+  // Discards what is left of the document and returns the reader's CloseDocument.
+  int EndDocument();
+
+  // Makes every scanner take its buffers from reallocate (realloc's contract); null
+  // restores realloc. Tests only, while no scan runs.
+  static void SetAllocatorForTesting(void* (*reallocate)(void*, size_t));
+
+  struct ScanInput;  // word_scanner.cpp
+
+ private:
+  ScanInput* input_;                  // owned; null when it could not be had
+  DocumentReader* reader_ = nullptr;  // not owned
+};
+
+class WordScanner {
+ public:
+  // The process-wide Tokenizer's operations, for the thread that runs the build.
   static int BeginDocument(DocumentReader* reader, const char* path, uint32_t sizeHigh,
                            uint32_t sizeLow);
-  // Finds the next token and hands it to the current reader's SetToken; returns 1, or 0
-  // at the end of the text.
   static int NextToken();
-  // Discards what is left of the document and returns the reader's CloseDocument.
   static int EndDocument();
+
+ private:
+  static Tokenizer& Shared();
 };
 
 }  // namespace quorbix

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/indexing/index_engine.h"
+#include "engine/indexing/word_scanner.h"
 #include "tests/support/fake_env.h"
 #include "tests/support/test_env.h"
 #include "tests/support/word_standin/standin_session.h"
@@ -473,6 +475,29 @@ TEST_F(BuildTest, DocumentsTheFileTableRefusesFailTheBuild) {
   EXPECT_EQ(Relative(name), "a.txt");
 }
 
+// Refuses every scanner buffer above 2 MiB.
+void* ReallocateUpTo2MiB(void* block, size_t size) {
+  return size > (2u << 20) ? nullptr : realloc(block, size);
+}
+
+// A document whose text the scanner cannot hold is left out, the other documents are
+// read, and the build reports the lack of memory instead of ending its host process.
+TEST_F(BuildTest, DocumentsTheScannerCannotHoldFailTheBuild) {
+  Write("a.txt", "before");
+  Write("b.txt", "huge start " + std::string(3000000, 'h'));
+  Write("c.txt", "after");
+  Tokenizer::SetAllocatorForTesting(ReallocateUpTo2MiB);
+  HRESULT result = Build(kTextMask);
+  Tokenizer::SetAllocatorForTesting(nullptr);
+  EXPECT_EQ(result, E_OUTOFMEMORY);
+  EXPECT_EQ(engine_.DocumentsIndexed(), 2);
+  EXPECT_EQ(Postings("before"), (Names{"a.txt:1"}));
+  EXPECT_EQ(Postings("after"), (Names{"c.txt:1"}));
+  ASSERT_NE(Entry("b.txt"), nullptr);
+  EXPECT_EQ(Entry("b.txt")->wordCount, 0u);
+  EXPECT_EQ(Postings("huge"), Names{});
+}
+
 TEST_F(BuildTest, HitCountsStopAtTheLargestThatFits) {
   std::string text;
   for (int i = 0; i < 65536; ++i) text += "a ";
@@ -485,6 +510,61 @@ TEST_F(BuildTest, HitCountsStopAtTheLargestThatFits) {
   ASSERT_NE(Entry("many.txt"), nullptr);
   EXPECT_EQ(Entry("many.txt")->wordCount, 65537u);
 }
+
+// Names that the ANSI code page lacks reach the build with '?' for each such character;
+// the build lists such a file under its short name, and one without a short name as
+// unreadable. Names the code page holds stay as they are.
+#ifdef _WIN32
+TEST_F(BuildTest, NamesOutsideTheCodePageAreReachedByTheirShortNames) {
+  auto writeWide = [this](const std::wstring& rel, const std::string& bytes) {
+    fs::path path = fs::path(Path("")) / rel;
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good());
+  };
+  writeWide(L"\u65E5\u672C\u8A9E.txt", "nihongo words");
+  writeWide(L"\u6587\u66F8\\inner.txt", "inside bunsho");
+  Write("plain.txt", "plain words");
+  ASSERT_EQ(Build(kTextMask), S_OK);
+  EXPECT_EQ(engine_.DocumentsIndexed(), 3);
+  Names taken = SortedTakenUp();
+  ASSERT_EQ(taken.size(), 3u);
+  for (const std::string& name : taken) EXPECT_EQ(name.find('?'), std::string::npos) << name;
+  EXPECT_EQ(Postings("plain"), (Names{"plain.txt:1"}));
+  ASSERT_EQ(Postings("nihongo").size(), 1u);
+  ASSERT_EQ(Postings("bunsho").size(), 1u);
+  EXPECT_NE(Postings("bunsho")[0].find("/inner.txt:1"), std::string::npos) << Postings("bunsho")[0];
+  for (const std::string& posting : {Postings("nihongo")[0], Postings("bunsho")[0]}) {
+    EXPECT_NE(posting.find('~'), std::string::npos) << posting;  // a short name
+  }
+}
+#else
+TEST_F(BuildTest, NamesOutsideTheCodePageAreReachedByTheirShortNames) {
+  const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt";
+  const std::string folder = "\xE6\x96\x87\xE6\x9B\xB8";
+  const std::string unnamed = "\xE5\xAD\x97.txt";
+  Write(japanese, "nihongo words");
+  Write(folder + "/inner.txt", "inside bunsho");
+  Write(unnamed, "never opened");
+  Write("caf\xE9.txt", "latin words");
+  Write("unnamed folder/" + unnamed, "never listed");
+  FakeEnv env;
+  env.ShowName(japanese, "???.txt", "___~~ALB.TXT");
+  env.ShowName(folder, "??", "__~~1");
+  env.ShowName(unnamed, "?.txt", "");
+  env.ShowName("unnamed folder", "?? folder", "");
+  ASSERT_EQ(Build(kTextMask), S_OK);
+  EXPECT_EQ(SortedTakenUp(), (Names{"?.txt", "___~~ALB.TXT", "__~~1/inner.txt", "caf\xE9.txt"}));
+  EXPECT_EQ(Postings("nihongo"), (Names{"___~~ALB.TXT:1"}));
+  EXPECT_EQ(Postings("bunsho"), (Names{"__~~1/inner.txt:1"}));
+  EXPECT_EQ(Postings("latin"), (Names{"caf\xE9.txt:1"}));
+  EXPECT_EQ(Word("opened"), nullptr);
+  ASSERT_NE(Entry("?.txt"), nullptr);
+  EXPECT_EQ(Entry("?.txt")->wordCount, 0u);
+  EXPECT_EQ(engine_.DocumentsIndexed(), 3);
+}
+#endif
 
 // A link to an ancestor is not followed; a link elsewhere in the tree is. Under Wine links
 // can only be made on the Unix side: ctest prepares such a tree and names it in

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -221,6 +222,81 @@ TEST(WordScannerTest, EachDocumentGoesToItsOwnReader) {
   StringReader unreadable("gamma");
   unreadable.openResult = 1;
   EXPECT_EQ(WordScanner::BeginDocument(&unreadable, "unreadable", 0, 0), 1);
+}
+
+// Refuses every allocation above a size, as a machine out of memory would.
+size_t g_allocationLimit = 0;
+void* LimitedReallocate(void* block, size_t size) {
+  return size > g_allocationLimit ? nullptr : realloc(block, size);
+}
+
+class ScopedAllocationLimit {
+ public:
+  explicit ScopedAllocationLimit(size_t limit) {
+    g_allocationLimit = limit;
+    Tokenizer::SetAllocatorForTesting(LimitedReallocate);
+  }
+  ~ScopedAllocationLimit() { Tokenizer::SetAllocatorForTesting(nullptr); }
+};
+
+// Without memory for its text the scanner gives up the document and says so; its host
+// process goes on, and so does the scanner with the next document.
+TEST(WordScannerTest, MemoryThatRunsOutFailsTheDocumentOnly) {
+  struct Case {
+    size_t limit;  // bytes a buffer may take
+    std::string text;
+    std::string tokensBeforeFailure;
+  } cases[] = {
+      {0, "no buffer at all", ""},
+      {20000, "short words " + std::string(30000, 'x') + " never", "W:short W:words"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    Tokenizer tokenizer;
+    StringReader reader(c.text);
+    {
+      ScopedAllocationLimit limit(c.limit);
+      ASSERT_EQ(tokenizer.BeginDocument(&reader, "memory", 0, 0), 0);
+      std::string tokens;
+      int result;
+      while ((result = tokenizer.NextToken()) == 1) {
+        tokens += (tokens.empty() ? "" : " ") + Describe(reader);
+      }
+      EXPECT_EQ(result, kScanOutOfMemory);
+      EXPECT_EQ(tokens, c.tokensBeforeFailure);
+      tokenizer.EndDocument();
+      EXPECT_EQ(reader.closes, 1);
+    }
+    StringReader next("fresh 1");
+    ASSERT_EQ(tokenizer.BeginDocument(&next, "next", 0, 0), 0);
+    EXPECT_EQ(tokenizer.NextToken(), 1);
+    EXPECT_EQ(Describe(next), "W:fresh");
+    EXPECT_EQ(tokenizer.NextToken(), 1);
+    EXPECT_EQ(tokenizer.NextToken(), 0);
+    tokenizer.EndDocument();
+  }
+}
+
+// Tokenizers share nothing: two documents scanned in turns give each its own tokens.
+TEST(WordScannerTest, TokenizersScanIndependently) {
+  Tokenizer one;
+  Tokenizer two;
+  StringReader first("alpha beta " + std::string(20000, 'g') + " delta", 100);
+  StringReader second("1 two 3.5", 2);
+  ASSERT_EQ(one.BeginDocument(&first, "first", 0, 0), 0);
+  ASSERT_EQ(two.BeginDocument(&second, "second", 0, 0), 0);
+  std::string a;
+  std::string b;
+  bool more = true;
+  while (more) {
+    more = false;
+    if (one.NextToken() == 1) a += " " + Abbreviate(Describe(first)), more = true;
+    if (two.NextToken() == 1) b += " " + Describe(second), more = true;
+  }
+  EXPECT_EQ(a, " W:alpha W:beta " + Abbreviate("W:" + std::string(20000, 'g')) + " W:delta");
+  EXPECT_EQ(b, " N:1 W:two N:3.5");
+  one.EndDocument();
+  two.EndDocument();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/support/fake_env.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace quorbix {
@@ -30,6 +31,33 @@ void FakeEnv::FailOpen(const std::string& name) { failOpen_.insert(name); }
 
 void FakeEnv::RefuseWrites(const std::string& name) { refuseWrites_.insert(name); }
 
+void FakeEnv::ShowName(const std::string& realName, const std::string& shownName,
+                       const std::string& shortName) {
+  shownNames_[realName] = {shownName, shortName};
+}
+
+std::string FakeEnv::RealPath(const char* path) const {
+  std::string real;
+  std::string part;
+  auto flush = [&]() {
+    for (const auto& shown : shownNames_) {
+      if (!shown.second.shortName.empty() && part == shown.second.shortName) part = shown.first;
+    }
+    real += part;
+    part.clear();
+  };
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (*p == '/' || *p == '\\') {
+      flush();
+      real += *p;
+    } else {
+      part += *p;
+    }
+  }
+  flush();
+  return real;
+}
+
 uint32_t FakeEnv::GetVariable(const char* name, char* buf, uint32_t size) {
   return base_->GetVariable(name, buf, size);
 }
@@ -38,7 +66,9 @@ bool FakeEnv::SetVariable(const char* name, const char* value) {
   return base_->SetVariable(name, value);
 }
 
-FILE* FakeEnv::OpenStream(const char* path, const char* mode) {
+FILE* FakeEnv::OpenStream(const char* shownPath, const char* mode) {
+  const std::string real = RealPath(shownPath);
+  const char* path = real.c_str();
   std::string name = FileName(path);
   if (failOpen_.count(name) != 0) return nullptr;
   if (refuseWrites_.count(name) != 0 && strchr(mode, 'w') != nullptr) {
@@ -51,7 +81,7 @@ FILE* FakeEnv::OpenStream(const char* path, const char* mode) {
 }
 
 FindHandle* FakeEnv::FindFirst(const char* pattern, FindData* data) {
-  FindHandle* search = base_->FindFirst(pattern, data);
+  FindHandle* search = base_->FindFirst(RealPath(pattern).c_str(), data);
   if (search != nullptr) Adjust(data);
   return search;
 }
@@ -65,10 +95,16 @@ bool FakeEnv::FindNext(FindHandle* search, FindData* data) {
 void FakeEnv::FindClose(FindHandle* search) { base_->FindClose(search); }
 
 bool FakeEnv::DirectoryIdentity(const char* path, FileIdentity* id) {
-  return base_->DirectoryIdentity(path, id);
+  return base_->DirectoryIdentity(RealPath(path).c_str(), id);
 }
 
 void FakeEnv::Adjust(FindData* data) const {
+  auto shown = shownNames_.find(data->cFileName);
+  if (shown != shownNames_.end()) {
+    snprintf(data->cFileName, sizeof(data->cFileName), "%s", shown->second.shown.c_str());
+    snprintf(data->cAlternateFileName, sizeof(data->cAlternateFileName), "%s",
+             shown->second.shortName.c_str());
+  }
   auto size = sizes_.find(data->cFileName);
   if (size == sizes_.end()) return;
   data->nFileSizeHigh = size->second.first;

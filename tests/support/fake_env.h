@@ -28,6 +28,11 @@ class FakeEnv : public Env {
   // A file named name opened for writing is created (or emptied) as usual, but the
   // stream handed out refuses every write.
   void RefuseWrites(const std::string& name);
+  // The file search shows the entry named realName as an ANSI search shows a name that
+  // the code page lacks: as shownName (with '?'), with shortName ("" for none) as its
+  // short name, under which paths then reach the entry.
+  void ShowName(const std::string& realName, const std::string& shownName,
+                const std::string& shortName);
 
   uint32_t GetVariable(const char* name, char* buf, uint32_t size) override;
   bool SetVariable(const char* name, const char* value) override;
@@ -39,11 +44,18 @@ class FakeEnv : public Env {
 
  private:
   void Adjust(FindData* data) const;
+  // path with every part that is a short name of ShowName replaced by its real name.
+  std::string RealPath(const char* path) const;
 
   Env* base_;
   std::map<std::string, std::pair<uint32_t, uint32_t>> sizes_;
   std::set<std::string> failOpen_;
   std::set<std::string> refuseWrites_;
+  struct ShownName {
+    std::string shown;
+    std::string shortName;
+  };
+  std::map<std::string, ShownName> shownNames_;  // by real name
 };
 
 }  // namespace testing
