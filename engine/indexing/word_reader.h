@@ -1,20 +1,24 @@
-// Reader of Word documents through Microsoft Word's automation object. Word is
-// started at most once per reader, at its first document, and told to quit when
-// the reader is destroyed. Without Word (and in the native build) every
-// document is refused.
+// Reader of Word documents through Microsoft Word's automation object (reached
+// through engine/platform/word_automation.h). Word is started at most once per
+// reader, at its first document, and told to quit when the reader is destroyed.
+// Without Word every document is refused.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/indexing/document_reader.h"
-
-struct IDispatch;  // the platform's automation interface
+#include "engine/platform/word_automation.h"
 
 namespace quorbix {
 
 class WordReader : public DocumentReader {
  public:
+  // The password offered for every document: one no user can type, so that a document
+  // protected by a password is refused at once instead of waiting on a prompt.
+  static constexpr const char kNoPassword[] = "\x01\x02\x03\x04\x05\x06\x07\x08";
+
   WordReader() = default;
   // Asks Word to quit when this reader started it.
   ~WordReader() override;
@@ -26,10 +30,13 @@ class WordReader : public DocumentReader {
   int ReadText(char* buffer, int maxChars) override;
 
  private:
+  // Starts Word and makes it safe for outside documents: no macros, no message boxes.
+  void StartWord();
+
   std::string text_;
   uint32_t textLength_ = 0;
   uint32_t readPosition_ = 0;
-  IDispatch* application_ = nullptr;  // Word's application object, owned
+  std::unique_ptr<WordApplication> application_;
   bool started_ = false;
 };
 

@@ -669,8 +669,6 @@ TEST_F(BuildTest, IndexFilesLoadAsBuilt) {
   EXPECT_EQ(listing(), expected);
 }
 
-#ifdef _WIN32
-
 // Builds with Word documents read through the stand-in for Word.
 class WordBuildTest : public BuildTest {
  protected:
@@ -680,7 +678,7 @@ class WordBuildTest : public BuildTest {
   }
 
   testing::ScopedCom com_;
-  testing::WordStandinSession standin_;
+  testing::WordStandin standin_;
 };
 
 TEST_F(WordBuildTest, WordDocumentsAreReadThroughOneWordPerBuild) {
@@ -689,7 +687,7 @@ TEST_F(WordBuildTest, WordDocumentsAreReadThroughOneWordPerBuild) {
   Write("c.doc", "");
   Write("refused.doc", "never seen");
   Write("d.txt", "delta");
-  standin_.FailOpen("refused.doc");
+  standin_.Mark("refused.doc", kStandinRefused);
   for (int build = 1; build <= 2; ++build) {
     SCOPED_TRACE(build);
     ASSERT_EQ(Build(7), S_OK);
@@ -735,8 +733,6 @@ TEST_F(WordBuildTest, LimitReachedInTheWordPassTakesUpNoText) {
   for (const std::string& name : taken) EXPECT_NE(name.find(".doc"), std::string::npos) << name;
   EXPECT_EQ(standin_.Counts().opens, 3);
 }
-
-#endif  // _WIN32
 
 }  // namespace
 }  // namespace quorbix

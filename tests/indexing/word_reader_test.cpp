@@ -31,8 +31,6 @@ TEST(WordReaderTest, WithoutWordEveryDocumentIsRefused) {
   EXPECT_EQ(reader.ReadText(buffer, sizeof(buffer)), 0);
 }
 
-#ifdef _WIN32
-
 class WordStandinTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,7 +45,7 @@ class WordStandinTest : public ::testing::Test {
   }
 
   testing::ScopedCom com_;
-  testing::WordStandinSession standin_;
+  testing::WordStandin standin_;
   ScopedTempDir dir_;
 };
 
@@ -102,7 +100,7 @@ TEST_F(WordStandinTest, EmptyDocumentOpensWithNoText) {
 TEST_F(WordStandinTest, DocumentThatWordRefusesIsSkippedAlone) {
   std::string bad = Document("Bad.doc", "never read");
   std::string good = Document("good.doc", "read me");
-  standin_.FailOpen("bad.doc");
+  standin_.Mark("bad.doc", kStandinRefused);
   {
     WordReader reader;
     EXPECT_EQ(reader.OpenDocument(bad.c_str(), 0, 0), 1);
@@ -129,7 +127,67 @@ TEST_F(WordStandinTest, ReaderThatNeverMetADocumentLeavesWordAlone) {
   EXPECT_EQ(counts.quits, 0);
 }
 
-#endif  // _WIN32
+// What every document is opened with.
+const std::string kOpened = " PasswordDocument WritePasswordDocument\nText\nClose\n";
+
+TEST_F(WordStandinTest, MacrosAndAlertsAreOffBeforeTheFirstDocumentOpens) {
+  std::string plain = Document("plain.doc", "plain words");
+  std::string macro = Document("macro.doc", "words with an auto macro");
+  standin_.Mark("macro.doc", kStandinAutoMacro);
+  {
+    WordReader reader;
+    for (const std::string& path : {plain, macro}) {
+      ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), 0) << path;
+      reader.CloseDocument();
+    }
+  }
+  EXPECT_EQ(standin_.Log(), "start\nAutomationSecurity 3\nDisplayAlerts 0\nOpen plain.doc" +
+                                kOpened + "Open macro.doc" + kOpened + "Quit\n");
+  EXPECT_EQ(standin_.Counts().macrosRun, 0);
+}
+
+TEST_F(WordStandinTest, ProtectedDocumentFailsAtOnceWithoutAPrompt) {
+  const int protections[] = {kStandinPassword, kStandinWritePassword,
+                             kStandinPassword | kStandinWritePassword};
+  std::string open = Document("open.doc", "readable");
+  for (int protection : protections) {
+    SCOPED_TRACE(protection);
+    standin_.Reset();
+    std::string locked = Document("locked.doc", "secret words");
+    standin_.Mark("locked.doc", protection);
+    WordReader reader;
+    EXPECT_EQ(reader.OpenDocument(locked.c_str(), 0, 0), 1);
+    ASSERT_EQ(reader.OpenDocument(open.c_str(), 0, 0), 0);
+    EXPECT_EQ(testing::ReadAllText(&reader, 64), "readable");
+    reader.CloseDocument();
+    WordStandinCounters counts = standin_.Counts();
+    EXPECT_EQ(counts.prompts, 0);
+    EXPECT_EQ(counts.opens, 1);
+  }
+}
+
+TEST_F(WordStandinTest, WordThatRefusesTheSettingsStillReads) {
+  const struct {
+    int settings;
+    const char* tried;  // what the log shows of the settings
+  } cases[] = {
+      {kStandinSettingsUnknown, ""},
+      {kStandinSettingsRefused, "AutomationSecurity 3\nDisplayAlerts 0\n"},
+  };
+  std::string path = Document("a.doc", "still read");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    standin_.Reset();
+    standin_.Settings(c.settings);
+    {
+      WordReader reader;
+      ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), 0);
+      EXPECT_EQ(testing::ReadAllText(&reader, 64), "still read");
+      reader.CloseDocument();
+    }
+    EXPECT_EQ(standin_.Log(), "start\n" + std::string(c.tried) + "Open a.doc" + kOpened + "Quit\n");
+  }
+}
 
 }  // namespace
 }  // namespace quorbix

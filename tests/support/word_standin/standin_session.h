@@ -1,9 +1,28 @@
-// Test scaffolding around the Word stand-in (Windows build only): COM for the
-// test's thread, and the stand-in's per-user registration as "Word.Application"
-// for as long as a test needs Word.
+// Test scaffolding around the Word stand-in: in the Windows build COM for the
+// test's thread, and the stand-in DLL's per-user registration as
+// "Word.Application" for as long as a test needs Word; in the native build the
+// native stand-in. WordStandin names the one of the build at hand.
 #pragma once
 
-#ifdef _WIN32
+#ifndef _WIN32
+
+#include "tests/support/word_standin/native_word_standin.h"
+
+namespace quorbix {
+namespace testing {
+
+// Nothing to set up where there is no COM.
+class ScopedCom {
+ public:
+  bool ok() const { return true; }
+};
+
+using WordStandin = NativeWordStandin;
+
+}  // namespace testing
+}  // namespace quorbix
+
+#else  // _WIN32
 
 #include <windows.h>
 #include <objbase.h>
@@ -86,9 +105,16 @@ class WordStandinSession {
         reinterpret_cast<void*>(GetProcAddress(module_, QUORBIX_WORD_STANDIN_RESET)));
     counts_ = reinterpret_cast<WordStandinCountsFunction>(
         reinterpret_cast<void*>(GetProcAddress(module_, QUORBIX_WORD_STANDIN_COUNTS)));
-    failOpen_ = reinterpret_cast<WordStandinFailOpenFunction>(
-        reinterpret_cast<void*>(GetProcAddress(module_, QUORBIX_WORD_STANDIN_FAIL_OPEN)));
-    if (reset_ == nullptr || counts_ == nullptr || failOpen_ == nullptr) return;
+    mark_ = reinterpret_cast<WordStandinMarkFunction>(
+        reinterpret_cast<void*>(GetProcAddress(module_, QUORBIX_WORD_STANDIN_MARK)));
+    settings_ = reinterpret_cast<WordStandinSettingsFunction>(
+        reinterpret_cast<void*>(GetProcAddress(module_, QUORBIX_WORD_STANDIN_SETTINGS)));
+    log_ = reinterpret_cast<WordStandinLogFunction>(
+        reinterpret_cast<void*>(GetProcAddress(module_, QUORBIX_WORD_STANDIN_LOG)));
+    if (reset_ == nullptr || counts_ == nullptr || mark_ == nullptr || settings_ == nullptr ||
+        log_ == nullptr) {
+      return;
+    }
     reset_();
     // Per user, as a test on Windows should; Wine's COM reads class registrations from the
     // machine hive only, so there (inside the test prefix) it goes in the machine hive.
@@ -109,8 +135,21 @@ class WordStandinSession {
     if (counts_ != nullptr) counts_(&counters);
     return counters;
   }
-  void FailOpen(const char* name) const {
-    if (failOpen_ != nullptr) failOpen_(name);
+  void Mark(const char* name, int marks) const {
+    if (mark_ != nullptr) mark_(name, marks);
+  }
+  void Settings(int settings) const {
+    if (settings_ != nullptr) settings_(settings);
+  }
+  // The calls made so far, one line each (word_standin.h).
+  std::string Log() const {
+    if (log_ == nullptr) return std::string();
+    std::string text(static_cast<size_t>(log_(nullptr, 0)) + 1, '\0');
+    text.resize(static_cast<size_t>(log_(&text[0], static_cast<int>(text.size()))));
+    return text;
+  }
+  void Reset() const {
+    if (reset_ != nullptr) reset_();
   }
 
  private:
@@ -135,9 +174,13 @@ class WordStandinSession {
   HMODULE module_ = nullptr;
   WordStandinResetFunction reset_ = nullptr;
   WordStandinCountsFunction counts_ = nullptr;
-  WordStandinFailOpenFunction failOpen_ = nullptr;
+  WordStandinMarkFunction mark_ = nullptr;
+  WordStandinSettingsFunction settings_ = nullptr;
+  WordStandinLogFunction log_ = nullptr;
   bool registered_ = false;
 };
+
+using WordStandin = WordStandinSession;
 
 }  // namespace testing
 }  // namespace quorbix

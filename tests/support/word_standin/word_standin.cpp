@@ -2,8 +2,12 @@
 // answers exactly the dispatch calls the reader makes (by dispatch identifier,
 // with the argument forms Word takes) and refuses everything else:
 //   application  6 get     -> documents collection
+//   application  names "AutomationSecurity", "DisplayAlerts" -> property put
 //   application  1105 call -> quit
-//   documents    15 call   -> document (one by-reference string: the file name)
+//   documents    15 call   -> document (the file name as a by-reference string,
+//                             then up to fifteen optional arguments, of which only
+//                             PasswordDocument (5th) and WritePasswordDocument (8th)
+//                             may be given, as strings)
 //   document     41 get    -> content range
 //   document     1105 call -> close
 //   range        0 get     -> the text, a string
@@ -18,56 +22,55 @@
 #include <new>
 #include <string>
 
+#include "tests/support/word_standin/standin_state.h"
+
 namespace {
+
+using quorbix::testing::StandinState;
 
 const CLSID kStandinClsid = {
     0x6f17679c, 0xd56e, 0x430f, {0xbb, 0x44, 0x25, 0xec, 0x53, 0x23, 0x12, 0xb4}};
 
-WordStandinCounters g_counters;
-LONG g_serverLocks = 0;
-wchar_t g_failName[MAX_PATH];
+// The stand-in's own identifiers for the two settings, which callers look up by name.
+constexpr DISPID kDispidAutomationSecurity = 0x5001;
+constexpr DISPID kDispidDisplayAlerts = 0x5002;
+// Documents.Open: positions of its arguments, from the first.
+constexpr UINT kOpenMaxArguments = 16;
+constexpr UINT kOpenPasswordDocument = 4;
+constexpr UINT kOpenWritePasswordDocument = 7;
 
-// The file's bytes as wide text through the ANSI code page; false when it cannot be read.
-bool ReadDocumentText(const wchar_t* path, std::wstring* text) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  std::string bytes;
-  char chunk[4096];
-  DWORD got = 0;
-  bool ok = true;
-  while ((ok = ReadFile(file, chunk, sizeof(chunk), &got, nullptr) != 0) && got > 0) {
-    bytes.append(chunk, got);
-  }
-  CloseHandle(file);
-  if (!ok) return false;
-  text->clear();
-  if (bytes.empty()) return true;
+StandinState g_state;
+LONG g_serverLocks = 0;
+std::string Ansi(const wchar_t* text) {
+  int length = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return std::string();
+  std::string ansi(static_cast<size_t>(length), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text, -1, &ansi[0], length, nullptr, nullptr);
+  ansi.resize(static_cast<size_t>(length - 1));
+  return ansi;
+}
+
+std::wstring Wide(const std::string& bytes) {
+  if (bytes.empty()) return std::wstring();
   int length =
       MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  if (length <= 0) return false;
-  text->resize(static_cast<size_t>(length));
-  return MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &(*text)[0],
-                             length) == length;
+  std::wstring text(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+  if (length > 0) {
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0], length);
+  }
+  return text;
 }
 
-bool OpenIsRefused(const wchar_t* path) {
-  if (g_failName[0] == L'\0') return false;
-  const wchar_t* name = path;
-  for (const wchar_t* p = path; *p != L'\0'; ++p) {
-    if (*p == L'\\' || *p == L'/') name = p + 1;
-  }
-  return _wcsicmp(name, g_failName) == 0;
-}
+bool Missing(const VARIANT& arg) { return arg.vt == VT_ERROR && arg.scode == DISP_E_PARAMNOTFOUND; }
 
 class StandinObject : public IDispatch {
  public:
   enum Kind { kApplication, kDocuments, kDocument, kRange };
 
   StandinObject(Kind kind, std::wstring text) : kind_(kind), text_(std::move(text)) {
-    InterlockedIncrement(&g_counters.live);
+    InterlockedIncrement(&g_state.counters.live);
   }
-  virtual ~StandinObject() { InterlockedDecrement(&g_counters.live); }
+  virtual ~StandinObject() { InterlockedDecrement(&g_state.counters.live); }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
     if (object == nullptr) return E_POINTER;
@@ -95,15 +98,30 @@ class StandinObject : public IDispatch {
     if (info != nullptr) *info = nullptr;
     return DISP_E_BADINDEX;
   }
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-    return DISP_E_UNKNOWNNAME;  // callers must know the identifiers
+  // Only the application's two settings are known by name; the rest have fixed ids.
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
+                                          DISPID* ids) override {
+    if (names == nullptr || ids == nullptr || count != 1) return E_INVALIDARG;
+    if (kind_ == kApplication && g_state.settings != kStandinSettingsUnknown) {
+      if (_wcsicmp(names[0], L"AutomationSecurity") == 0) {
+        ids[0] = kDispidAutomationSecurity;
+        return S_OK;
+      }
+      if (_wcsicmp(names[0], L"DisplayAlerts") == 0) {
+        ids[0] = kDispidDisplayAlerts;
+        return S_OK;
+      }
+    }
+    ids[0] = DISPID_UNKNOWN;
+    return DISP_E_UNKNOWNNAME;
   }
 
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params,
                                    VARIANT* result, EXCEPINFO*, UINT*) override {
     if (params == nullptr) return E_INVALIDARG;
-    if (params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
     if (result != nullptr) VariantInit(result);
+    if (flags == DISPATCH_PROPERTYPUT) return Put(id, params);
+    if (params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
     bool get = (flags & DISPATCH_PROPERTYGET) != 0;
     bool call = (flags & DISPATCH_METHOD) != 0;
     UINT argCount = params->cArgs;
@@ -114,7 +132,8 @@ class StandinObject : public IDispatch {
         }
         if (id == 1105 && call) {
           if (argCount != 0) return DISP_E_BADPARAMCOUNT;
-          InterlockedIncrement(&g_counters.quits);
+          ++g_state.counters.quits;
+          g_state.Log("Quit");
           return S_OK;
         }
         break;
@@ -127,7 +146,8 @@ class StandinObject : public IDispatch {
         }
         if (id == 1105 && call) {
           if (argCount != 0) return DISP_E_BADPARAMCOUNT;
-          InterlockedIncrement(&g_counters.closes);
+          ++g_state.counters.closes;
+          g_state.Log("Close");
           return S_OK;
         }
         break;
@@ -135,6 +155,7 @@ class StandinObject : public IDispatch {
         if (id == DISPID_VALUE && get) {
           if (argCount != 0) return DISP_E_BADPARAMCOUNT;
           if (result == nullptr) return E_INVALIDARG;
+          g_state.Log("Text");
           BSTR text = SysAllocStringLen(text_.data(), static_cast<UINT>(text_.size()));
           if (text == nullptr) return E_OUTOFMEMORY;
           result->vt = VT_BSTR;
@@ -147,6 +168,19 @@ class StandinObject : public IDispatch {
   }
 
  private:
+  // A settings property put: one VT_I4 value, named as the put's argument.
+  HRESULT Put(DISPID id, DISPPARAMS* params) {
+    if (kind_ != kApplication || (id != kDispidAutomationSecurity && id != kDispidDisplayAlerts)) {
+      return DISP_E_MEMBERNOTFOUND;
+    }
+    if (params->cArgs != 1 || params->cNamedArgs != 1 || params->rgdispidNamedArgs == nullptr ||
+        params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT || params->rgvarg[0].vt != VT_I4) {
+      return DISP_E_TYPEMISMATCH;
+    }
+    const char* name = id == kDispidAutomationSecurity ? "AutomationSecurity" : "DisplayAlerts";
+    return g_state.SetSetting(name, params->rgvarg[0].lVal) ? S_OK : DISP_E_EXCEPTION;
+  }
+
   // Places a new object of kind in *result.
   static HRESULT Hand(Kind kind, std::wstring text, VARIANT* result) {
     if (result == nullptr) return E_INVALIDARG;
@@ -157,20 +191,45 @@ class StandinObject : public IDispatch {
     return S_OK;
   }
 
-  // Documents.Open: the file name alone, as a string passed by reference.
+  // The string of an optional argument: false when it is neither left out nor a string.
+  static bool OptionalText(const VARIANT& arg, std::string* text, bool* given) {
+    *given = false;
+    if (Missing(arg)) return true;
+    if (arg.vt != VT_BSTR) return false;
+    *text = Ansi(arg.bstrVal != nullptr ? arg.bstrVal : L"");
+    *given = true;
+    return true;
+  }
+
+  // Documents.Open: the file name as a string passed by reference, then optional ones.
   static HRESULT Open(DISPPARAMS* params, VARIANT* result) {
-    if (params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
-    const VARIANT& fileName = params->rgvarg[0];
+    UINT count = params->cArgs;
+    if (count < 1 || count > kOpenMaxArguments) return DISP_E_BADPARAMCOUNT;
+    auto at = [&](UINT position) -> const VARIANT& { return params->rgvarg[count - 1 - position]; };
+    const VARIANT& fileName = at(0);
     if (fileName.vt != (VT_BYREF | VT_BSTR) || fileName.pbstrVal == nullptr ||
         *fileName.pbstrVal == nullptr) {
       return DISP_E_TYPEMISMATCH;
     }
-    const wchar_t* path = *fileName.pbstrVal;
-    std::wstring text;
-    if (OpenIsRefused(path) || !ReadDocumentText(path, &text)) return DISP_E_EXCEPTION;
-    HRESULT hr = Hand(kDocument, std::move(text), result);
-    if (SUCCEEDED(hr)) InterlockedIncrement(&g_counters.opens);
-    return hr;
+    std::string password, writePassword;
+    bool passwordGiven = false, writePasswordGiven = false;
+    for (UINT position = 1; position < count; ++position) {
+      bool given = false;
+      std::string* text = position == kOpenPasswordDocument        ? &password
+                          : position == kOpenWritePasswordDocument ? &writePassword
+                                                                   : nullptr;
+      std::string ignored;
+      if (!OptionalText(at(position), text ? text : &ignored, &given)) return DISP_E_TYPEMISMATCH;
+      if (given && text == nullptr) return DISP_E_TYPEMISMATCH;  // only the passwords are given
+      if (position == kOpenPasswordDocument) passwordGiven = given;
+      if (position == kOpenWritePasswordDocument) writePasswordGiven = given;
+    }
+    std::string bytes;
+    if (!g_state.Open(Ansi(*fileName.pbstrVal), passwordGiven ? password.c_str() : nullptr,
+                      writePasswordGiven ? writePassword.c_str() : nullptr, &bytes)) {
+      return DISP_E_EXCEPTION;
+    }
+    return Hand(kDocument, Wide(bytes), result);
   }
 
   Kind kind_;
@@ -201,7 +260,7 @@ class StandinFactory : public IClassFactory {
     if (application == nullptr) return E_OUTOFMEMORY;
     HRESULT hr = application->QueryInterface(riid, object);
     application->Release();
-    if (SUCCEEDED(hr)) InterlockedIncrement(&g_counters.starts);
+    if (SUCCEEDED(hr)) g_state.Started();
     return hr;
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
@@ -228,25 +287,26 @@ HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** object) {
 }
 
 HRESULT WINAPI DllCanUnloadNow() {
-  return g_counters.live == 0 && g_serverLocks == 0 ? S_OK : S_FALSE;
+  return g_state.counters.live == 0 && g_serverLocks == 0 ? S_OK : S_FALSE;
 }
 
-void WINAPI WordStandinReset() {
-  g_counters.starts = 0;
-  g_counters.opens = 0;
-  g_counters.closes = 0;
-  g_counters.quits = 0;
-  g_failName[0] = L'\0';
-}
+void WINAPI WordStandinReset() { g_state.Reset(); }
 
 void WINAPI WordStandinCounts(WordStandinCounters* counters) {
-  if (counters != nullptr) *counters = g_counters;
+  if (counters != nullptr) *counters = g_state.counters;
 }
 
-void WINAPI WordStandinFailOpen(const char* name) {
-  g_failName[0] = L'\0';
-  if (name == nullptr) return;
-  if (MultiByteToWideChar(CP_ACP, 0, name, -1, g_failName, MAX_PATH) == 0) g_failName[0] = L'\0';
+void WINAPI WordStandinMark(const char* name, int marks) { g_state.Mark(name, marks); }
+
+void WINAPI WordStandinSettings(int settings) { g_state.settings = settings; }
+
+int WINAPI WordStandinLog(char* buffer, int size) {
+  const std::string& log = g_state.log();
+  if (buffer == nullptr || size <= 0) return static_cast<int>(log.size());
+  size_t copied = log.size() < static_cast<size_t>(size - 1) ? log.size() : size - 1;
+  memcpy(buffer, log.data(), copied);
+  buffer[copied] = '\0';
+  return static_cast<int>(copied);
 }
 
 }  // extern "C"

@@ -1,0 +1,95 @@
+// The Word stand-in of the native build: the same answers, counters and log as
+// the Windows stand-in DLL (word_standin.h), served behind the platform's Word
+// seam instead of through automation dispatch. It installs itself as the
+// platform's Word for its lifetime.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/word_automation.h"
+#include "tests/support/word_standin/standin_state.h"
+
+namespace quorbix {
+namespace testing {
+
+class NativeWordStandin : public WordAutomation {
+ public:
+  NativeWordStandin() { WordAutomation::SetDefaultForTesting(this); }
+  ~NativeWordStandin() override { WordAutomation::SetDefaultForTesting(nullptr); }
+  NativeWordStandin(const NativeWordStandin&) = delete;
+  NativeWordStandin& operator=(const NativeWordStandin&) = delete;
+
+  bool ok() const { return true; }
+  WordStandinCounters Counts() const { return state_.counters; }
+  std::string Log() const { return state_.log(); }
+  void Mark(const char* name, int marks) { state_.Mark(name, marks); }
+  void Settings(int settings) { state_.settings = settings; }
+  // Empties the log and forgets the marks, as a new test would find the stand-in.
+  void Reset() { state_.Reset(); }
+
+  std::unique_ptr<WordApplication> Start() override {
+    state_.Started();
+    return std::unique_ptr<WordApplication>(new Application(&state_));
+  }
+
+ private:
+  // Counts itself among the live objects, as every dispatch object of the DLL does.
+  class Live {
+   public:
+    explicit Live(StandinState* state) : state_(state) { ++state_->counters.live; }
+    ~Live() { --state_->counters.live; }
+    Live(const Live&) = delete;
+    Live& operator=(const Live&) = delete;
+
+   protected:
+    StandinState* state_;
+  };
+
+  class Document : public WordDocument, private Live {
+   public:
+    Document(StandinState* state, std::string text) : Live(state), text_(std::move(text)) {}
+    bool GetText(std::string* text) override {
+      state_->Log("Text");
+      *text = text_;
+      return true;
+    }
+    bool Close() override {
+      ++state_->counters.closes;
+      state_->Log("Close");
+      return true;
+    }
+
+   private:
+    std::string text_;
+  };
+
+  class Application : public WordApplication, private Live {
+   public:
+    explicit Application(StandinState* state) : Live(state) {}
+    bool SetAutomationSecurity(int32_t value) override { return Set("AutomationSecurity", value); }
+    bool SetDisplayAlerts(int32_t value) override { return Set("DisplayAlerts", value); }
+    std::unique_ptr<WordDocument> Open(const char* path, const char* password) override {
+      std::string text;
+      if (!state_->Open(path, password, password, &text)) return nullptr;
+      return std::unique_ptr<WordDocument>(new Document(state_, std::move(text)));
+    }
+    bool Quit() override {
+      ++state_->counters.quits;
+      state_->Log("Quit");
+      return true;
+    }
+
+   private:
+    // An unknown setting is not set at all; the DLL answers its name as unknown.
+    bool Set(const char* name, int32_t value) {
+      if (state_->settings == kStandinSettingsUnknown) return false;
+      return state_->SetSetting(name, value);
+    }
+  };
+
+  StandinState state_;
+};
+
+}  // namespace testing
+}  // namespace quorbix
