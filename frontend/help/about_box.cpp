@@ -87,8 +87,8 @@ AboutBox::~AboutBox() {
   OnDestroyed();
 }
 
-void AboutBox::Open(HWND owner) {
-  if (Handle() == nullptr && !Load(owner)) return;
+void AboutBox::Open(HWND centreOver) {
+  if (Handle() == nullptr && !Load(centreOver)) return;
   Show();
   SetFocus(lastFocus_ != nullptr ? lastFocus_ : GetDlgItem(Handle(), kOkButton));
 }
@@ -104,9 +104,9 @@ int AboutBox::ShowMessage(const char* text, const char* title, UINT flags) {
   return ui::ShowMessage(Handle(), text, title, flags);
 }
 
-bool AboutBox::Load(HWND owner) {
+bool AboutBox::Load(HWND centreOver) {
   if (!CreateTopLevel(kClassName, kLaidOutCaption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
-                      kClientWidthTwips, kClientHeightTwips, owner)) {
+                      kClientWidthTwips, kClientHeightTwips, nullptr)) {
     return false;
   }
   SetWindowTextA(Handle(), (std::string("About ") + ui::kAppTitle).c_str());
@@ -184,8 +184,8 @@ bool AboutBox::Load(HWND owner) {
   int width = ui::TwipsToPixelsX(kClientWidthTwips) + (outer.right - outer.left) - client.right;
   int height = ui::TwipsToPixelsY(kClientHeightTwips) + (outer.bottom - outer.top) - client.bottom;
   RECT area;
-  if (owner != nullptr) {
-    GetWindowRect(owner, &area);
+  if (centreOver != nullptr) {
+    GetWindowRect(centreOver, &area);
   } else {
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
   }

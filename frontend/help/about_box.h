@@ -27,8 +27,9 @@ class AboutBox : public ui::Window {
   AboutBox() = default;
   ~AboutBox() override;
 
-  // Creates the box when it does not exist and shows it, not modal. owner may be null.
-  void Open(HWND owner);
+  // Creates the box when it does not exist, centred over centreOver (or the screen when
+  // null), and shows it, not modal. The box has no owner, so any window can come in front.
+  void Open(HWND centreOver);
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -41,8 +42,8 @@ class AboutBox : public ui::Window {
   virtual int ShowMessage(const char* text, const char* title, UINT flags);
 
  private:
-  // Creates the box and its controls, centred over owner (or the screen).
-  bool Load(HWND owner);
+  // Creates the box and its controls, centred over centreOver (or the screen).
+  bool Load(HWND centreOver);
   void Paint();
   // Starts the system information tool, or tells the user that it is unavailable.
   void StartSysInfo();

@@ -69,18 +69,18 @@ HelpWindow::~HelpWindow() {
   ReleaseResources();
 }
 
-void HelpWindow::Open(HWND owner, int x, int y) {
-  if (Handle() == nullptr && !Load(owner)) return;
+void HelpWindow::Open(int x, int y) {
+  if (Handle() == nullptr && !Load()) return;
   MoveTo(x, y);
   Show();
 }
 
-bool HelpWindow::Load(HWND owner) {
+bool HelpWindow::Load() {
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
   InitCommonControlsEx(&controls);
   if (!CreateTopLevel(kClassName, kCaption,
                       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, kClientWidthTwips,
-                      kSmallHeightTwips, owner)) {
+                      kSmallHeightTwips, nullptr)) {
     return false;
   }
   fonts_[kHeadingFont] = ui::CreateUiFont(kFontFace, 9, true);

@@ -33,8 +33,9 @@ class HelpWindow : public ui::Window {
   ~HelpWindow() override;
 
   // Creates (and loads) the window when it does not exist, moves its top-left corner to
-  // (x, y) in screen pixels and shows it, not modal. owner may be null.
-  void Open(HWND owner, int x, int y);
+  // (x, y) in screen pixels and shows it, not modal. The window has no owner, so any
+  // window can come in front of it.
+  void Open(int x, int y);
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -44,7 +45,7 @@ class HelpWindow : public ui::Window {
   enum FontKind { kHeadingFont, kLinkFont, kTextFont, kSmallTextFont, kFontCount };
 
   // Creates the window and its labels in the small size with the topic texts set.
-  bool Load(HWND owner);
+  bool Load();
   void AddTooltip(HWND control, const char* text);
   // Enlarges the window and shows the heading and text of the topic whose link is linkId.
   void ShowTopic(int linkId);

@@ -23,10 +23,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       BOOL got;
       while ((got = GetMessageA(&msg, nullptr, 0, 0)) != 0 && got != -1) {
         if (window->PreTranslateMessage(msg)) continue;
-        // Tab and the default button between the controls of each of the program's
-        // windows: the main window, the wizard's pages, help and about.
-        HWND root = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-        if (root != nullptr && IsDialogMessageA(root, &msg)) continue;
+        // In each of the program's windows: the main window, the wizard's pages, help, about.
+        if (quorbix::ui::HandleDialogKeys(&msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
       }

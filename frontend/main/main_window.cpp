@@ -8,6 +8,7 @@
 
 #include "frontend/main/com_text.h"
 #include "frontend/main/engine_events.h"
+#include "frontend/main/failure_text.h"
 #include "frontend/main/history_ring.h"
 #include "frontend/main/search_query.h"
 
@@ -23,54 +24,13 @@ constexpr int kWindowHeight = 8500;
 constexpr int kViewHeightWithSlider = 6495;
 constexpr int kViewHeightAlone = 7255;
 constexpr ui::TwipsRect kResultViewPlace = {120, 360, 7335, kViewHeightWithSlider};
+// The longest text the engine's GetLinkText returns whole: its buffer is 260 bytes.
+constexpr LONG kEngineLinkLength = 259;
+// Proposals listed at most; the rest are only counted, so that a prefix of thousands of
+// words keeps the window responsive.
+constexpr LONG kListedProposals = 300;
 
 constexpr char kSliderHelp[] = "Select page in the resultset by dragging the slider below.";
-
-// What the engine's own failure codes mean, for the failure message.
-const char* EngineFailureText(HRESULT hr) {
-  switch (static_cast<uint32_t>(hr)) {
-    case 0xEBBB0001:
-      return "The index could not obtain memory for a new block.";
-    case 0xEBBB0002:
-      return "An index file is not open, or there is nothing to search.";
-    case 0xEBBB0003:
-      return "A record of an index file could not be read.";
-    case 0xEBBB0004:
-      return "A record of an index file could not be written.";
-    case 0xEBBB0005:
-      return "The search engine has not been initialised.";
-    case 0xEBBB0006:
-      return "The search received no query.";
-    case 0xEBBB0007:
-      return "A search word is not in the index.";
-    case 0xEBBB0008:
-      return "The result file could not be created.";
-    default:
-      return nullptr;
-  }
-}
-
-// The description of a failure as the system or the engine words it.
-std::string FailureDescription(HRESULT hr) {
-  std::string text;
-  if (const char* engineText = EngineFailureText(hr)) {
-    text = engineText;
-  } else {
-    char* system = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, static_cast<DWORD>(hr), 0, reinterpret_cast<char*>(&system), 0, nullptr);
-    if (length > 0 && system != nullptr) text.assign(system, length);
-    if (system != nullptr) LocalFree(system);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
-      text.pop_back();
-    }
-    if (text.empty()) text = "Automation error";
-  }
-  char code[32];
-  std::snprintf(code, sizeof(code), " (0x%08lX)", static_cast<unsigned long>(hr));
-  return text + code;
-}
 
 std::string EnvironmentValue(const char* name) {
   char small[MAX_PATH];
@@ -93,14 +53,16 @@ std::string FindTempDir() {
   return dir;
 }
 
-std::string ListText(HWND list, int index) {
-  const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
-  if (length == LB_ERR || length <= 0) return std::string();
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  const LRESULT copied = SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index),
-                                      reinterpret_cast<LPARAM>(&text[0]));
-  text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-  return text;
+// Characters min to max - 1 of the rich edit view, read by the view itself.
+HRESULT ReadTextRange(HWND view, LONG min, LONG max, std::string* text) {
+  text->clear();
+  if (min < 0 || max < min) return E_INVALIDARG;
+  std::vector<char> buffer(static_cast<size_t>(max - min) + 1, '\0');
+  TEXTRANGEA range = {{min, max}, buffer.data()};
+  const LRESULT copied = SendMessageA(view, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
+  if (copied < 0 || static_cast<size_t>(copied) >= buffer.size()) return E_FAIL;
+  text->assign(buffer.data(), static_cast<size_t>(copied));
+  return S_OK;
 }
 
 DWORD CALLBACK ReadResultFile(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* got) {
@@ -147,8 +109,6 @@ MainWindow::~MainWindow() {
     if (font != nullptr) DeleteObject(font);
   }
 }
-
-HWND MainWindow::Control(MainControl id) const { return controls_[id - kImage1]; }
 
 int MainWindow::Message(const std::string& text, const char* title, UINT flags) {
   return platform_.messageBox(Handle(), text, title, flags);
@@ -197,8 +157,12 @@ bool MainWindow::Load() {
   LoadHistory();
   HWND view = Control(kRtfResult);
   SetWindowTextA(view, "");
-  links_.Install(Control(kFrame3), view,
-                 [this](LONG cpMin, LONG cpMax) { OnLinkPressed(cpMin, cpMax); });
+  if (!links_.Install(Control(kFrame3), view,
+                      [this](LONG cpMin, LONG cpMax) { OnLinkPressed(cpMin, cpMax); })) {
+    Fail(E_FAIL, "Preparing the result links");
+    return false;
+  }
+  UpdateResultTabStops();
   Show();
   SetFocus(Control(kTxtWords));
   return true;
@@ -218,18 +182,18 @@ bool MainWindow::CreateControls() {
   SetMenu(window, menu);
 
   const DWORD visible = WS_VISIBLE | WS_CLIPSIBLINGS;
-  auto make = [&](MainControl id, HWND parent, const char* className, const char* text, DWORD style,
-                  const ui::TwipsRect& place, DWORD exStyle = 0) {
-    HWND control = ui::CreateControl(parent, className, text, style, place, id, exStyle);
-    controls_[id - kImage1] = control;
+  bool complete = true;
+  auto added = [&](HWND control) {
+    complete = complete && control != nullptr;
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return control;
   };
+  auto make = [&](MainControl id, HWND parent, const char* className, const char* text, DWORD style,
+                  const ui::TwipsRect& place, DWORD exStyle = 0) {
+    return added(ui::CreateControl(parent, className, text, style, place, id, exStyle));
+  };
   auto frame = [&](MainControl id, HWND parent, const char* caption, const ui::TwipsRect& place) {
-    HWND control = ui::CreateContainer(parent, caption, true, place, id);
-    controls_[id - kImage1] = control;
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    return control;
+    return added(ui::CreateContainer(parent, caption, true, place, id));
   };
 
   make(kImage1, window, "STATIC", "", visible | SS_OWNERDRAW, {0, 0, 4275, 780});
@@ -246,7 +210,7 @@ bool MainWindow::CreateControls() {
   for (int i = 0; i < 2; ++i) {
     const MainControl id = i == 0 ? kSearchPage : kHistoryPage;
     pages_[i] = ui::CreateContainer(window, "", false, {0, 0, 100, 100}, id);
-    controls_[id - kImage1] = pages_[i];
+    complete = complete && pages_[i] != nullptr;
   }
   HWND search = pages_[0];
   HWND group = frame(kFrame1, search, "  Search  ", {120, 120, 3735, 1095});
@@ -260,8 +224,9 @@ bool MainWindow::CreateControls() {
   make(kLblWordNotFound, suggestions, "STATIC", "", visible, {120, 360, 3495, 255});
   make(kLblTryWord, suggestions, "STATIC", "", visible, {120, 720, 3495, 495});
   make(kListAltWords, suggestions, "LISTBOX", "",
-       WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, {120, 1320, 3495, 3135},
+       WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, {120, 1320, 3495, 2895},
        WS_EX_CLIENTEDGE);
+  make(kLblMoreWords, suggestions, "STATIC", "", SS_NOPREFIX, {120, 4275, 3495, 255});
 
   HWND history = frame(kFrame5, pages_[1], "  Your last searches ", {120, 120, 3735, 6255});
   make(kLabel4, history, "STATIC", "DoubleClick on the searchterm you would like to research. ",
@@ -271,22 +236,22 @@ bool MainWindow::CreateControls() {
        {120, 960, 3495, 4935}, WS_EX_CLIENTEDGE);
 
   HWND results = frame(kFrame3, window, " Searchresults ", {4320, 0, 7575, 7695});
+  // The slider and its hint show only once a result has more than one page.
+  ui::TwipsRect viewPlace = kResultViewPlace;
+  viewPlace.height = kViewHeightAlone;
   make(kRtfResult, results, RICHEDIT_CLASSA, "",
        visible | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | ES_SAVESEL,
-       kResultViewPlace, WS_EX_CLIENTEDGE);
-  HWND help =
-      make(kLblSliderHelp, results, "STATIC", kSliderHelp, visible, {1560, 6960, 4935, 255});
+       viewPlace, WS_EX_CLIENTEDGE);
+  HWND help = make(kLblSliderHelp, results, "STATIC", kSliderHelp, WS_CLIPSIBLINGS,
+                   {1560, 6960, 4935, 255});
   SendMessageA(help, WM_SETFONT, reinterpret_cast<WPARAM>(sliderFont_), FALSE);
-  HWND slider =
-      make(kResultSlider, results, TRACKBAR_CLASSA, "",
-           visible | WS_TABSTOP | TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS, {120, 7200, 7335, 375});
+  HWND slider = make(kResultSlider, results, TRACKBAR_CLASSA, "",
+                     WS_CLIPSIBLINGS | WS_TABSTOP | TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS,
+                     {120, 7200, 7335, 375});
   SendMessageA(slider, TBM_SETRANGE, FALSE, MAKELPARAM(1, 1));
   SendMessageA(slider, TBM_SETPOS, TRUE, 1);
 
-  for (HWND control : controls_) {
-    if (control == nullptr) return false;
-  }
-  return true;
+  return complete;
 }
 
 void MainWindow::LayOutPages() {
@@ -321,6 +286,21 @@ bool MainWindow::PreTranslateMessage(const MSG& msg) {
   return false;
 }
 
+void MainWindow::UpdateResultTabStops() {
+  if (Control(kFrame3) == nullptr) return;  // sized before the controls exist
+  RECT client;
+  RECT frame;
+  GetClientRect(Handle(), &client);
+  GetWindowRect(Control(kFrame3), &frame);
+  MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&frame), 2);
+  const bool inView = frame.left < client.right;
+  for (MainControl id : {kRtfResult, kResultSlider}) {
+    HWND control = Control(id);
+    const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
+    SetWindowLongPtrA(control, GWL_STYLE, inView ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+  }
+}
+
 bool MainWindow::WidthIs(int twips) const {
   RECT r;
   GetWindowRect(Handle(), &r);
@@ -353,13 +333,24 @@ void MainWindow::RunSearch() {
             MB_OK | MB_ICONINFORMATION);
     return;
   }
+  // The engine refuses a query it cannot hold without naming a word; say why instead.
+  const std::string refusal = QueryRefusal(query);
+  if (!refusal.empty()) {
+    Message(refusal, "Search error", MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   // From here a failing step is passed over and leaves its value at the start value.
   VARIANT_BOOL allFound = VARIANT_FALSE;
   Bstr words(query);
-  if (words.get() == nullptr || FAILED(engine_->InitSearch(words.get(), &allFound))) {
-    allFound = VARIANT_FALSE;
-  }
+  const HRESULT resolved =
+      words.get() == nullptr ? E_OUTOFMEMORY : engine_->InitSearch(words.get(), &allFound);
+  if (FAILED(resolved)) allFound = VARIANT_FALSE;
   if (allFound != VARIANT_TRUE) {
+    if (FAILED(resolved) && resolved != E_ENGINE_WORD_NOT_FOUND) {
+      Message("The search could not be run: " + FailureDescription(resolved), "Search error",
+              MB_OK | MB_ICONSTOP);
+      return;
+    }
     ShowSuggestions();
     return;
   }
@@ -375,9 +366,10 @@ void MainWindow::RunSearch() {
 HRESULT MainWindow::ShowResultPage(int first) {
   Bstr file(ResultFile());
   if (file.get() == nullptr) return E_OUTOFMEMORY;
+  // Emptied first: a page that cannot be written must not leave the last one on view.
+  SetWindowTextA(Control(kRtfResult), "");
   const HRESULT hr = engine_->CreateRTF(file.get(), first, kResultsPerPage);
   if (FAILED(hr)) return hr;
-  SetWindowTextA(Control(kRtfResult), "");
   return LoadResultFile();
 }
 
@@ -443,7 +435,7 @@ void MainWindow::AddSearchToHistory() {
   if (listed == LB_ERR) return;
   const int first = ParseHistoryFirst(history_.Read("first", "0"));
   for (int i = 0; i < listed; ++i) {
-    if (LowerCase(ListText(list, i)) == query) return;
+    if (LowerCase(ui::ListText(list, i)) == query) return;
   }
   const HistoryStep step = NextHistoryStep(static_cast<int>(listed), first);
   if (step.dropOldest) SendMessageA(list, LB_DELETESTRING, kHistorySlots - 1, 0);
@@ -456,7 +448,7 @@ void MainWindow::OnHistoryDoubleClick() {
   HWND list = Control(kHistoryList);
   const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
   if (selected == LB_ERR) return;
-  SetWindowTextA(Control(kTxtWords), ListText(list, static_cast<int>(selected)).c_str());
+  SetWindowTextA(Control(kTxtWords), ui::ListText(list, static_cast<int>(selected)).c_str());
   SendMessageA(Control(kTabStrip1), TCM_SETCURSEL, 0, 0);
   ShowSelectedPage();
 }
@@ -469,14 +461,18 @@ void MainWindow::ShowSuggestions() {
   HWND notFound = Control(kLblWordNotFound);
   SetWindowTextA(notFound, ("Unable to find: '" + word + "'").c_str());
   ShowWindow(notFound, SW_SHOW);
+  // An empty prefix would propose the whole dictionary: only a real word gets proposals.
   LONG count = 0;
   Bstr prefix(word.substr(0, 3));
-  if (prefix.get() == nullptr || FAILED(engine_->GenerateWordProposals(prefix.get(), &count))) {
+  if (word.empty() || prefix.get() == nullptr ||
+      FAILED(engine_->GenerateWordProposals(prefix.get(), &count))) {
     count = 0;
   }
   HWND list = Control(kListAltWords);
   HWND tryWord = Control(kLblTryWord);
+  HWND moreWords = Control(kLblMoreWords);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  ShowWindow(moreWords, SW_HIDE);
   if (count < 1) {
     ShowWindow(tryWord, SW_HIDE);
     ShowWindow(list, SW_HIDE);
@@ -486,7 +482,8 @@ void MainWindow::ShowSuggestions() {
   SetWindowTextA(tryWord, hint.c_str());
   ShowWindow(tryWord, SW_SHOW);
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-  for (LONG i = 0; i < count; ++i) {
+  const LONG listed = count < kListedProposals ? count : kListedProposals;
+  for (LONG i = 0; i < listed; ++i) {
     Bstr proposal;
     if (FAILED(engine_->GetWordProposal(i, proposal.out()))) continue;
     SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(-1),
@@ -494,6 +491,12 @@ void MainWindow::ShowSuggestions() {
   }
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);
   ShowWindow(list, SW_SHOW);
+  if (count > listed) {
+    const std::string more = "... and " + std::to_string(count - listed) +
+                             " more words that begin with '" + word.substr(0, 3) + "'";
+    SetWindowTextA(moreWords, more.c_str());
+    ShowWindow(moreWords, SW_SHOW);
+  }
 }
 
 void MainWindow::HideSuggestions() {
@@ -503,6 +506,7 @@ void MainWindow::HideSuggestions() {
   HWND list = Control(kListAltWords);
   ShowWindow(list, SW_HIDE);
   SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  ShowWindow(Control(kLblMoreWords), SW_HIDE);
   ShowWindow(Control(kFrame2), SW_HIDE);
 }
 
@@ -516,7 +520,7 @@ void MainWindow::OnProposalDoubleClick() {
   HWND list = Control(kListAltWords);
   const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
   if (selected == LB_ERR) return;
-  const std::string proposal = TrimSpaces(ListText(list, static_cast<int>(selected)));
+  const std::string proposal = TrimSpaces(ui::ListText(list, static_cast<int>(selected)));
   const std::string query = TrimSpaces(ui::WindowText(Control(kTxtWords)));
   const std::string rebuilt = ReplaceMissingWord(query, TrimSpaces(wrong.Ansi()), proposal);
   SetWindowTextA(Control(kTxtWords), rebuilt.c_str());
@@ -524,6 +528,7 @@ void MainWindow::OnProposalDoubleClick() {
 }
 
 HRESULT MainWindow::GetLinkText(HWND view, LONG min, LONG max, std::string* text) {
+  if (max - min > kEngineLinkLength) return ReadTextRange(view, min, max, text);
   Bstr buffer;
   // Window handles keep their meaning in 32 bits, which is what the interface carries.
   const LONG wnd = static_cast<LONG>(reinterpret_cast<LONG_PTR>(view));
@@ -564,7 +569,12 @@ HRESULT MainWindow::RunIndex(int32_t mask, const std::vector<std::string>& roots
     hr = root.get() == nullptr ? E_OUTOFMEMORY : engine_->AddIndexPath(root.get());
   }
   if (SUCCEEDED(hr)) hr = engine_->index(mask);
-  if (FAILED(hr)) Fail(hr, "Building the index");
+  // A build that gave no whole new index leaves its remains in the engine's memory; searches
+  // go on over the index that is saved. The wizard tells the user what happened.
+  if (hr != S_OK) {
+    const HRESULT reloaded = engine_->init(VARIANT_TRUE);
+    if (FAILED(reloaded)) Fail(reloaded, "Loading the saved index");
+  }
   return hr;
 }
 
@@ -583,12 +593,12 @@ void MainWindow::OpenHelp() {
   if (!help_) help_ = std::make_unique<HelpWindow>();
   RECT r;
   GetWindowRect(Handle(), &r);
-  help_->Open(Handle(), r.left, r.top);
+  help_->Open(r.left, r.top);
 }
 
 void MainWindow::OpenAbout() {
   if (!about_) about_ = std::make_unique<AboutBox>();
-  about_->Open(Handle());
+  about_->Open(Handle());  // centred over this window, not owned by it
 }
 
 void MainWindow::ShutDown() {
@@ -627,25 +637,6 @@ void MainWindow::OnCommand(int id, int code) {
   }
 }
 
-void MainWindow::DrawBanner(const DRAWITEMSTRUCT& item) {
-  const RECT& area = item.rcItem;
-  const int height = area.bottom - area.top;
-  for (int y = 0; y < height; ++y) {
-    const int shade = 160 - 110 * y / (height > 0 ? height : 1);
-    HBRUSH brush = CreateSolidBrush(RGB(20, 40 + shade / 3, 90 + shade));
-    RECT line = {area.left, area.top + y, area.right, area.top + y + 1};
-    FillRect(item.hDC, &line, brush);
-    DeleteObject(brush);
-  }
-  HGDIOBJ old = SelectObject(item.hDC, bannerFont_);
-  SetBkMode(item.hDC, TRANSPARENT);
-  SetTextColor(item.hDC, RGB(255, 255, 255));
-  RECT text = area;
-  text.left += ui::TwipsToPixelsX(180);
-  DrawTextA(item.hDC, "Quorbix PC Search", -1, &text, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-  SelectObject(item.hDC, old);
-}
-
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
@@ -667,11 +658,14 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (item != nullptr && item->CtlID == static_cast<UINT>(kImage1)) {
-        DrawBanner(*item);
+        ui::DrawBanner(*item, bannerFont_);
         return TRUE;
       }
       break;
     }
+    case WM_SIZE:
+      UpdateResultTabStops();
+      break;
     case WM_CLOSE:
       ShutDown();
       return 0;

@@ -45,6 +45,7 @@ enum MainControl : int {
   kRtfResult,
   kLblSliderHelp,
   kResultSlider,
+  kLblMoreWords,  // below listAltWords: how many proposals are not listed
 };
 
 // Menu bar items, left to right.
@@ -93,7 +94,8 @@ class MainWindow : public ui::Window, public WizardHost {
   // Shows the missing word of the last search and the dictionary's proposals for it.
   void ShowSuggestions();
   void HideSuggestions();
-  // The text of characters min to max - 1 of the result view, through the engine.
+  // The text of characters min to max - 1 of the result view: through the engine, or read
+  // from the view itself when the range is longer than the engine can return whole.
   HRESULT GetLinkText(HWND view, LONG min, LONG max, std::string* text);
   // Opens the index wizard and hides this window.
   void StartIndex();
@@ -104,8 +106,6 @@ class MainWindow : public ui::Window, public WizardHost {
   HRESULT RunIndex(int32_t mask, const std::vector<std::string>& roots) override;
   void WizardClosed(bool focusQuery) override;
 
-  // A control of the window by its identifier; null before Load.
-  HWND Control(MainControl id) const;
   const std::string& TempDir() const { return tempDir_; }
   std::string ResultFile() const { return tempDir_ + "Quorbix_result.rtf"; }
   int16_t CurrentPage() const { return currentPage_; }
@@ -114,6 +114,8 @@ class MainWindow : public ui::Window, public WizardHost {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  friend class MainWindowTestPeer;  // installs the links before Load
+
   HRESULT CreateEngine();
   bool CreateControls();
   void LayOutPages();
@@ -132,7 +134,8 @@ class MainWindow : public ui::Window, public WizardHost {
   void Fail(HRESULT hr, const char* operation);
   int Message(const std::string& text, const char* title, UINT flags);
   bool WidthIs(int twips) const;
-  void DrawBanner(const DRAWITEMSTRUCT& item);
+  // Tab reaches the result view and its slider only while the results frame is in view.
+  void UpdateResultTabStops();
 
   Platform platform_;
   SettingsStore history_;
@@ -142,7 +145,6 @@ class MainWindow : public ui::Window, public WizardHost {
   int16_t currentPage_ = 0;
   int shownSliderPosition_ = 1;
   bool ended_ = false;
-  HWND controls_[kResultSlider - kImage1 + 1] = {};
   HWND pages_[2] = {};
   HFONT font_ = nullptr;
   HFONT sliderFont_ = nullptr;

@@ -40,17 +40,52 @@ std::string CleanQuery(const std::string& typed) {
   return query;
 }
 
-std::string ReplaceMissingWord(const std::string& query, const std::string& missingWord,
-                               const std::string& proposal) {
-  const std::string missing = LowerCase(missingWord);
-  std::string rebuilt;
+namespace {
+
+// The words of query as the engine splits it: at every space, empty parts left out.
+std::vector<std::string> QueryWords(const std::string& query) {
+  std::vector<std::string> words;
   size_t start = 0;
   while (start <= query.size()) {
     size_t end = query.find(' ', start);
     if (end == std::string::npos) end = query.size();
-    const std::string part = query.substr(start, end - start);
-    if (!part.empty()) rebuilt += (LowerCase(part) == missing ? proposal : part) + " ";
+    if (end > start) words.push_back(query.substr(start, end - start));
     start = end + 1;
+  }
+  return words;
+}
+
+// A word short enough for a message box: its beginning and an ellipsis when it is long.
+std::string Shortened(const std::string& word) {
+  constexpr size_t kShown = 40;
+  return word.size() <= kShown ? word : word.substr(0, kShown) + "...";
+}
+
+}  // namespace
+
+std::string QueryRefusal(const std::string& query) {
+  const std::vector<std::string> words = QueryWords(query);
+  for (const std::string& word : words) {
+    if (word.size() > kMaxQueryWordLength) {
+      return "The search word '" + Shortened(word) + "' is too long: it has " +
+             std::to_string(word.size()) + " characters, and a search word may have at most " +
+             std::to_string(kMaxQueryWordLength) + ".";
+    }
+  }
+  if (words.size() > kMaxQueryWords) {
+    return "The search has " + std::to_string(words.size()) +
+           " words, and a search may have at most " + std::to_string(kMaxQueryWords) +
+           ". Please leave some of them out.";
+  }
+  return std::string();
+}
+
+std::string ReplaceMissingWord(const std::string& query, const std::string& missingWord,
+                               const std::string& proposal) {
+  const std::string missing = LowerCase(missingWord);
+  std::string rebuilt;
+  for (const std::string& part : QueryWords(query)) {
+    rebuilt += (LowerCase(part) == missing ? proposal : part) + " ";
   }
   return TrimSpaces(rebuilt);
 }

@@ -10,6 +10,10 @@ namespace quorbix {
 // Results shown on one page of the result view.
 constexpr int kResultsPerPage = 20;
 
+// What the engine can hold of one query: words of at most 255 characters, at most 64 words.
+constexpr size_t kMaxQueryWordLength = 255;
+constexpr size_t kMaxQueryWords = 64;
+
 // text without its leading and trailing space characters (tabs and the rest stay).
 std::string TrimSpaces(const std::string& text);
 
@@ -19,6 +23,10 @@ std::string LowerCase(const std::string& text);
 // The query as it goes to the engine: trimmed of spaces, then every punctuation separator
 // replaced by a space; no trimming follows, so a separator at either end leaves a space.
 std::string CleanQuery(const std::string& typed);
+
+// Why the engine cannot take the cleaned query whole, in words for the user: it names the
+// first over-long word or gives the number of words. Empty when the query fits.
+std::string QueryRefusal(const std::string& query);
 
 // query with every space-separated word that equals missingWord in any letter case replaced
 // by proposal; runs of spaces collapse to one and the ends are trimmed.

@@ -89,6 +89,11 @@ bool RegisterContainerClass(const char* className) {
 
 }  // namespace
 
+bool HandleDialogKeys(MSG* msg) {
+  HWND root = msg->hwnd != nullptr ? GetAncestor(msg->hwnd, GA_ROOT) : nullptr;
+  return root != nullptr && IsDialogMessageA(root, msg);
+}
+
 bool LoadControlLibraries() {
   INITCOMMONCONTROLSEX controls = {sizeof(controls),
                                    ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
@@ -137,6 +142,42 @@ std::string WindowText(HWND window) {
   return std::string(text.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
 }
 
+std::string ListText(HWND list, int index) {
+  const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length == LB_ERR || length <= 0) return std::string();
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  const LRESULT copied = SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index),
+                                      reinterpret_cast<LPARAM>(&text[0]));
+  text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+  return text;
+}
+
+void DrawBanner(const DRAWITEMSTRUCT& item, HFONT font) {
+  const RECT& area = item.rcItem;
+  const int height = area.bottom - area.top;
+  for (int y = 0; y < height; ++y) {
+    const int shade = 160 - 110 * y / (height > 0 ? height : 1);
+    HBRUSH brush = CreateSolidBrush(RGB(20, 40 + shade / 3, 90 + shade));
+    RECT line = {area.left, area.top + y, area.right, area.top + y + 1};
+    FillRect(item.hDC, &line, brush);
+    DeleteObject(brush);
+  }
+  constexpr char kName[] = "Quorbix PC Search";
+  HGDIOBJ old = SelectObject(item.hDC, font);
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, RGB(255, 255, 255));
+  // The name wraps in a narrow picture and stands in the middle of its height.
+  RECT text = area;
+  text.left += TwipsToPixelsX(180);
+  text.right -= TwipsToPixelsX(120);
+  RECT measured = text;
+  DrawTextA(item.hDC, kName, -1, &measured, DT_WORDBREAK | DT_LEFT | DT_CALCRECT);
+  const int textHeight = measured.bottom - measured.top;
+  if (textHeight < height) text.top += (height - textHeight) / 2;
+  DrawTextA(item.hDC, kName, -1, &text, DT_WORDBREAK | DT_LEFT);
+  SelectObject(item.hDC, old);
+}
+
 int ShowMessage(HWND owner, const char* text, const char* title, UINT flags) {
   return MessageBoxA(owner, text, title != nullptr ? title : kAppTitle, flags);
 }
@@ -146,6 +187,33 @@ Window::~Window() {
     SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
   }
+}
+
+namespace {
+
+HWND FindDescendant(HWND parent, int id) {
+  if (HWND direct = GetDlgItem(parent, id)) return direct;
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (HWND found = FindDescendant(child, id)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+HWND Window::Control(int id) const {
+  return window_ != nullptr ? FindDescendant(window_, id) : nullptr;
+}
+
+void Window::SetClientSizeTwips(int widthTwips, int heightTwips) {
+  RECT outer;
+  RECT client;
+  GetWindowRect(window_, &outer);
+  GetClientRect(window_, &client);
+  const int width = TwipsToPixelsX(widthTwips) + (outer.right - outer.left) - client.right;
+  const int height = TwipsToPixelsY(heightTwips) + (outer.bottom - outer.top) - client.bottom;
+  SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int Window::WidthTwips() const {

@@ -37,9 +37,19 @@ void PlaceControl(HWND control, const TwipsRect& place);
 HFONT CreateUiFont(const char* face, double points, bool bold = false, bool underline = false);
 // The text of a window.
 std::string WindowText(HWND window);
+// The text of entry index of a list box ("" when there is none).
+std::string ListText(HWND list, int index);
+
+// Paints the product's banner into an owner-drawn picture: a blue gradient from top to
+// bottom and the product's name in white, in font.
+void DrawBanner(const DRAWITEMSTRUCT& item, HFONT font);
 
 // A message box owned by owner; title null means the application's title.
 int ShowMessage(HWND owner, const char* text, const char* title, UINT flags);
+
+// Tab, Enter, Esc and mnemonics between the controls of msg's top-level window, as in a
+// dialog; true when msg was used up. The program's message loop calls it before dispatching.
+bool HandleDialogKeys(MSG* msg);
 
 // Loads the common controls (tab strip, slider) and the rich edit library; false on failure.
 bool LoadControlLibraries();
@@ -60,11 +70,16 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   HWND Handle() const { return window_; }
+  // The control with identifier id at any depth below the window (identifiers are unique
+  // within each window); null when there is none.
+  HWND Control(int id) const;
   // The outer size of the window in twips.
   int WidthTwips() const;
   int HeightTwips() const;
   void SetWidthTwips(int twips);
   void SetHeightTwips(int twips);
+  // Sizes the window so that its client area is widthTwips by heightTwips.
+  void SetClientSizeTwips(int widthTwips, int heightTwips);
   // Moves the window's top-left corner (screen pixels).
   void MoveTo(int x, int y);
   void Show();

@@ -7,7 +7,7 @@
 namespace quorbix {
 
 bool AreasPage::Create() {
-  if (!CreatePage("QuorbixWizardAreas", "Select folders to indexing", "Next >")) return false;
+  if (!CreatePage("QuorbixWizardAreas", "Select folders to indexing")) return false;
   return AddLabel("Create index", {1815, 120, 5355, 375}, kHeadingId, true) != nullptr &&
          AddControl("BUTTON", " Choose index area ", WS_VISIBLE | BS_GROUPBOX,
                     {1815, 540, 5355, 3795}, kFrameId) != nullptr &&
@@ -20,7 +20,8 @@ bool AreasPage::Create() {
          AddControl("LISTBOX", "",
                     WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT |
                         LBS_NOTIFY,
-                    {1935, 1800, 5115, 2415}, kDriveListId, WS_EX_CLIENTEDGE) != nullptr;
+                    {1935, 1800, 5115, 2415}, kDriveListId, WS_EX_CLIENTEDGE) != nullptr &&
+         AddButtons("Next >");
 }
 
 void AreasPage::InitForm(const std::vector<std::string>& entries) {
@@ -36,22 +37,14 @@ std::vector<std::string> AreasPage::SelectedEntries() const {
   std::vector<std::string> entries;
   const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
-    if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(i), 0) <= 0) continue;
-    const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
-    if (length < 0) continue;
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    const LRESULT copied =
-        SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-    entries.push_back(text);
+    if (SendMessageA(list, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) {
+      entries.push_back(ui::ListText(list, static_cast<int>(i)));
+    }
   }
   return entries;
 }
 
-void AreasPage::OnBack() {
-  Hide();
-  wizard_->typesPage_->Show();
-}
+void AreasPage::OnBack() { wizard_->GoTo(this, wizard_->typesPage_.get()); }
 
 void AreasPage::OnForward() {
   if (SendMessageA(Control(kDriveListId), LB_GETSELCOUNT, 0, 0) <= 0) {
@@ -59,8 +52,7 @@ void AreasPage::OnForward() {
     return;
   }
   wizard_->summaryPage_->InitForm();
-  Hide();
-  wizard_->summaryPage_->Show();
+  wizard_->GoTo(this, wizard_->summaryPage_.get());
 }
 
 }  // namespace quorbix

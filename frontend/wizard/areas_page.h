@@ -26,6 +26,7 @@ class AreasPage : public WizardPage {
   std::vector<std::string> SelectedEntries() const;
 
  private:
+  HWND FirstFocus() const override { return Control(kDriveListId); }
   void OnBack() override;
   void OnForward() override;
 };

@@ -17,7 +17,7 @@ int32_t DocumentTypeMask(bool documents, bool text, bool html) {
 }
 
 bool DocumentTypesPage::Create() {
-  if (!CreatePage("QuorbixWizardTypes", "Create Index", "Next >")) return false;
+  if (!CreatePage("QuorbixWizardTypes", "Create Index")) return false;
   const DWORD checkStyle = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
   return AddLabel("Create index", {1815, 120, 5355, 375}, kHeadingId, true) != nullptr &&
          AddLabel("Check document type to include in your searchindex.", {1815, 540, 5355, 255},
@@ -36,7 +36,8 @@ bool DocumentTypesPage::Create() {
              "It is not possible to index documents unless Microsoft Word is installed in "
              "this version. Choose only .txt and/or .html documents if word is not "
              "installed.",
-             {1935, 2640, 5115, 1575}, kWarningId) != nullptr;
+             {1935, 2640, 5115, 1575}, kWarningId) != nullptr &&
+         AddButtons("Next >");
 }
 
 void DocumentTypesPage::InitForm() {
@@ -66,8 +67,7 @@ void DocumentTypesPage::OnForward() {
     return;
   }
   wizard_->selectedDocumentTypes_ = mask;
-  Hide();
-  wizard_->areasPage_->Show();
+  wizard_->GoTo(this, wizard_->areasPage_.get());
 }
 
 }  // namespace quorbix

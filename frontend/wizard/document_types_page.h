@@ -35,6 +35,7 @@ class DocumentTypesPage : public WizardPage {
  private:
   bool IsChecked(int id) const;
 
+  HWND FirstFocus() const override { return Control(kDocumentsId); }
   void OnBack() override;
   void OnForward() override;
 };

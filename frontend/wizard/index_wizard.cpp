@@ -17,12 +17,14 @@ IndexWizard::~IndexWizard() {
   typesPage_.reset();
   if (textFont_ != nullptr) DeleteObject(textFont_);
   if (headingFont_ != nullptr) DeleteObject(headingFont_);
+  if (bannerFont_ != nullptr) DeleteObject(bannerFont_);
 }
 
 bool IndexWizard::CreatePages() {
   if (typesPage_ && areasPage_ && summaryPage_) return true;
   if (textFont_ == nullptr) textFont_ = ui::CreateUiFont("MS Sans Serif", 8.25);
   if (headingFont_ == nullptr) headingFont_ = ui::CreateUiFont("Arial", 12, true);
+  if (bannerFont_ == nullptr) bannerFont_ = ui::CreateUiFont("Arial", 16, true);
   if (!typesPage_) {
     auto page = std::make_unique<DocumentTypesPage>(this);
     if (!page->Create()) return false;
@@ -47,8 +49,13 @@ bool IndexWizard::Start() {
   areasPage_->InitForm(DriveEntries(listDrives_()));
   areasPage_->Hide();
   summaryPage_->Hide();
-  typesPage_->Show();
+  typesPage_->Enter(nullptr);
   return true;
+}
+
+void IndexWizard::GoTo(WizardPage* from, WizardPage* to) {
+  to->Enter(from);
+  from->Hide();
 }
 
 void IndexWizard::ShowFilesFound(int32_t n) {

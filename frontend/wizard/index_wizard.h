@@ -60,6 +60,8 @@ class IndexWizard {
   bool CreatePages();
   // A message box of the wizard over owner, with the application's title.
   int ShowMessage(HWND owner, const char* text, UINT flags);
+  // Shows page to in the place of page from and hides from.
+  void GoTo(WizardPage* from, WizardPage* to);
 
   WizardHost* host_;
   int32_t selectedDocumentTypes_ = 0;
@@ -70,6 +72,7 @@ class IndexWizard {
   DriveSource listDrives_;
   HFONT textFont_ = nullptr;
   HFONT headingFont_ = nullptr;
+  HFONT bannerFont_ = nullptr;
 };
 
 }  // namespace quorbix

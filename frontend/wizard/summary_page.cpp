@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "frontend/main/failure_text.h"
 #include "frontend/wizard/areas_page.h"
 #include "frontend/wizard/document_types_page.h"
 #include "frontend/wizard/drive_list.h"
@@ -31,7 +32,7 @@ std::string BuildSummaryText(const std::vector<std::string>& typeCaptions,
 }
 
 bool SummaryPage::Create() {
-  if (!CreatePage("QuorbixWizardSummary", "Quorbix ready to index", "Start")) return false;
+  if (!CreatePage("QuorbixWizardSummary", "Quorbix ready to index")) return false;
   return AddLabel("Indexing parameters selected", {1815, 120, 5355, 375}, kHeadingId, true) !=
              nullptr &&
          AddControl(
@@ -44,7 +45,7 @@ bool SummaryPage::Create() {
          AddLabel("0", {5310, 3495, 1860, 255}, kFoundFilesId) != nullptr &&
          AddLabel("Number of documents indexed so far:", {1815, 3810, 3375, 255},
                   kCompiledLabelId) != nullptr &&
-         AddLabel("0", {5310, 3810, 1860, 255}, kCompiledFilesId) != nullptr;
+         AddLabel("0", {5310, 3810, 1860, 255}, kCompiledFilesId) != nullptr && AddButtons("Start");
 }
 
 void SummaryPage::InitForm() {
@@ -55,6 +56,7 @@ void SummaryPage::InitForm() {
   SetWindowTextA(Control(kCancelId), "Cancel");
   SetCounter(kCompiledFilesId, 0);
   SetCounter(kFoundFilesId, 0);
+  finished_ = false;
 }
 
 void SummaryPage::SetCounter(int id, int32_t n) {
@@ -63,10 +65,7 @@ void SummaryPage::SetCounter(int id, int32_t n) {
   UpdateWindow(counter);
 }
 
-void SummaryPage::OnBack() {
-  Hide();
-  wizard_->areasPage_->Show();
-}
+void SummaryPage::OnBack() { wizard_->GoTo(this, wizard_->areasPage_.get()); }
 
 void SummaryPage::OnForward() {
   if (building_) return;
@@ -76,14 +75,26 @@ void SummaryPage::OnForward() {
     std::string root = RootOfEntry(entry);
     if (!root.empty()) roots.push_back(root);
   }
-  // An engine failure is the host's to report; either way the page ends finished.
   building_ = true;
-  wizard_->host_->RunIndex(wizard_->selectedDocumentTypes_, roots);
+  const HRESULT hr = wizard_->host_->RunIndex(wizard_->selectedDocumentTypes_, roots);
   building_ = false;
+  if (hr != S_OK) {
+    ShowFailure(hr);
+    return;
+  }
+  finished_ = true;
   HWND finish = Control(kCancelId);
   SetWindowTextA(finish, "Finish");
   EnableWindow(finish, TRUE);
   SetFocus(finish);
+}
+
+void SummaryPage::ShowFailure(HRESULT hr) {
+  wizard_->ShowMessage(Handle(), IndexFailureMessage(hr, IndexFolder()).c_str(),
+                       MB_OK | MB_ICONSTOP);
+  // Not finished: the user may go back, start again or leave.
+  for (int id : {kBackId, kForwardId, kCancelId}) EnableWindow(Control(id), TRUE);
+  SetFocus(Control(kForwardId));
 }
 
 void SummaryPage::OnCloseBox() {

@@ -37,12 +37,17 @@ class SummaryPage : public WizardPage {
 
  private:
   void SetCounter(int id, int32_t n);
+  // Tells the user why the build gave no new index and makes the page ready to start again.
+  void ShowFailure(HRESULT hr);
+
+  int PrimaryButton() const override { return finished_ ? kCancelId : kForwardId; }
 
   void OnBack() override;
   void OnForward() override;  // Start
   void OnCloseBox() override;
 
   bool building_ = false;
+  bool finished_ = false;  // the build succeeded: Cancel reads "Finish"
 };
 
 }  // namespace quorbix

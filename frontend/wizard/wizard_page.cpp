@@ -16,20 +16,20 @@ constexpr ui::TwipsRect kCancelPlace = {6075, 4455, 1095, 375};
 
 }  // namespace
 
-bool WizardPage::CreatePage(const char* className, const char* caption,
-                            const char* forwardCaption) {
+bool WizardPage::CreatePage(const char* className, const char* caption) {
   if (!CreateTopLevel(className, caption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, kPageWidth,
                       kPageHeight, nullptr)) {
     return false;
   }
-  // Image1: the decorative picture at the page's left.
-  return AddControl("STATIC", "", WS_VISIBLE | SS_GRAYRECT, kImagePlace, kImageId) != nullptr &&
-         AddControl("BUTTON", "< Back", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kBackPlace,
-                    kBackId) != nullptr &&
-         AddControl("BUTTON", forwardCaption, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                    kForwardPlace, kForwardId) != nullptr &&
-         AddControl("BUTTON", "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, kCancelPlace,
-                    kCancelId) != nullptr;
+  // Image1: the product's banner at the page's left, drawn as the main window draws its own.
+  return AddControl("STATIC", "", WS_VISIBLE | SS_OWNERDRAW, kImagePlace, kImageId) != nullptr;
+}
+
+bool WizardPage::AddButtons(const char* forwardCaption) {
+  const DWORD style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+  return AddControl("BUTTON", "< Back", style, kBackPlace, kBackId) != nullptr &&
+         AddControl("BUTTON", forwardCaption, style, kForwardPlace, kForwardId) != nullptr &&
+         AddControl("BUTTON", "Cancel", style, kCancelPlace, kCancelId) != nullptr;
 }
 
 HWND WizardPage::AddControl(const char* className, const char* text, DWORD style,
@@ -49,30 +49,75 @@ HWND WizardPage::AddLabel(const char* text, const ui::TwipsRect& place, int id, 
   return label;
 }
 
+void WizardPage::Enter(const WizardPage* from) {
+  if (from != nullptr && from->Handle() != nullptr) {
+    RECT place;
+    GetWindowRect(from->Handle(), &place);
+    MoveTo(place.left, place.top);
+  }
+  Show();
+  SetFocus(FirstFocus());
+}
+
 void WizardPage::LeaveWizard(bool focusQuery) {
   Hide();
   wizard_->host_->WizardClosed(focusQuery);
 }
 
+void WizardPage::Press(int id) {
+  if (!IsWindowEnabled(Control(id))) return;
+  switch (id) {
+    case kBackId:
+      OnBack();
+      break;
+    case kForwardId:
+      OnForward();
+      break;
+    case kCancelId:
+      OnCancel();
+      break;
+    default:
+      break;
+  }
+}
+
+int WizardPage::DefaultButton() const {
+  const HWND focus = GetFocus();
+  for (int id : {kBackId, kForwardId, kCancelId}) {
+    if (focus != nullptr && focus == Control(id)) return id;
+  }
+  return PrimaryButton();
+}
+
 LRESULT WizardPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-          case kBackId:
-            OnBack();
-            return 0;
-          case kForwardId:
-            OnForward();
-            return 0;
-          case kCancelId:
-            OnCancel();
-            return 0;
-          default:
-            break;
-        }
+      switch (LOWORD(wParam)) {
+        case kBackId:
+        case kForwardId:
+        case kCancelId:
+          if (HIWORD(wParam) == BN_CLICKED) Press(LOWORD(wParam));
+          return 0;
+        case IDOK:  // Enter when the dialog manager found no default button
+          Press(DefaultButton());
+          return 0;
+        case IDCANCEL:  // Esc
+          Press(kCancelId);
+          return 0;
+        default:
+          break;
       }
       break;
+    case DM_GETDEFID:
+      return MAKELRESULT(DefaultButton(), DC_HASDEFID);
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item != nullptr && item->CtlID == static_cast<UINT>(kImageId)) {
+        ui::DrawBanner(*item, wizard_->bannerFont_);
+        return TRUE;
+      }
+      break;
+    }
     case WM_CLOSE:
       // The close box leaves the wizard; the page itself lives on for the next run.
       OnCloseBox();

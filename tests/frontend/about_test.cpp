@@ -8,6 +8,7 @@
 
 #include "frontend/help/about_box.h"
 #include "frontend/main/ui_kit.h"
+#include "tests/frontend/pump.h"
 #include "tests/support/test_env.h"
 
 namespace quorbix {
@@ -17,28 +18,8 @@ constexpr char kUnavailable[] = "System Information Is Unavailable At This Time"
 constexpr char kToolKey[] = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 constexpr char kLocationKey[] = "SOFTWARE\\Microsoft\\Shared Tools Location";
 
-// Pumps this thread's messages, through the dialog manager of dialog when given, until done
-// says so or about two seconds have passed.
-template <typename Done>
-void PumpUntil(Done done, HWND dialog = nullptr) {
-  for (int round = 0; round < 200 && !done(); ++round) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (dialog != nullptr && IsWindow(dialog) && IsDialogMessageA(dialog, &msg)) continue;
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    if (!done()) Sleep(10);
-  }
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
+using testing::Pump;
+using testing::PumpUntil;
 
 // A scratch key under HKEY_CURRENT_USER that stands in for HKEY_LOCAL_MACHINE; removed with
 // its subkeys at the end.
@@ -223,7 +204,7 @@ TEST(AboutBoxTest, EnterAndEscapeCloseTheBox) {
     HWND focus = Control(box, c.focus);
     PostMessageA(focus, WM_KEYDOWN, c.key, 1);
     PostMessageA(focus, WM_KEYUP, c.key, 0xC0000001);
-    PumpUntil([&] { return !IsWindow(window); }, c.dialogLoop ? window : nullptr);
+    PumpUntil([&] { return !IsWindow(window); });
     EXPECT_FALSE(IsWindow(window)) << c.key << " " << c.focus << " " << c.dialogLoop;
   }
 }

@@ -10,6 +10,7 @@
 #include "frontend/help/help_texts.h"
 #include "frontend/help/help_window.h"
 #include "frontend/main/ui_kit.h"
+#include "tests/frontend/pump.h"
 
 namespace quorbix {
 namespace {
@@ -32,13 +33,7 @@ std::string Compose(const std::vector<std::string>& pieces) {
   return text;
 }
 
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
+using testing::Pump;
 
 HWND Label(const HelpWindow& help, int id) { return GetDlgItem(help.Handle(), id); }
 
@@ -198,7 +193,7 @@ TEST(HelpTextsTest, TopicTextsFollowTheirPieces) {
 
 TEST(HelpWindowTest, OpensSmallWithItsLabels) {
   HelpWindow help;
-  help.Open(nullptr, 40, 50);
+  help.Open(40, 50);
   Pump();
   ASSERT_NE(help.Handle(), nullptr);
   EXPECT_TRUE(help.IsShown());
@@ -255,7 +250,7 @@ TEST(HelpWindowTest, OpensSmallWithItsLabels) {
 
 TEST(HelpWindowTest, LabelsHaveTheirFontsColoursAndTooltips) {
   HelpWindow help;
-  help.Open(nullptr, 0, 0);
+  help.Open(0, 0);
   Pump();
   ASSERT_NE(help.Handle(), nullptr);
 
@@ -328,7 +323,7 @@ TEST(HelpWindowTest, LabelsHaveTheirFontsColoursAndTooltips) {
 
 TEST(HelpWindowTest, TopicClickEnlargesAndShowsOnlyThatTopic) {
   HelpWindow help;
-  help.Open(nullptr, 0, 0);
+  help.Open(0, 0);
   Pump();
   ASSERT_NE(help.Handle(), nullptr);
   // Going through the topics in turn, each one replaces the one before.
@@ -358,7 +353,7 @@ TEST(HelpWindowTest, TopicClickEnlargesAndShowsOnlyThatTopic) {
 
 TEST(HelpWindowTest, CloseHelpHidesAndTheNextOpeningKeepsSizeAndTopic) {
   HelpWindow help;
-  help.Open(nullptr, 10, 20);
+  help.Open(10, 20);
   Pump();
   ASSERT_NE(help.Handle(), nullptr);
   HWND window = help.Handle();
@@ -367,7 +362,7 @@ TEST(HelpWindowTest, CloseHelpHidesAndTheNextOpeningKeepsSizeAndTopic) {
   EXPECT_TRUE(IsWindow(window));
   EXPECT_FALSE(help.IsShown());
 
-  help.Open(nullptr, 70, 80);
+  help.Open(70, 80);
   Pump();
   EXPECT_EQ(help.Handle(), window);
   EXPECT_TRUE(help.IsShown());
@@ -378,12 +373,12 @@ TEST(HelpWindowTest, CloseHelpHidesAndTheNextOpeningKeepsSizeAndTopic) {
 
 TEST(HelpWindowTest, OpeningTwiceMovesToTheNewCornerAndKeepsTheTopic) {
   HelpWindow help;
-  help.Open(nullptr, 10, 20);
+  help.Open(10, 20);
   Pump();
   ASSERT_NE(help.Handle(), nullptr);
   HWND window = help.Handle();
   Click(Label(help, HelpWindow::kDocLink));
-  help.Open(nullptr, 130, 140);
+  help.Open(130, 140);
   Pump();
   EXPECT_EQ(help.Handle(), window);
   EXPECT_EQ(Corner(help).x, 130);
@@ -393,7 +388,7 @@ TEST(HelpWindowTest, OpeningTwiceMovesToTheNewCornerAndKeepsTheTopic) {
 
 TEST(HelpWindowTest, CloseBoxDiscardsTheWindowAndTheNextOpeningIsSmall) {
   HelpWindow help;
-  help.Open(nullptr, 0, 0);
+  help.Open(0, 0);
   Pump();
   ASSERT_NE(help.Handle(), nullptr);
   HWND window = help.Handle();
@@ -403,7 +398,7 @@ TEST(HelpWindowTest, CloseBoxDiscardsTheWindowAndTheNextOpeningIsSmall) {
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(help.Handle(), nullptr);
 
-  help.Open(nullptr, 30, 30);
+  help.Open(30, 30);
   Pump();
   ASSERT_NE(help.Handle(), nullptr);
   EXPECT_TRUE(help.IsShown());

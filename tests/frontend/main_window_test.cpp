@@ -21,11 +21,20 @@
 #include "frontend/main/main_window.h"
 #include "frontend/main/search_query.h"
 #include "frontend/main/ui_kit.h"
+#include "tests/frontend/pump.h"
 #include "tests/support/test_env.h"
 
 namespace quorbix {
+
+// Reaches the window's link set-up, to make it fail.
+class MainWindowTestPeer {
+ public:
+  static ResultLinks& Links(MainWindow& window) { return window.links_; }
+};
+
 namespace {
 
+using testing::Pump;
 using testing::ScopedIndexDirectory;
 using testing::ScopedTempDir;
 using testing::ScopedVariable;
@@ -78,6 +87,31 @@ TEST(SearchQueryTest, CountsPagesRoundingUp) {
   for (const auto& c : cases) EXPECT_EQ(PageCount(c.results), c.pages) << c.results;
 }
 
+TEST(SearchQueryTest, RefusesWhatTheEngineCannotHold) {
+  const std::string longest(255, 'w');
+  const std::string tooLong = "Abcdefghij" + std::string(246, 'x');  // 256 characters
+  std::string manyWords;
+  for (int i = 0; i < 65; ++i) manyWords += "w" + std::to_string(i) + "  ";
+  const struct {
+    std::string query;
+    const char* refusal;  // "" when the query fits
+  } cases[] = {
+      {"alpha beta", ""},
+      {longest + " " + longest, ""},
+      {manyWords.substr(0, manyWords.find("w64")), ""},  // 64 words, runs of spaces
+      {"alpha " + tooLong,
+       "The search word 'Abcdefghijxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' is too long: it has 256 "
+       "characters, and a search word may have at most 255."},
+      {manyWords,
+       "The search has 65 words, and a search may have at most 64. Please leave some of them "
+       "out."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query.substr(0, 30));
+    EXPECT_EQ(QueryRefusal(c.query), c.refusal);
+  }
+}
+
 TEST(HistoryRingTest, StepsAndLoadOrder) {
   EXPECT_EQ(NextHistoryStep(0, 0).slot, 0);
   EXPECT_EQ(NextHistoryStep(49, 0).slot, 49);
@@ -128,17 +162,6 @@ struct Recorder {
     return platform;
   }
 };
-
-void Pump() {
-  MSG msg;
-  for (int round = 0; round < 3; ++round) {
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    Sleep(10);
-  }
-}
 
 int WidthPixels(HWND window) {
   RECT r;
@@ -660,6 +683,16 @@ TEST_F(MainWindowTest, MenuOpensHelpAtTheWindowsCornerAndTheAboutBox) {
   EXPECT_TRUE(Visible(about));
   EXPECT_TRUE(window_->IsShown());  // neither is modal
   EXPECT_TRUE(IsWindowEnabled(window));
+
+  // Neither is owned, so the main window can come in front of both.
+  EXPECT_EQ(GetWindow(help, GW_OWNER), nullptr);
+  EXPECT_EQ(GetWindow(about, GW_OWNER), nullptr);
+  BringWindowToTop(window);
+  for (HWND above = GetWindow(window, GW_HWNDPREV); above != nullptr;
+       above = GetWindow(above, GW_HWNDPREV)) {
+    EXPECT_NE(above, help);
+    EXPECT_NE(above, about);
+  }
 }
 
 TEST_F(MainWindowTest, EventSinkReceivesTheBuildProgress) {
@@ -693,6 +726,159 @@ TEST_F(MainWindowTest, EventSinkReceivesTheBuildProgress) {
   EXPECT_EQ(events.size(), seen);
   sink->Release();
   engine->Release();
+}
+
+TEST_F(MainWindowTest, OverLongQueriesAreRefusedWithTheirReason) {
+  Open();
+  std::string manyWords;
+  for (int i = 0; i < 70; ++i) manyWords += "alpha ";
+  const struct {
+    std::string query;
+    const char* says;
+  } cases[] = {
+      {"alpha " + std::string(300, 'q'), "is too long: it has 300 characters"},
+      {std::string(100000, 'z'), "is too long: it has 100000 characters"},
+      {manyWords, "The search has 70 words"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    recorder_.boxes.clear();
+    Search(c.query);
+    ASSERT_EQ(recorder_.boxes.size(), 1u);
+    EXPECT_NE(recorder_.boxes[0].text.find(c.says), std::string::npos) << recorder_.boxes[0].text;
+    EXPECT_EQ(recorder_.boxes[0].title, "Search error");
+    EXPECT_FALSE(Visible(C(kFrame2)));  // no suggestions for a word nobody typed
+    EXPECT_EQ(SendMessageA(C(kListAltWords), LB_GETCOUNT, 0, 0), 0);
+  }
+  EXPECT_TRUE(ListItems(C(kHistoryList)).empty());
+  // The longest word the engine can hold still goes to it and is named as missing.
+  recorder_.boxes.clear();
+  Search(std::string(255, 'q'));
+  EXPECT_TRUE(recorder_.boxes.empty());
+  EXPECT_EQ(ui::WindowText(C(kLblWordNotFound)), "Unable to find: '" + std::string(255, 'q') + "'");
+}
+
+TEST_F(MainWindowTest, ThousandsOfProposalsListTheFirstFewHundredAndCountTheRest) {
+  ScopedIndexDirectory ownIndex;
+  ScopedTempDir words;
+  std::string text;
+  for (int i = 0; i < 1200; ++i) text += "pqr" + std::to_string(1000 + i) + " ";
+  ASSERT_TRUE(testing::WriteFileBytes(words.File("words.txt"), text));
+  ASSERT_EQ(BuildIndex(words.Path()), S_OK);
+  Open();
+  Search("pqrzz");
+  const std::vector<std::string> listed = ListItems(C(kListAltWords));
+  ASSERT_EQ(listed.size(), 300u);
+  EXPECT_EQ(listed.front(), "pqr1000");
+  EXPECT_EQ(listed.back(), "pqr1299");
+  EXPECT_TRUE(Visible(C(kLblMoreWords)));
+  EXPECT_EQ(ui::WindowText(C(kLblMoreWords)), "... and 900 more words that begin with 'pqr'");
+
+  Search("zzq");  // no proposals: nothing more to count
+  EXPECT_FALSE(Visible(C(kLblMoreWords)));
+  Search("pqrzz");
+  Search("pqr1000");  // found: the whole panel goes
+  EXPECT_FALSE(Visible(C(kFrame2)));
+  EXPECT_FALSE(Visible(C(kLblMoreWords)));
+}
+
+TEST_F(MainWindowTest, AFailedPageWriteLeavesTheViewEmpty) {
+  Open();
+  Search("alpha");
+  ASSERT_NE(ViewText().find("Documents found : 61"), std::string::npos);
+  // The result file is held open without sharing, so the next page cannot be written.
+  HANDLE held = CreateFileA(window_->ResultFile().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Search("delta");
+  EXPECT_EQ(ViewText(), "");
+  EXPECT_TRUE(recorder_.boxes.empty());
+  CloseHandle(held);
+}
+
+TEST_F(MainWindowTest, LinkTextComesWholeAtAnyLength) {
+  Open();
+  HWND view = C(kRtfResult);
+  std::string text = "x ";
+  for (int i = 0; text.size() < 700; ++i) text += static_cast<char>('a' + i % 26);
+  SetWindowTextA(view, text.c_str());
+  for (LONG length : {0, 10, 259, 260, 300, 650}) {
+    SCOPED_TRACE(length);
+    std::string link;
+    ASSERT_EQ(window_->GetLinkText(view, 2, 2 + length, &link), S_OK);
+    EXPECT_EQ(link, text.substr(2, static_cast<size_t>(length)));
+  }
+
+  // A pressed link of more than 259 characters reaches the shell whole.
+  const std::string path = "file://C:/" + std::string(280, 'd') + "/report.txt";
+  SetWindowTextA(view, ("see <" + path + "> here").c_str());
+  POINT at;
+  CHARRANGE range;
+  ASSERT_TRUE(FirstLinkPoint(view, &at, &range));
+  Press(view, WM_LBUTTONDOWN, WM_LBUTTONUP, at);
+  ASSERT_EQ(recorder_.opened.size(), 1u);
+  EXPECT_EQ(recorder_.opened[0], path);
+}
+
+TEST_F(MainWindowTest, PagingControlsAndTheHiddenResultsStayOutOfReach) {
+  Open();
+  HWND window = window_->Handle();
+  // Before any search there is no page to choose, also in a window made wide.
+  EXPECT_FALSE(Visible(C(kResultSlider)));
+  EXPECT_FALSE(Visible(C(kLblSliderHelp)));
+  EXPECT_EQ(HeightPixels(C(kRtfResult)), ui::TwipsToPixelsY(7255));
+  // Tab in the narrow window stays with the controls in view.
+  auto tabReaches = [&](MainControl id) {
+    HWND first = C(kTxtWords);
+    HWND control = first;
+    for (int i = 0; i < 20; ++i) {
+      control = GetNextDlgTabItem(window, control, FALSE);
+      if (control == C(id)) return true;
+      if (control == first || control == nullptr) break;
+    }
+    return false;
+  };
+  EXPECT_TRUE(tabReaches(kCmdSearch));
+  EXPECT_FALSE(tabReaches(kRtfResult));
+  window_->SetWidthTwips(12100);
+  EXPECT_FALSE(Visible(C(kResultSlider)));
+  EXPECT_FALSE(Visible(C(kLblSliderHelp)));
+  EXPECT_TRUE(tabReaches(kRtfResult));
+  EXPECT_FALSE(tabReaches(kResultSlider));  // hidden
+  Search("alpha");
+  EXPECT_TRUE(Visible(C(kResultSlider)));
+  EXPECT_TRUE(tabReaches(kResultSlider));
+  window_->SetWidthTwips(4400);
+  EXPECT_FALSE(tabReaches(kRtfResult));
+  EXPECT_FALSE(tabReaches(kResultSlider));
+}
+
+TEST_F(MainWindowTest, ALinkSetUpThatFailsEndsTheProgram) {
+  window_ = std::make_unique<MainWindow>(recorder_.Platform(), historyKey_);
+  // Links already installed elsewhere: the window's own set-up is refused.
+  HWND frame =
+      CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  HWND view =
+      CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 5, 5, frame, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(MainWindowTestPeer::Links(*window_).Install(frame, view, nullptr));
+  EXPECT_FALSE(window_->Load());
+  ASSERT_EQ(recorder_.boxes.size(), 1u);
+  EXPECT_NE(recorder_.boxes[0].text.find("Preparing the result links failed"), std::string::npos)
+      << recorder_.boxes[0].text;
+  EXPECT_EQ(recorder_.ended, std::vector<int>{1});
+  window_.reset();
+  DestroyWindow(frame);
+}
+
+TEST_F(MainWindowTest, AFailedBuildKeepsTheProgramRunning) {
+  Open();
+  {
+    // An index folder that cannot be made: the new index cannot be saved.
+    ScopedVariable noFolder("windir", "C:\\no\\such\\quorbix\\folder");
+    EXPECT_NE(window_->RunIndex(1, {documents_->Path()}), S_OK);
+  }
+  EXPECT_TRUE(recorder_.ended.empty());
+  EXPECT_TRUE(recorder_.boxes.empty());  // the wizard tells the user
 }
 
 }  // namespace

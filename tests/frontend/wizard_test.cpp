@@ -6,13 +6,17 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/hresult.h"
 #include "frontend/main/ui_kit.h"
+#include "frontend/main/failure_text.h"
 #include "frontend/wizard/areas_page.h"
 #include "frontend/wizard/document_types_page.h"
 #include "frontend/wizard/drive_list.h"
 #include "frontend/wizard/index_wizard.h"
 #include "frontend/wizard/summary_page.h"
 #include "gtest/gtest.h"
+#include "tests/frontend/pump.h"
+#include "tests/support/test_env.h"
 
 namespace quorbix {
 
@@ -64,13 +68,14 @@ class FakeHost : public WizardHost {
   HRESULT RunIndex(int32_t mask, const std::vector<std::string>& roots) override {
     runs.push_back({mask, roots});
     if (duringRun) duringRun();
-    return S_OK;
+    return result;
   }
   void WizardClosed(bool focusQuery) override { closed.push_back(focusQuery); }
 
   std::vector<Run> runs;
   std::vector<bool> closed;
   std::function<void()> duringRun;
+  HRESULT result = S_OK;  // what the build returns
 };
 
 std::string Text(HWND page, int id) { return ui::WindowText(GetDlgItem(page, id)); }
@@ -504,6 +509,183 @@ TEST_F(WizardTest, LeavingTheWizardHidesThePageAndTellsTheHost) {
     EXPECT_TRUE(IsWindow(page));  // the page stays for the next run
   }
   EXPECT_TRUE(host_.runs.empty());
+}
+
+TEST_F(WizardTest, FailedBuildIsToldInPlainWordsAndTheWizardStaysReady) {
+  testing::ScopedVariable windir("windir", "C:\\Quorbix Test Windows");
+  const struct {
+    HRESULT result;
+    const char* says;
+  } cases[] = {
+      {E_ENGINE_WRITE, "could not be saved in the folder C:\\Quorbix Test Windows\\."},
+      {S_FALSE, "could not be saved in the folder C:\\Quorbix Test Windows\\."},
+      {E_ENGINE_BUSY, "Another index build is running"},
+      {E_OUTOFMEMORY, "The index could not be built: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    ASSERT_TRUE(wizard_.Start());
+    GoToSummary({0});
+    messages_.clear();
+    host_.result = c.result;
+    Click(summary_, WizardPage::kForwardId);
+    ASSERT_EQ(1u, messages_.size());
+    EXPECT_NE(std::string::npos, messages_[0].text.find(c.says)) << messages_[0].text;
+    EXPECT_NE(std::string::npos, messages_[0].text.find("The index you had before is kept."));
+    EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONSTOP), messages_[0].flags);
+    EXPECT_EQ(summary_, messages_[0].owner);
+    // Never shown as a success: no "Finish", and the user may start again or go back.
+    EXPECT_TRUE(Shown(summary_));
+    EXPECT_EQ("Cancel", Text(summary_, WizardPage::kCancelId));
+    for (int id : {WizardPage::kBackId, WizardPage::kForwardId, WizardPage::kCancelId}) {
+      EXPECT_TRUE(Enabled(summary_, id)) << id;
+    }
+    EXPECT_TRUE(host_.closed.empty());
+  }
+  EXPECT_NE(std::string::npos, IndexFailureMessage(E_OUTOFMEMORY, "C:\\W\\").find("0x8007000E"));
+
+  // Started again after the failure, the build succeeds and the page finishes.
+  messages_.clear();
+  host_.result = S_OK;
+  Click(summary_, WizardPage::kForwardId);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ("Finish", Text(summary_, WizardPage::kCancelId));
+}
+
+// The controls that Tab visits from the page's first focus, in order, until it comes back.
+std::vector<int> TabOrder(HWND page) {
+  std::vector<int> order;
+  HWND first = GetFocus();
+  HWND control = first;
+  do {
+    order.push_back(GetDlgCtrlID(control));
+    control = GetNextDlgTabItem(page, control, FALSE);
+  } while (control != nullptr && control != first && order.size() < 20);
+  return order;
+}
+
+void PressKey(WPARAM key) {
+  HWND focus = GetFocus();
+  PostMessageA(focus, WM_KEYDOWN, key, 1);
+  PostMessageA(focus, WM_KEYUP, key, 0xC0000001);
+  testing::Pump();
+}
+
+TEST_F(WizardTest, EveryPageStartsWithItsFirstControlAndTabsInReadingOrder) {
+  using Ids = std::vector<int>;
+  constexpr int kBack = WizardPage::kBackId, kForward = WizardPage::kForwardId,
+                kCancel = WizardPage::kCancelId;
+  testing::Pump();
+  ASSERT_EQ(GetDlgItem(types_, DocumentTypesPage::kDocumentsId), GetFocus());
+  EXPECT_EQ((Ids{DocumentTypesPage::kDocumentsId, DocumentTypesPage::kTextId,
+                 DocumentTypesPage::kHtmlId, kBack, kForward, kCancel}),
+            TabOrder(types_));
+
+  PressKey(VK_RETURN);  // on a check box: the page's Next
+  ASSERT_TRUE(Shown(areas_));
+  EXPECT_FALSE(Shown(types_));
+  ASSERT_EQ(DriveList(areas_), GetFocus());
+  EXPECT_EQ((Ids{AreasPage::kDriveListId, kBack, kForward, kCancel}), TabOrder(areas_));
+
+  PressKey(VK_RETURN);  // nothing selected: the page's own message, and it stays
+  ASSERT_EQ(1u, messages_.size());
+  EXPECT_EQ("Please select at least one area for indexing", messages_[0].text);
+  Select(areas_, {1});
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(Shown(summary_));
+  ASSERT_EQ(GetDlgItem(summary_, kForward), GetFocus());
+  EXPECT_EQ((Ids{kForward, kCancel, SummaryPage::kParamsId, kBack}), TabOrder(summary_));
+
+  // Enter on a focused button presses that button; Esc is Cancel.
+  SetFocus(GetDlgItem(summary_, kBack));
+  PressKey(VK_RETURN);
+  ASSERT_TRUE(Shown(areas_));
+  EXPECT_FALSE(Shown(summary_));
+  PressKey(VK_ESCAPE);
+  EXPECT_FALSE(Shown(areas_));
+  EXPECT_EQ(std::vector<bool>({false}), host_.closed);
+
+  // Enter on the finished summary page is Finish.
+  ASSERT_TRUE(wizard_.Start());
+  GoToSummary({0});
+  testing::Pump();
+  PressKey(VK_RETURN);
+  ASSERT_EQ(1u, host_.runs.size());
+  EXPECT_EQ("Finish", Text(summary_, WizardPage::kCancelId));
+  EXPECT_EQ(GetDlgItem(summary_, kCancel), GetFocus());
+  host_.closed.clear();
+  SetFocus(summary_);  // on no button: Enter presses the page's primary one
+  PressKey(VK_RETURN);
+  EXPECT_EQ(std::vector<bool>({false}), host_.closed);
+  EXPECT_EQ(1u, host_.runs.size());
+}
+
+POINT Corner(HWND page) {
+  RECT r;
+  GetWindowRect(page, &r);
+  return {r.left, r.top};
+}
+
+TEST_F(WizardTest, EveryPageShowsWhereThePageBeforeItWas) {
+  SetWindowPos(types_, nullptr, 150, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  Click(types_, WizardPage::kForwardId);
+  EXPECT_EQ(150, Corner(areas_).x);
+  EXPECT_EQ(90, Corner(areas_).y);
+  SetWindowPos(areas_, nullptr, 210, 130, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  Select(areas_, {0});
+  Click(areas_, WizardPage::kForwardId);
+  EXPECT_EQ(210, Corner(summary_).x);
+  EXPECT_EQ(130, Corner(summary_).y);
+  Click(summary_, WizardPage::kBackId);
+  Click(areas_, WizardPage::kBackId);
+  EXPECT_EQ(210, Corner(types_).x);
+  EXPECT_EQ(130, Corner(types_).y);
+}
+
+// The pixels of the leftmost column of a picture drawn by draw into a white bitmap.
+std::vector<COLORREF> FirstColumn(int width, int height,
+                                  const std::function<void(const DRAWITEMSTRUCT&)>& draw) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT area = {0, 0, width, height};
+  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DRAWITEMSTRUCT item = {};
+  item.CtlType = ODT_STATIC;
+  item.CtlID = WizardPage::kImageId;
+  item.itemAction = ODA_DRAWENTIRE;
+  item.hDC = dc;
+  item.rcItem = area;
+  draw(item);
+  std::vector<COLORREF> column;
+  for (int y = 0; y < height; ++y) column.push_back(GetPixel(dc, 0, y));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return column;
+}
+
+TEST_F(WizardTest, EveryPageDrawsTheProductsBanner) {
+  HFONT font = ui::CreateUiFont("Arial", 16, true);
+  for (HWND page : {types_, areas_, summary_}) {
+    HWND picture = GetDlgItem(page, WizardPage::kImageId);
+    ASSERT_NE(nullptr, picture);
+    EXPECT_EQ(SS_OWNERDRAW, GetWindowLongA(picture, GWL_STYLE) & SS_TYPEMASK);
+    RECT place;
+    GetClientRect(picture, &place);
+    const std::vector<COLORREF> banner = FirstColumn(
+        place.right, place.bottom, [&](const DRAWITEMSTRUCT& item) { ui::DrawBanner(item, font); });
+    ASSERT_NE(RGB(255, 255, 255), banner.front());
+    EXPECT_EQ(banner, FirstColumn(place.right, place.bottom, [&](const DRAWITEMSTRUCT& item) {
+                DRAWITEMSTRUCT sent = item;
+                sent.hwndItem = picture;
+                SendMessageA(page, WM_DRAWITEM, WizardPage::kImageId,
+                             reinterpret_cast<LPARAM>(&sent));
+              }));
+  }
+  DeleteObject(font);
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+// The words the front end shows for a failure: the engine's own codes in plain
+// language, the system's description for the rest, and what a failed index
+// build means to the user.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace quorbix {
+
+// The description of hr as the engine or the system words it, followed by its code.
+std::string FailureDescription(HRESULT hr);
+
+// The folder that holds the index: "windir" with a backslash appended when missing, else
+// "c:\" (the engine's own rule, read in this process as the engine reads it).
+std::string IndexFolder();
+
+// What the user is told when index returned hr (anything but S_OK): why the build did not
+// give a new index, and that the saved one is kept. indexFolder is named when the index
+// could not be written there.
+std::string IndexFailureMessage(HRESULT hr, const std::string& indexFolder);
+
+}  // namespace quorbix
