@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include "frontend/main/program_version.h"
+
 namespace quorbix {
 
 namespace {
@@ -143,7 +145,7 @@ bool AboutBox::Load(HWND centreOver) {
        titleFont_},
       {kVersionLabel,
        "STATIC",
-       "Version : 1.3.0000",
+       QUORBIX_ABOUT_VERSION_TEXT,
        SS_LEFT | SS_NOPREFIX,
        {1050, 780, 3885, 225},
        defaultFont},
