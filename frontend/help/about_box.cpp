@@ -1,6 +1,5 @@
 #include "frontend/help/about_box.h"
 
-#include <commctrl.h>
 #include <shellapi.h>
 
 #include "frontend/main/program_version.h"
@@ -21,7 +20,6 @@ constexpr char kToolFile[] = "\\MSINFO32.EXE";
 // HKEY_LOCAL_MACHINE for every user without administrator rights.
 constexpr REGSAM kKeyAccess = KEY_READ;
 constexpr DWORD kValueBufferSize = 1024;
-constexpr UINT_PTR kButtonSubclassId = 1;
 
 constexpr char kDescription[] =
     "Quorbix PC Search light is your personal harddisk search engine.  Visit"
@@ -30,11 +28,9 @@ constexpr char kDescription[] =
     " for updates and to find out more about using this searchengine on your fileserver or "
     "intranet.";
 
-enum class KeyValue { kMissing, kNotString, kString };
+}  // namespace
 
-// Reads one registry value: kMissing when the key cannot be opened or the value not be read
-// into 1,024 bytes, kNotString when it is there but of another type than REG_SZ.
-KeyValue ReadKeyValue(HKEY root, const char* keyName, const char* valueName, std::string* text) {
+KeyValue GetKeyValue(HKEY root, const char* keyName, const char* valueName, std::string* text) {
   text->clear();
   HKEY key = nullptr;
   if (RegOpenKeyExA(root, keyName, 0, kKeyAccess, &key) != ERROR_SUCCESS) {
@@ -53,6 +49,8 @@ KeyValue ReadKeyValue(HKEY root, const char* keyName, const char* valueName, std
   text->assign(buffer, length);
   return KeyValue::kString;
 }
+
+namespace {
 
 bool FileExists(const std::string& path) {
   WIN32_FIND_DATAA found;
@@ -78,12 +76,6 @@ void DrawLine(HDC dc, COLORREF color, int widthPixels, int fromX, int toX, int y
 
 }  // namespace
 
-bool GetKeyValue(HKEY root, const char* keyName, const char* valueName, std::string* text) {
-  if (ReadKeyValue(root, keyName, valueName, text) == KeyValue::kString) return true;
-  text->clear();
-  return false;
-}
-
 AboutBox::~AboutBox() {
   if (Handle() != nullptr) DestroyWindow(Handle());
   OnDestroyed();
@@ -92,7 +84,7 @@ AboutBox::~AboutBox() {
 void AboutBox::Open(HWND centreOver) {
   if (Handle() == nullptr && !Load(centreOver)) return;
   Show();
-  SetFocus(lastFocus_ != nullptr ? lastFocus_ : GetDlgItem(Handle(), kOkButton));
+  SetFocus(lastFocus_ != nullptr ? lastFocus_ : Control(kOkButton));
 }
 
 bool AboutBox::StartProgram(const std::string& path) {
@@ -115,7 +107,7 @@ bool AboutBox::Load(HWND centreOver) {
   titleFont_ = ui::CreateUiFont("Arial", 9.75, true);
   HFONT defaultFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 
-  struct Control {
+  struct ControlLayout {
     int id;
     const char* className;
     const char* text;
@@ -123,7 +115,7 @@ bool AboutBox::Load(HWND centreOver) {
     ui::TwipsRect place;
     HFONT font;
   };
-  const Control controls[] = {
+  const ControlLayout controls[] = {
       {kOkButton,
        "BUTTON",
        "OK",
@@ -162,7 +154,7 @@ bool AboutBox::Load(HWND centreOver) {
        {255, 2625, 3870, 585},
        defaultFont},
   };
-  for (const Control& control_info : controls) {
+  for (const ControlLayout& control_info : controls) {
     HWND control =
         ui::CreateControl(Handle(), control_info.className, control_info.text,
                           WS_VISIBLE | control_info.style, control_info.place, control_info.id);
@@ -171,20 +163,12 @@ bool AboutBox::Load(HWND centreOver) {
       SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(control_info.font), FALSE);
     }
   }
-  SendDlgItemMessageA(Handle(), kIcon, STM_SETICON, reinterpret_cast<WPARAM>(ApplicationIcon()), 0);
-  // Without a dialog manager in the message loop the buttons take Enter, Esc, Tab and Alt+S.
-  for (int id : {kOkButton, kSysInfoButton}) {
-    SetWindowSubclass(GetDlgItem(Handle(), id), ButtonProc, kButtonSubclassId,
-                      reinterpret_cast<DWORD_PTR>(this));
-  }
+  SendMessageA(Control(kIcon), STM_SETICON, reinterpret_cast<WPARAM>(ApplicationIcon()), 0);
 
   // The layout gives the client area; the frame comes on top of it.
-  RECT outer;
-  RECT client;
-  GetWindowRect(Handle(), &outer);
-  GetClientRect(Handle(), &client);
-  int width = ui::TwipsToPixelsX(kClientWidthTwips) + (outer.right - outer.left) - client.right;
-  int height = ui::TwipsToPixelsY(kClientHeightTwips) + (outer.bottom - outer.top) - client.bottom;
+  const SIZE frame = FrameSize();
+  const int width = ui::TwipsToPixelsX(kClientWidthTwips) + frame.cx;
+  const int height = ui::TwipsToPixelsY(kClientHeightTwips) + frame.cy;
   RECT area;
   if (centreOver != nullptr) {
     GetWindowRect(centreOver, &area);
@@ -210,12 +194,12 @@ void AboutBox::Paint() {
 void AboutBox::StartSysInfo() {
   std::string toolPath;
   bool started = false;
-  KeyValue path = ReadKeyValue(SysInfoRoot(), kToolKey, "PATH", &toolPath);
+  const KeyValue path = GetKeyValue(SysInfoRoot(), kToolKey, "PATH", &toolPath);
   if (path == KeyValue::kString) {
     started = StartProgram(toolPath);
   } else if (path == KeyValue::kMissing) {
     std::string folder;
-    if (ReadKeyValue(SysInfoRoot(), kToolLocationKey, "MSINFO", &folder) == KeyValue::kString) {
+    if (GetKeyValue(SysInfoRoot(), kToolLocationKey, "MSINFO", &folder) == KeyValue::kString) {
       toolPath = folder + kToolFile;
       started = FileExists(toolPath) && StartProgram(toolPath);
     }
@@ -252,20 +236,14 @@ LRESULT AboutBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED) OnCommand(LOWORD(wParam));
       return 0;
-    case DM_GETDEFID:
+    case DM_GETDEFID:  // Enter, through the dialog manager of the message loop
       return MAKELRESULT(kOkButton, DC_HASDEFID);
-    case WM_KEYDOWN:
-      if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
-        OnCommand(wParam == VK_RETURN ? kOkButton : IDCANCEL);
-        return 0;
-      }
-      break;
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = GetFocus();
         if (focus != nullptr && GetParent(focus) == Handle()) lastFocus_ = focus;
       } else {
-        SetFocus(lastFocus_ != nullptr ? lastFocus_ : GetDlgItem(Handle(), kOkButton));
+        SetFocus(lastFocus_ != nullptr ? lastFocus_ : Control(kOkButton));
       }
       return 0;
   }
@@ -276,44 +254,6 @@ void AboutBox::OnDestroyed() {
   lastFocus_ = nullptr;
   if (titleFont_ != nullptr) DeleteObject(titleFont_);
   titleFont_ = nullptr;
-}
-
-LRESULT CALLBACK AboutBox::ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR subclassId, DWORD_PTR refData) {
-  auto* box = reinterpret_cast<AboutBox*>(refData);
-  HWND parent = box->Handle();
-  switch (message) {
-    case WM_KEYDOWN:
-      // Posted, not sent: closing the box destroys this button.
-      if (wParam == VK_RETURN) {
-        PostMessageA(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
-                     reinterpret_cast<LPARAM>(button));
-        return 0;
-      }
-      if (wParam == VK_ESCAPE) {
-        PostMessageA(parent, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        return 0;
-      }
-      if (wParam == VK_TAB) {
-        int other = GetDlgCtrlID(button) == kOkButton ? kSysInfoButton : kOkButton;
-        SetFocus(GetDlgItem(parent, other));
-        return 0;
-      }
-      break;
-    case WM_CHAR:
-      if (wParam == '\r' || wParam == 27 || wParam == '\t') return 0;
-      break;
-    case WM_SYSCHAR:
-      if (wParam == 's' || wParam == 'S') {
-        PostMessageA(parent, WM_COMMAND, MAKEWPARAM(kSysInfoButton, BN_CLICKED), 0);
-        return 0;
-      }
-      break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(button, ButtonProc, subclassId);
-      break;
-  }
-  return DefSubclassProc(button, message, wParam, lParam);
 }
 
 }  // namespace quorbix

@@ -50,15 +50,20 @@ class AboutBox : public ui::Window {
   void OnCommand(int id);
   LRESULT ColorLabel(HDC dc, HWND label);
   void OnDestroyed() override;
-  static LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR subclassId, DWORD_PTR refData);
 
   HFONT titleFont_ = nullptr;
   HWND lastFocus_ = nullptr;
 };
 
-// Reads the string value valueName of key keyName under root into *text; false (and an
-// empty text) when the key or value cannot be read or is not a string.
-bool GetKeyValue(HKEY root, const char* keyName, const char* valueName, std::string* text);
+// What a registry lookup found.
+enum class KeyValue {
+  kMissing,    // the key cannot be opened or the value not be read into 1,024 bytes
+  kNotString,  // the value is there, of another type than REG_SZ
+  kString,     // the value is a string
+};
+
+// Reads the string value valueName of key keyName under root into *text (empty unless the
+// result is kString).
+KeyValue GetKeyValue(HKEY root, const char* keyName, const char* valueName, std::string* text);
 
 }  // namespace quorbix

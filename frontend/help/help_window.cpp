@@ -76,8 +76,7 @@ void HelpWindow::Open(int x, int y) {
 }
 
 bool HelpWindow::Load() {
-  INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES};
-  InitCommonControlsEx(&controls);
+  ui::LoadControlLibraries();  // the tooltips
   if (!CreateTopLevel(kClassName, kCaption,
                       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, kClientWidthTwips,
                       kSmallHeightTwips, nullptr)) {
@@ -126,20 +125,14 @@ bool HelpWindow::Load() {
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[label.font]), FALSE);
     if (label.tooltip != nullptr) AddTooltip(control, label.tooltip);
   }
-  SetDlgItemTextA(Handle(), kIndexText, help::CreateIndexText().c_str());
-  SetDlgItemTextA(Handle(), kSearchText, help::SearchResultsText().c_str());
-  SetDlgItemTextA(Handle(), kHistoryText, help::HistoryText().c_str());
-  SetDlgItemTextA(Handle(), kDocText, help::DocumentTypeText().c_str());
+  SetWindowTextA(Control(kIndexText), help::CreateIndexText().c_str());
+  SetWindowTextA(Control(kSearchText), help::SearchResultsText().c_str());
+  SetWindowTextA(Control(kHistoryText), help::HistoryText().c_str());
+  SetWindowTextA(Control(kDocText), help::DocumentTypeText().c_str());
 
-  // The layout gives the client width; the frame's width comes on top of it.
-  RECT outer;
-  RECT client;
-  GetWindowRect(Handle(), &outer);
-  GetClientRect(Handle(), &client);
-  int frameWidth = (outer.right - outer.left) - (client.right - client.left);
-  SetWindowPos(Handle(), nullptr, 0, 0, ui::TwipsToPixelsX(kClientWidthTwips) + frameWidth,
-               outer.bottom - outer.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SetHeightTwips(kSmallHeightTwips);
+  // The layout gives the client width and the outer height.
+  SetWindowPos(Handle(), nullptr, 0, 0, ui::TwipsToPixelsX(kClientWidthTwips) + FrameSize().cx,
+               ui::TwipsToPixelsY(kSmallHeightTwips), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   return true;
 }
 
@@ -161,15 +154,15 @@ void HelpWindow::ShowTopic(int linkId) {
   }
   if (chosen == nullptr) return;
   SetHeightTwips(kLargeHeightTwips);
-  HWND text = GetDlgItem(Handle(), chosen->text);
-  HWND heading = GetDlgItem(Handle(), chosen->heading);
+  HWND text = Control(chosen->text);
+  HWND heading = Control(chosen->heading);
   ui::PlaceControl(text, {kShownLeft, kTextTop, kTextWidth, kTextHeight});
   SetWindowPos(heading, nullptr, ui::TwipsToPixelsX(kShownLeft), ui::TwipsToPixelsY(kHeadingTop), 0,
                0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (const Topic& topic : kTopics) {
     int show = &topic == chosen ? SW_SHOW : SW_HIDE;
-    ShowWindow(GetDlgItem(Handle(), topic.heading), show);
-    ShowWindow(GetDlgItem(Handle(), topic.text), show);
+    ShowWindow(Control(topic.heading), show);
+    ShowWindow(Control(topic.text), show);
   }
 }
 

@@ -9,7 +9,6 @@
 #include "frontend/main/com_text.h"
 #include "frontend/main/engine_events.h"
 #include "frontend/main/failure_text.h"
-#include "frontend/main/history_ring.h"
 #include "frontend/main/search_query.h"
 
 namespace quorbix {
@@ -21,14 +20,10 @@ constexpr char kCaption[] = "Quorbix PC Search Center";
 constexpr int kNarrowWidth = 4400;
 constexpr int kWideWidth = 12100;
 constexpr int kWindowHeight = 8500;
-constexpr int kViewHeightWithSlider = 6495;
-constexpr int kViewHeightAlone = 7255;
-constexpr ui::TwipsRect kResultViewPlace = {120, 360, 7335, kViewHeightWithSlider};
+// The result view at its full height: the slider shows only with more than one page.
+constexpr ui::TwipsRect kResultViewPlace = {120, 360, 7335, 7255};
 // The longest text the engine's GetLinkText returns whole: its buffer is 260 bytes.
 constexpr LONG kEngineLinkLength = 259;
-// Proposals listed at most; the rest are only counted, so that a prefix of thousands of
-// words keeps the window responsive.
-constexpr LONG kListedProposals = 300;
 
 constexpr char kSliderHelp[] = "Select page in the resultset by dragging the slider below.";
 
@@ -92,7 +87,7 @@ MainWindow::Platform MainWindow::SystemPlatform() {
 }
 
 MainWindow::MainWindow(Platform platform, std::string historyKey)
-    : platform_(std::move(platform)), history_(std::move(historyKey)) {}
+    : platform_(std::move(platform)), historyKey_(std::move(historyKey)) {}
 
 MainWindow::~MainWindow() {
   links_.Restore();
@@ -154,7 +149,8 @@ bool MainWindow::Load() {
   SetWidthTwips(kNarrowWidth);
   tempDir_ = FindTempDir();
   LayOutPages();
-  LoadHistory();
+  CreateParts();
+  history_->Load();
   HWND view = Control(kRtfResult);
   SetWindowTextA(view, "");
   if (!links_.Install(Control(kFrame3), view,
@@ -236,12 +232,9 @@ bool MainWindow::CreateControls() {
        {120, 960, 3495, 4935}, WS_EX_CLIENTEDGE);
 
   HWND results = frame(kFrame3, window, " Searchresults ", {4320, 0, 7575, 7695});
-  // The slider and its hint show only once a result has more than one page.
-  ui::TwipsRect viewPlace = kResultViewPlace;
-  viewPlace.height = kViewHeightAlone;
   make(kRtfResult, results, RICHEDIT_CLASSA, "",
        visible | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | ES_SAVESEL,
-       viewPlace, WS_EX_CLIENTEDGE);
+       kResultViewPlace, WS_EX_CLIENTEDGE);
   HWND help = make(kLblSliderHelp, results, "STATIC", kSliderHelp, WS_CLIPSIBLINGS,
                    {1560, 6960, 4935, 255});
   SendMessageA(help, WM_SETFONT, reinterpret_cast<WPARAM>(sliderFont_), FALSE);
@@ -267,15 +260,14 @@ void MainWindow::LayOutPages() {
   ShowWindow(pages_[0], SW_SHOW);
 }
 
-void MainWindow::LoadHistory() {
-  HWND list = Control(kHistoryList);
-  const int first = ParseHistoryFirst(history_.Read("first", "0"));
-  for (int slot : HistoryLoadOrder(first)) {
-    const std::string entry = history_.Read(std::to_string(slot), "");
-    if (!entry.empty()) {
-      SendMessageA(list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
-    }
-  }
+void MainWindow::CreateParts() {
+  paging_ = std::make_unique<ResultPaging>(Control(kRtfResult), Control(kResultSlider),
+                                           Control(kLblSliderHelp));
+  history_ = std::make_unique<SearchHistory>(Control(kHistoryList), historyKey_);
+  suggestions_ = std::make_unique<WordSuggestions>(
+      engine_,
+      WordSuggestions::Controls{Control(kFrame2), Control(kLblWordNotFound), Control(kLblTryWord),
+                                Control(kListAltWords), Control(kLblMoreWords)});
 }
 
 bool MainWindow::PreTranslateMessage(const MSG& msg) {
@@ -395,134 +387,37 @@ void MainWindow::ShowSelectedPage() {
   currentPage_ = static_cast<int16_t>(page);
 }
 
-void MainWindow::PreparePaging(int16_t count) {
-  HWND view = Control(kRtfResult);
-  HWND slider = Control(kResultSlider);
-  HWND help = Control(kLblSliderHelp);
-  ui::TwipsRect place = kResultViewPlace;
-  if (count > kResultsPerPage) {
-    ui::PlaceControl(view, place);
-    const int pages = PageCount(count);
-    SendMessageA(slider, TBM_SETRANGEMIN, FALSE, 1);
-    SendMessageA(slider, TBM_SETRANGEMAX, TRUE, pages);
-    SendMessageA(slider, TBM_SETPOS, TRUE, 1);
-    shownSliderPosition_ = 1;
-    ShowWindow(slider, SW_SHOW);
-    ShowWindow(help, SW_SHOW);
-  } else {
-    place.height = kViewHeightAlone;
-    ui::PlaceControl(view, place);
-    ShowWindow(slider, SW_HIDE);
-    ShowWindow(help, SW_HIDE);
-  }
-}
+void MainWindow::PreparePaging(int16_t count) { paging_->Prepare(count); }
 
 void MainWindow::OnSliderScroll(int code) {
-  // While the thumb is dragged the page stays; the drag's end reports the new position.
-  if (code == TB_THUMBTRACK) return;
-  const int position = static_cast<int>(SendMessageA(Control(kResultSlider), TBM_GETPOS, 0, 0));
-  if (position == shownSliderPosition_) return;
-  shownSliderPosition_ = position;
-  const HRESULT hr = ShowResultPage((position - 1) * kResultsPerPage);
+  int first = 0;
+  if (!paging_->PageChosen(code, &first)) return;
+  const HRESULT hr = ShowResultPage(first);
   if (FAILED(hr)) Fail(hr, "Showing the result page");
 }
 
-void MainWindow::AddSearchToHistory() {
-  HWND list = Control(kHistoryList);
-  const std::string typed = ui::WindowText(Control(kTxtWords));
-  const std::string query = LowerCase(typed);
-  const LRESULT listed = SendMessageA(list, LB_GETCOUNT, 0, 0);
-  if (listed == LB_ERR) return;
-  const int first = ParseHistoryFirst(history_.Read("first", "0"));
-  for (int i = 0; i < listed; ++i) {
-    if (LowerCase(ui::ListText(list, i)) == query) return;
-  }
-  const HistoryStep step = NextHistoryStep(static_cast<int>(listed), first);
-  if (step.dropOldest) SendMessageA(list, LB_DELETESTRING, kHistorySlots - 1, 0);
-  if (!history_.Write(std::to_string(step.slot), query)) return;
-  if (!history_.Write("first", std::to_string(step.first))) return;
-  SendMessageA(list, LB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(typed.c_str()));
-}
+void MainWindow::AddSearchToHistory() { history_->Add(ui::WindowText(Control(kTxtWords))); }
 
 void MainWindow::OnHistoryDoubleClick() {
-  HWND list = Control(kHistoryList);
-  const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
-  if (selected == LB_ERR) return;
-  SetWindowTextA(Control(kTxtWords), ui::ListText(list, static_cast<int>(selected)).c_str());
+  std::string entry;
+  if (!history_->Selected(&entry)) return;
+  SetWindowTextA(Control(kTxtWords), entry.c_str());
   SendMessageA(Control(kTabStrip1), TCM_SETCURSEL, 0, 0);
   ShowSelectedPage();
 }
 
-void MainWindow::ShowSuggestions() {
-  ShowWindow(Control(kFrame2), SW_SHOW);
-  Bstr wrong;
-  std::string word;
-  if (SUCCEEDED(engine_->GetWrongSearchWord(wrong.out()))) word = wrong.Ansi();
-  HWND notFound = Control(kLblWordNotFound);
-  SetWindowTextA(notFound, ("Unable to find: '" + word + "'").c_str());
-  ShowWindow(notFound, SW_SHOW);
-  // An empty prefix would propose the whole dictionary: only a real word gets proposals.
-  LONG count = 0;
-  Bstr prefix(word.substr(0, 3));
-  if (word.empty() || prefix.get() == nullptr ||
-      FAILED(engine_->GenerateWordProposals(prefix.get(), &count))) {
-    count = 0;
-  }
-  HWND list = Control(kListAltWords);
-  HWND tryWord = Control(kLblTryWord);
-  HWND moreWords = Control(kLblMoreWords);
-  SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  ShowWindow(moreWords, SW_HIDE);
-  if (count < 1) {
-    ShowWindow(tryWord, SW_HIDE);
-    ShowWindow(list, SW_HIDE);
-    return;
-  }
-  const std::string hint = "Doubleclick on one of the words listed below to replace '" + word + "'";
-  SetWindowTextA(tryWord, hint.c_str());
-  ShowWindow(tryWord, SW_SHOW);
-  SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-  const LONG listed = count < kListedProposals ? count : kListedProposals;
-  for (LONG i = 0; i < listed; ++i) {
-    Bstr proposal;
-    if (FAILED(engine_->GetWordProposal(i, proposal.out()))) continue;
-    SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(-1),
-                 reinterpret_cast<LPARAM>(proposal.Ansi().c_str()));
-  }
-  SendMessageA(list, WM_SETREDRAW, TRUE, 0);
-  ShowWindow(list, SW_SHOW);
-  if (count > listed) {
-    const std::string more = "... and " + std::to_string(count - listed) +
-                             " more words that begin with '" + word.substr(0, 3) + "'";
-    SetWindowTextA(moreWords, more.c_str());
-    ShowWindow(moreWords, SW_SHOW);
-  }
-}
+void MainWindow::ShowSuggestions() { suggestions_->Show(); }
 
-void MainWindow::HideSuggestions() {
-  HWND tryWord = Control(kLblTryWord);
-  SetWindowTextA(tryWord, "");
-  ShowWindow(tryWord, SW_HIDE);
-  HWND list = Control(kListAltWords);
-  ShowWindow(list, SW_HIDE);
-  SendMessageA(list, LB_RESETCONTENT, 0, 0);
-  ShowWindow(Control(kLblMoreWords), SW_HIDE);
-  ShowWindow(Control(kFrame2), SW_HIDE);
-}
+void MainWindow::HideSuggestions() { suggestions_->Hide(); }
 
 void MainWindow::OnProposalDoubleClick() {
-  Bstr wrong;
-  const HRESULT hr = engine_->GetWrongSearchWord(wrong.out());
+  std::string rebuilt;
+  const HRESULT hr = suggestions_->QueryWithProposal(ui::WindowText(Control(kTxtWords)), &rebuilt);
   if (FAILED(hr)) {
     Fail(hr, "Reading the missing word");
     return;
   }
-  HWND list = Control(kListAltWords);
-  const LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
-  if (selected == LB_ERR) return;
-  const std::string proposal = TrimSpaces(ui::ListText(list, static_cast<int>(selected)));
-  const std::string query = TrimSpaces(ui::WindowText(Control(kTxtWords)));
-  const std::string rebuilt = ReplaceMissingWord(query, TrimSpaces(wrong.Ansi()), proposal);
+  if (hr != S_OK) return;  // no proposal selected
   SetWindowTextA(Control(kTxtWords), rebuilt.c_str());
   RunSearch();
 }

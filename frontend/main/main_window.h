@@ -1,7 +1,8 @@
 // The main window "Quorbix PC Search Center": the query box and search button,
 // the word suggestions, the search history page, the result view with its page
 // slider and link activation, and the menu that opens the index wizard, the help
-// window and the about box. It creates the engine at load and owns the search flow.
+// window and the about box. It creates the engine at load and owns the search flow;
+// paging, history, suggestions and links are parts of their own that it owns.
 #pragma once
 
 #include <windows.h>
@@ -16,8 +17,10 @@
 #include "frontend/help/about_box.h"
 #include "frontend/help/help_window.h"
 #include "frontend/main/result_links.h"
-#include "frontend/main/settings_store.h"
+#include "frontend/main/result_paging.h"
+#include "frontend/main/search_history.h"
 #include "frontend/main/ui_kit.h"
+#include "frontend/main/word_suggestions.h"
 #include "frontend/wizard/index_wizard.h"
 
 namespace quorbix {
@@ -118,8 +121,9 @@ class MainWindow : public ui::Window, public WizardHost {
 
   HRESULT CreateEngine();
   bool CreateControls();
+  // The parts that work on the controls: paging, history and suggestions.
+  void CreateParts();
   void LayOutPages();
-  void LoadHistory();
   void OnCommand(int id, int code);
   void OnSliderScroll(int code);
   void OnHistoryDoubleClick();
@@ -138,18 +142,20 @@ class MainWindow : public ui::Window, public WizardHost {
   void UpdateResultTabStops();
 
   Platform platform_;
-  SettingsStore history_;
+  std::string historyKey_;
   IEngine* engine_ = nullptr;  // m_QuorbixEngine
   EngineEventSink* events_ = nullptr;
   std::string tempDir_;
   int16_t currentPage_ = 0;
-  int shownSliderPosition_ = 1;
   bool ended_ = false;
   HWND pages_[2] = {};
   HFONT font_ = nullptr;
   HFONT sliderFont_ = nullptr;
   HFONT bannerFont_ = nullptr;
   ResultLinks links_;
+  std::unique_ptr<ResultPaging> paging_;
+  std::unique_ptr<SearchHistory> history_;
+  std::unique_ptr<WordSuggestions> suggestions_;
   std::unique_ptr<IndexWizard> wizard_;
   std::unique_ptr<HelpWindow> help_;
   std::unique_ptr<AboutBox> about_;

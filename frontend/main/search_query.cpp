@@ -90,12 +90,4 @@ std::string ReplaceMissingWord(const std::string& query, const std::string& miss
   return TrimSpaces(rebuilt);
 }
 
-int PageCount(int count) {
-  int pages = count / kResultsPerPage;
-  const int rest = count % kResultsPerPage;
-  if (rest * 2 > kResultsPerPage || (rest * 2 == kResultsPerPage && pages % 2 == 1)) ++pages;
-  if (pages * kResultsPerPage < count) ++pages;
-  return pages;
-}
-
 }  // namespace quorbix

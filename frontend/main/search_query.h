@@ -1,14 +1,11 @@
 // The text rules of the main window's search flow: cleaning a typed query,
-// putting a proposed word in place of a missing one, and the page count of a
-// result. Strings are 8-bit text in the ANSI code page, as the query box holds it.
+// refusing what the engine cannot hold, and putting a proposed word in place of
+// a missing one. Strings are 8-bit text in the ANSI code page, as the query box holds it.
 #pragma once
 
 #include <string>
 
 namespace quorbix {
-
-// Results shown on one page of the result view.
-constexpr int kResultsPerPage = 20;
 
 // What the engine can hold of one query: words of at most 255 characters, at most 64 words.
 constexpr size_t kMaxQueryWordLength = 255;
@@ -32,9 +29,5 @@ std::string QueryRefusal(const std::string& query);
 // by proposal; runs of spaces collapse to one and the ends are trimmed.
 std::string ReplaceMissingWord(const std::string& query, const std::string& missingWord,
                                const std::string& proposal);
-
-// Pages needed for count results: count / 20 rounded to the nearest (a half to the even
-// neighbour), plus one when that falls short of count.
-int PageCount(int count);
 
 }  // namespace quorbix

@@ -206,14 +206,12 @@ HWND Window::Control(int id) const {
   return window_ != nullptr ? FindDescendant(window_, id) : nullptr;
 }
 
-void Window::SetClientSizeTwips(int widthTwips, int heightTwips) {
+SIZE Window::FrameSize() const {
   RECT outer;
   RECT client;
   GetWindowRect(window_, &outer);
   GetClientRect(window_, &client);
-  const int width = TwipsToPixelsX(widthTwips) + (outer.right - outer.left) - client.right;
-  const int height = TwipsToPixelsY(heightTwips) + (outer.bottom - outer.top) - client.bottom;
-  SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return {(outer.right - outer.left) - client.right, (outer.bottom - outer.top) - client.bottom};
 }
 
 int Window::WidthTwips() const {

@@ -78,8 +78,9 @@ class Window {
   int HeightTwips() const;
   void SetWidthTwips(int twips);
   void SetHeightTwips(int twips);
-  // Sizes the window so that its client area is widthTwips by heightTwips.
-  void SetClientSizeTwips(int widthTwips, int heightTwips);
+  // What the frame (caption, borders, menu) adds to the client area, in pixels: a layout
+  // that gives the client area's size adds this for the window's outer size.
+  SIZE FrameSize() const;
   // Moves the window's top-left corner (screen pixels).
   void MoveTo(int x, int y);
   void Show();

@@ -96,18 +96,21 @@ TEST(GetKeyValueTest, ReadsOnlyStringValues) {
   struct Case {
     const char* key;
     const char* value;
-    bool found;
+    KeyValue found;
     std::string text;
   };
   const Case cases[] = {
-      {"Missing", "WithZero", false, ""}, {"Values", "Missing", false, ""},
-      {"Values", "Number", false, ""},    {"Values", "Expandable", false, ""},
-      {"Values", "WithZero", true, path}, {"Values", "WithoutZero", true, path},
-      {"Values", "Empty", true, ""},
+      {"Missing", "WithZero", KeyValue::kMissing, ""},
+      {"Values", "Missing", KeyValue::kMissing, ""},
+      {"Values", "Number", KeyValue::kNotString, ""},
+      {"Values", "Expandable", KeyValue::kNotString, ""},
+      {"Values", "WithZero", KeyValue::kString, path},
+      {"Values", "WithoutZero", KeyValue::kString, path},
+      {"Values", "Empty", KeyValue::kString, ""},
   };
   for (const Case& c : cases) {
     std::string text = "left over";
-    EXPECT_EQ(GetKeyValue(scratch.Root(), c.key, c.value, &text), c.found) << c.value;
+    EXPECT_TRUE(GetKeyValue(scratch.Root(), c.key, c.value, &text) == c.found) << c.value;
     EXPECT_EQ(text, c.text) << c.key << " " << c.value;
   }
 }
@@ -183,17 +186,16 @@ TEST(AboutBoxTest, OkUnloadsTheBoxAndTheNextOpeningCreatesItAnew) {
 }
 
 TEST(AboutBoxTest, EnterAndEscapeCloseTheBox) {
-  // The keys go to the button that has the focus; the message loop may or may not hand them
-  // to the dialog manager first.
+  // The keys reach the box through the dialog manager of the message loop, whichever of
+  // its buttons has the focus.
   struct Case {
     WPARAM key;
     int focus;
-    bool dialogLoop;
   };
   const Case cases[] = {
-      {VK_RETURN, AboutBox::kOkButton, false},      {VK_ESCAPE, AboutBox::kOkButton, false},
-      {VK_ESCAPE, AboutBox::kSysInfoButton, false}, {VK_RETURN, AboutBox::kOkButton, true},
-      {VK_ESCAPE, AboutBox::kOkButton, true},
+      {VK_RETURN, AboutBox::kOkButton},
+      {VK_ESCAPE, AboutBox::kOkButton},
+      {VK_ESCAPE, AboutBox::kSysInfoButton},
   };
   for (const Case& c : cases) {
     AboutBox box;
@@ -205,7 +207,7 @@ TEST(AboutBoxTest, EnterAndEscapeCloseTheBox) {
     PostMessageA(focus, WM_KEYDOWN, c.key, 1);
     PostMessageA(focus, WM_KEYUP, c.key, 0xC0000001);
     PumpUntil([&] { return !IsWindow(window); });
-    EXPECT_FALSE(IsWindow(window)) << c.key << " " << c.focus << " " << c.dialogLoop;
+    EXPECT_FALSE(IsWindow(window)) << c.key << " " << c.focus;
   }
 }
 

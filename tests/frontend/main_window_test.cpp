@@ -17,7 +17,6 @@
 #include "engine/interface/iengine.h"
 #include "frontend/main/com_text.h"
 #include "frontend/main/engine_events.h"
-#include "frontend/main/history_ring.h"
 #include "frontend/main/main_window.h"
 #include "frontend/main/search_query.h"
 #include "frontend/main/ui_kit.h"
@@ -80,13 +79,6 @@ TEST(SearchQueryTest, ReplacesTheMissingWordInEveryCase) {
   }
 }
 
-TEST(SearchQueryTest, CountsPagesRoundingUp) {
-  const struct {
-    int results, pages;
-  } cases[] = {{21, 2}, {40, 2}, {41, 3}, {50, 3}, {70, 4}, {90, 5}, {5000, 250}};
-  for (const auto& c : cases) EXPECT_EQ(PageCount(c.results), c.pages) << c.results;
-}
-
 TEST(SearchQueryTest, RefusesWhatTheEngineCannotHold) {
   const std::string longest(255, 'w');
   const std::string tooLong = "Abcdefghij" + std::string(246, 'x');  // 256 characters
@@ -110,27 +102,6 @@ TEST(SearchQueryTest, RefusesWhatTheEngineCannotHold) {
     SCOPED_TRACE(c.query.substr(0, 30));
     EXPECT_EQ(QueryRefusal(c.query), c.refusal);
   }
-}
-
-TEST(HistoryRingTest, StepsAndLoadOrder) {
-  EXPECT_EQ(NextHistoryStep(0, 0).slot, 0);
-  EXPECT_EQ(NextHistoryStep(49, 0).slot, 49);
-  EXPECT_FALSE(NextHistoryStep(49, 0).dropOldest);
-  const HistoryStep full = NextHistoryStep(50, 0);
-  EXPECT_EQ(full.slot, 0);
-  EXPECT_EQ(full.first, 1);
-  EXPECT_TRUE(full.dropOldest);
-  EXPECT_EQ(NextHistoryStep(50, 49).first, 0);
-  const std::vector<int> order = HistoryLoadOrder(48);
-  ASSERT_EQ(order.size(), 50u);
-  EXPECT_EQ(order[0], 48);
-  EXPECT_EQ(order[1], 49);
-  EXPECT_EQ(order[2], 0);
-  EXPECT_EQ(order[49], 47);
-  for (const char* bad : {"", "x", "-1", "50", "3.5", "999"}) {
-    EXPECT_EQ(ParseHistoryFirst(bad), 0) << bad;
-  }
-  EXPECT_EQ(ParseHistoryFirst("49"), 49);
 }
 
 // ---------------------------------------------------------------- the window

@@ -1,0 +1,84 @@
+// The search history alone: the ring of slots in the settings store and the
+// list box it fills.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "frontend/main/search_history.h"
+#include "frontend/main/ui_kit.h"
+
+namespace quorbix {
+namespace {
+
+TEST(HistoryRingTest, StepsAndLoadOrder) {
+  EXPECT_EQ(NextHistoryStep(0, 0).slot, 0);
+  EXPECT_EQ(NextHistoryStep(49, 0).slot, 49);
+  EXPECT_FALSE(NextHistoryStep(49, 0).dropOldest);
+  const HistoryStep full = NextHistoryStep(50, 0);
+  EXPECT_EQ(full.slot, 0);
+  EXPECT_EQ(full.first, 1);
+  EXPECT_TRUE(full.dropOldest);
+  EXPECT_EQ(NextHistoryStep(50, 49).first, 0);
+  const std::vector<int> order = HistoryLoadOrder(48);
+  ASSERT_EQ(order.size(), 50u);
+  EXPECT_EQ(order[0], 48);
+  EXPECT_EQ(order[1], 49);
+  EXPECT_EQ(order[2], 0);
+  EXPECT_EQ(order[49], 47);
+  for (const char* bad : {"", "x", "-1", "50", "3.5", "999"}) {
+    EXPECT_EQ(ParseHistoryFirst(bad), 0) << bad;
+  }
+  EXPECT_EQ(ParseHistoryFirst("49"), 49);
+}
+
+std::vector<std::string> Items(HWND list) {
+  std::vector<std::string> items;
+  const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) items.push_back(ui::ListText(list, static_cast<int>(i)));
+  return items;
+}
+
+TEST(SearchHistoryTest, RecordsLoadsAndSelects) {
+  const std::string key = "Software\\QuorbixTests\\History" + std::to_string(GetCurrentProcessId());
+  RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
+  HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr,
+                              nullptr);
+  auto newList = [&] {
+    return CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 200, 200, host, nullptr, nullptr,
+                           nullptr);
+  };
+  HWND list = newList();
+  SearchHistory history(list, key);
+  history.Load();  // nothing stored yet
+  EXPECT_TRUE(Items(list).empty());
+  std::string selected = "none";
+  EXPECT_FALSE(history.Selected(&selected));
+
+  history.Add("Alpha Beta");
+  history.Add("gamma");
+  history.Add("ALPHA beta");  // listed already: nothing changes
+  EXPECT_EQ(Items(list), (std::vector<std::string>{"gamma", "Alpha Beta"}));
+  const SettingsStore store(key);
+  EXPECT_EQ(store.Read("0", ""), "alpha beta");
+  EXPECT_EQ(store.Read("1", ""), "gamma");
+  EXPECT_EQ(store.Read("2", "<none>"), "<none>");
+  EXPECT_EQ(store.Read("first", ""), "0");
+
+  // Loading reads the oldest slot ("first") first and puts each entry at the top.
+  store.Write("first", "1");
+  HWND reloaded = newList();
+  SearchHistory again(reloaded, key);
+  again.Load();
+  EXPECT_EQ(Items(reloaded), (std::vector<std::string>{"alpha beta", "gamma"}));
+  SendMessageA(reloaded, LB_SETCURSEL, 1, 0);
+  ASSERT_TRUE(again.Selected(&selected));
+  EXPECT_EQ(selected, "gamma");
+
+  DestroyWindow(host);
+  RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
+}
+
+}  // namespace
+}  // namespace quorbix
