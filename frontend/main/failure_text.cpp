@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/platform/hresult.h"
+#include "frontend/main/ui_kit.h"
 
 namespace quorbix {
 
@@ -60,9 +61,7 @@ std::string FailureDescription(HRESULT hr) {
 }
 
 std::string IndexFolder() {
-  char value[MAX_PATH];
-  const DWORD length = GetEnvironmentVariableA("windir", value, sizeof(value));
-  std::string folder = length > 0 && length < sizeof(value) ? std::string(value, length) : "";
+  std::string folder = ui::EnvironmentValue("windir");
   if (folder.empty()) return "c:\\";
   if (folder.back() != '\\') folder += '\\';
   return folder;

@@ -4,7 +4,7 @@
 #include <richedit.h>
 #include <shellapi.h>
 
-#include <cstdio>
+#include <vector>
 
 #include "frontend/main/com_text.h"
 #include "frontend/main/engine_events.h"
@@ -27,22 +27,11 @@ constexpr LONG kEngineLinkLength = 259;
 
 constexpr char kSliderHelp[] = "Select page in the resultset by dragging the slider below.";
 
-std::string EnvironmentValue(const char* name) {
-  char small[MAX_PATH];
-  DWORD length = GetEnvironmentVariableA(name, small, sizeof(small));
-  if (length == 0) return std::string();
-  if (length < sizeof(small)) return std::string(small, length);
-  std::string value(length, '\0');
-  length = GetEnvironmentVariableA(name, &value[0], length);
-  value.resize(length < value.size() ? length : 0);
-  return value;
-}
-
 // The directory of the result file, from "temp", "tmp" or "windows", else "c:\".
 std::string FindTempDir() {
-  std::string dir = EnvironmentValue("temp");
-  if (dir.empty()) dir = EnvironmentValue("tmp");
-  if (dir.empty()) dir = EnvironmentValue("windows");
+  std::string dir = ui::EnvironmentValue("temp");
+  if (dir.empty()) dir = ui::EnvironmentValue("tmp");
+  if (dir.empty()) dir = ui::EnvironmentValue("windows");
   if (dir.empty()) dir = "c:\\";
   if (dir.back() != '\\') dir += '\\';
   return dir;

@@ -134,6 +134,17 @@ HFONT CreateUiFont(const char* face, double points, bool bold, bool underline) {
                      DEFAULT_PITCH | FF_SWISS, face);
 }
 
+std::string EnvironmentValue(const char* name) {
+  char small[MAX_PATH];
+  DWORD length = GetEnvironmentVariableA(name, small, sizeof(small));
+  if (length == 0) return std::string();
+  if (length < sizeof(small)) return std::string(small, length);
+  std::string value(length, '\0');
+  length = GetEnvironmentVariableA(name, &value[0], length);
+  value.resize(length < value.size() ? length : 0);
+  return value;
+}
+
 std::string WindowText(HWND window) {
   int length = GetWindowTextLengthA(window);
   if (length <= 0) return std::string();

@@ -35,6 +35,9 @@ void PlaceControl(HWND control, const TwipsRect& place);
 
 // A font of face at points (e.g. 9.75), owned by the caller (DeleteObject).
 HFONT CreateUiFont(const char* face, double points, bool bold = false, bool underline = false);
+// The value of an environment variable of this process ("" when it is not set).
+std::string EnvironmentValue(const char* name);
+
 // The text of a window.
 std::string WindowText(HWND window);
 // The text of entry index of a list box ("" when there is none).

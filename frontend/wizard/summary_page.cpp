@@ -83,6 +83,7 @@ void SummaryPage::OnForward() {
     return;
   }
   finished_ = true;
+  MarkPrimaryButton();
   HWND finish = Control(kCancelId);
   SetWindowTextA(finish, "Finish");
   EnableWindow(finish, TRUE);

@@ -55,8 +55,16 @@ void WizardPage::Enter(const WizardPage* from) {
     GetWindowRect(from->Handle(), &place);
     MoveTo(place.left, place.top);
   }
+  MarkPrimaryButton();
   Show();
   SetFocus(FirstFocus());
+}
+
+void WizardPage::MarkPrimaryButton() {
+  for (int id : {kBackId, kForwardId, kCancelId}) {
+    const WPARAM style = id == PrimaryButton() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+    SendMessageA(Control(id), BM_SETSTYLE, style, TRUE);
+  }
 }
 
 void WizardPage::LeaveWizard(bool focusQuery) {

@@ -43,6 +43,8 @@ class WizardPage : public ui::Window {
   virtual HWND FirstFocus() const { return Control(kForwardId); }
   // The button that Enter presses while the focus is on none of the three buttons.
   virtual int PrimaryButton() const { return kForwardId; }
+  // Draws the primary button as the default one and the other two as plain buttons.
+  void MarkPrimaryButton();
 
   virtual void OnBack() = 0;
   virtual void OnForward() = 0;

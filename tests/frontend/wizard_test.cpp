@@ -564,6 +564,16 @@ std::vector<int> TabOrder(HWND page) {
   return order;
 }
 
+// The button drawn as the page's default one (0 when none is).
+int DefaultDrawn(HWND page) {
+  for (int id : {WizardPage::kBackId, WizardPage::kForwardId, WizardPage::kCancelId}) {
+    if ((GetWindowLongA(GetDlgItem(page, id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+      return id;
+    }
+  }
+  return 0;
+}
+
 void PressKey(WPARAM key) {
   HWND focus = GetFocus();
   PostMessageA(focus, WM_KEYDOWN, key, 1);
@@ -580,12 +590,14 @@ TEST_F(WizardTest, EveryPageStartsWithItsFirstControlAndTabsInReadingOrder) {
   EXPECT_EQ((Ids{DocumentTypesPage::kDocumentsId, DocumentTypesPage::kTextId,
                  DocumentTypesPage::kHtmlId, kBack, kForward, kCancel}),
             TabOrder(types_));
+  EXPECT_EQ(kForward, DefaultDrawn(types_));
 
   PressKey(VK_RETURN);  // on a check box: the page's Next
   ASSERT_TRUE(Shown(areas_));
   EXPECT_FALSE(Shown(types_));
   ASSERT_EQ(DriveList(areas_), GetFocus());
   EXPECT_EQ((Ids{AreasPage::kDriveListId, kBack, kForward, kCancel}), TabOrder(areas_));
+  EXPECT_EQ(kForward, DefaultDrawn(areas_));
 
   PressKey(VK_RETURN);  // nothing selected: the page's own message, and it stays
   ASSERT_EQ(1u, messages_.size());
@@ -595,6 +607,7 @@ TEST_F(WizardTest, EveryPageStartsWithItsFirstControlAndTabsInReadingOrder) {
   ASSERT_TRUE(Shown(summary_));
   ASSERT_EQ(GetDlgItem(summary_, kForward), GetFocus());
   EXPECT_EQ((Ids{kForward, kCancel, SummaryPage::kParamsId, kBack}), TabOrder(summary_));
+  EXPECT_EQ(kForward, DefaultDrawn(summary_));
 
   // Enter on a focused button presses that button; Esc is Cancel.
   SetFocus(GetDlgItem(summary_, kBack));
@@ -613,6 +626,7 @@ TEST_F(WizardTest, EveryPageStartsWithItsFirstControlAndTabsInReadingOrder) {
   ASSERT_EQ(1u, host_.runs.size());
   EXPECT_EQ("Finish", Text(summary_, WizardPage::kCancelId));
   EXPECT_EQ(GetDlgItem(summary_, kCancel), GetFocus());
+  EXPECT_EQ(kCancel, DefaultDrawn(summary_));
   host_.closed.clear();
   SetFocus(summary_);  // on no button: Enter presses the page's primary one
   PressKey(VK_RETURN);
