@@ -13,6 +13,7 @@
 #include "engine/indexing/engine_owner.h"
 #include "engine/platform/env.h"
 #include "engine/platform/hresult.h"
+#include "engine/search/presence_check.h"
 #include "engine/search/result_list.h"
 #include "engine/store/dictionary.h"
 #include "engine/store/file_table.h"
@@ -21,7 +22,8 @@
 
 namespace quorbix {
 
-struct BatchWord;  // index_build.cpp
+struct BatchWord;   // index_build.cpp
+class SearchRound;  // engine/search/search_round.h
 
 class IndexEngine {
  public:
@@ -68,6 +70,9 @@ class IndexEngine {
   bool CommitBatch();
   // Lowers the documents-per-build limit (tests only).
   void SetDocumentLimitForTesting(int32_t limit) { documentLimit_ = limit; }
+  // Makes a search list a directory once this many of its documents are in it (tests only;
+  // SIZE_MAX: never).
+  void SetListingThresholdForTesting(size_t threshold) { listingThreshold_ = threshold; }
 
   // --- Search ---
 
@@ -113,7 +118,11 @@ class IndexEngine {
 
   void TakeUpRecord(RecordFile* list, DocumentType type, HRESULT* result);
   void ListFile(const FindData& data, const char* path);
-  void AddHit(const Posting& posting, uint32_t word);
+  template <typename Visit>
+  void WalkChains(Visit visit) const;
+  void Survey(SearchRound* round, uint16_t fileNo);
+  void CheckPresence(SearchRound* round);
+  void AddHit(SearchRound* round, const Posting& posting, uint32_t word);
   void SortResults();
   static bool RanksBefore(const ResultEntry& a, const ResultEntry& b);
   RecordFile* ScratchList(DocumentType type);
@@ -141,7 +150,8 @@ class IndexEngine {
   WordEntry* queryWords_[kMaxQueryWords] = {};
   uint32_t queryWordCount_ = 0;
   int32_t documentLimit_ = kMaxDocumentsPerBuild;
-  bool documentsLostToMemory_ = false;       // a document of this build could not be scanned
+  bool documentsLostToMemory_ = false;  // a document of this build could not be scanned
+  size_t listingThreshold_ = PresenceCheck::kPlatformListingThreshold;
   std::vector<FileIdentity> scanAncestors_;  // directories being scanned, for link cycles
 };
 

@@ -1,8 +1,11 @@
 // Search execution and ranking: operations of IndexEngine.
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "engine/indexing/index_engine.h"
+#include "engine/search/presence_check.h"
+#include "engine/search/search_round.h"
 
 namespace quorbix {
 
@@ -52,6 +55,23 @@ double Density(const ResultEntry& entry) {
   return sum / wordCount;
 }
 
+// The two measures that decide a rank, taken once per entry.
+struct RankKey {
+  uint32_t distinct;
+  double density;
+
+  static RankKey Of(const ResultEntry& entry) { return {DistinctWords(entry), Density(entry)}; }
+  bool Before(const RankKey& other) const {
+    if (distinct != other.distinct) return distinct > other.distinct;
+    return density > other.density;
+  }
+};
+
+struct RankedEntry {
+  RankKey key;
+  std::unique_ptr<ResultEntry> entry;
+};
+
 }  // namespace
 
 HRESULT IndexEngine::InitSearch(const char* words) {
@@ -80,20 +100,32 @@ HRESULT IndexEngine::InitSearch(const char* words) {
   return S_OK;
 }
 
-HRESULT IndexEngine::ExecuteSearch() {
-  if (!initialized_) return E_ENGINE_NOT_INITIALIZED;
-  if (queryWordCount_ == 0) return E_ENGINE_NOT_OPEN;
+template <typename Visit>
+void IndexEngine::WalkChains(Visit visit) const {
   for (uint32_t i = 0; i < queryWordCount_; ++i) {
     uint32_t index = queryWords_[i]->firstPosting;
     while (index != kEndOfChain) {
       const Posting* posting = postingStore_->GetPosting(index);
       if (posting == nullptr) break;
-      AddHit(*posting, i);
+      visit(*posting, i);
       // Every posting links to an older one, which has a lower index. A link that does not
       // go down comes from a damaged file and would loop: the chain ends there.
       if (posting->next >= index) break;
       index = posting->next;
     }
+  }
+}
+
+HRESULT IndexEngine::ExecuteSearch() {
+  if (!initialized_) return E_ENGINE_NOT_INITIALIZED;
+  if (queryWordCount_ == 0) return E_ENGINE_NOT_OPEN;
+  SearchRound round;
+  if (round.Begin(results_)) {
+    // First every document that may enter the list is asked whether it exists now, all
+    // of them together; then the chains are walked again to count, as AddHit always has.
+    WalkChains([&](const Posting& posting, uint32_t) { Survey(&round, posting.fileNo); });
+    CheckPresence(&round);
+    WalkChains([&](const Posting& posting, uint32_t word) { AddHit(&round, posting, word); });
   }
   SortResults();
   return S_OK;
@@ -104,45 +136,68 @@ void IndexEngine::ClearQuery() {
   results_.clear();
 }
 
-void IndexEngine::AddHit(const Posting& posting, uint32_t word) {
-  for (const std::unique_ptr<ResultEntry>& entry : results_) {
-    if (entry->fileEntry->fileNo == posting.fileNo) {
-      entry->hits[word] += posting.hitCount;
-      return;
-    }
+void IndexEngine::Survey(SearchRound* round, uint16_t fileNo) {
+  if (round->Find(fileNo) != nullptr || !round->FirstMeeting(fileNo)) return;
+  const char* path = nullptr;
+  if (fileTable_->GetFile(fileNo, &path) != nullptr && path != nullptr) {
+    round->AddPath(fileNo, path);
   }
-  std::unique_ptr<ResultEntry> entry(new (std::nothrow) ResultEntry);
-  if (entry == nullptr) return;  // out of memory: the document is left out
-  entry->fileEntry = fileTable_->GetFile(posting.fileNo, &entry->path);
-  if (entry->fileEntry == nullptr || entry->path == nullptr) return;
+}
 
-  // Only documents that still exist are results.
-  FindData found;
-  FindHandle* search = Env::Default()->FindFirst(entry->path, &found);
-  if (search == nullptr) return;
-  Env::Default()->FindClose(search);
-
-  entry->hits[word] = posting.hitCount;
+void IndexEngine::CheckPresence(SearchRound* round) {
+  std::vector<bool> exists;
   try {
-    results_.push_back(std::move(entry));
+    PresenceCheck(listingThreshold_).Check(round->Paths(), &exists);
   } catch (const std::bad_alloc&) {
-    // Out of memory: the document is left out.
+    return;  // out of memory: no document met can be admitted
   }
+  for (size_t i = 0; i < exists.size(); ++i) round->SetExists(round->PathFileNo(i), exists[i]);
+}
+
+void IndexEngine::AddHit(SearchRound* round, const Posting& posting, uint32_t word) {
+  ResultEntry* entry = round->Find(posting.fileNo);
+  if (entry == nullptr) {
+    // Only documents that still exist are results: one that vanished counts for nothing.
+    if (!round->Exists(posting.fileNo)) return;
+    std::unique_ptr<ResultEntry> created(new (std::nothrow) ResultEntry);
+    if (created == nullptr) return;  // out of memory: the document is left out
+    created->fileEntry = fileTable_->GetFile(posting.fileNo, &created->path);
+    if (created->fileEntry == nullptr || created->path == nullptr) return;
+    entry = created.get();
+    try {
+      results_.push_back(std::move(created));
+    } catch (const std::bad_alloc&) {
+      return;  // out of memory: the document is left out
+    }
+    round->Listed(entry);
+  }
+  entry->hits[word] += posting.hitCount;
 }
 
 void IndexEngine::SortResults() {
-  // std::list::sort is a stable merge sort: entries that rank alike keep the order in
-  // which the chains met them.
-  results_.sort([](const std::unique_ptr<ResultEntry>& a, const std::unique_ptr<ResultEntry>& b) {
-    return RanksBefore(*a, *b);
-  });
+  if (results_.size() < 2) return;
+  // The keys are taken once per entry; a stable sort keeps entries that rank alike in the
+  // order in which the chains met them.
+  std::vector<RankedEntry> ranked;
+  try {
+    ranked.reserve(results_.size());
+  } catch (const std::bad_alloc&) {
+    results_.sort([](const std::unique_ptr<ResultEntry>& a, const std::unique_ptr<ResultEntry>& b) {
+      return RanksBefore(*a, *b);
+    });
+    return;
+  }
+  for (std::unique_ptr<ResultEntry>& entry : results_) {
+    ranked.push_back(RankedEntry{RankKey::Of(*entry), std::move(entry)});
+  }
+  std::stable_sort(ranked.begin(), ranked.end(),
+                   [](const RankedEntry& a, const RankedEntry& b) { return a.key.Before(b.key); });
+  auto slot = results_.begin();
+  for (RankedEntry& entry : ranked) *slot++ = std::move(entry.entry);
 }
 
 bool IndexEngine::RanksBefore(const ResultEntry& a, const ResultEntry& b) {
-  uint32_t distinctA = DistinctWords(a);
-  uint32_t distinctB = DistinctWords(b);
-  if (distinctA != distinctB) return distinctA > distinctB;
-  return Density(a) > Density(b);
+  return RankKey::Of(a).Before(RankKey::Of(b));
 }
 
 }  // namespace quorbix

@@ -1,0 +1,49 @@
+// Whether documents still exist, asked for many at once: the answer for each path is the
+// one that a file search for that path alone (Env::FindFirst) would give now, but where
+// several documents share a directory they can be answered from one listing of it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace quorbix {
+
+// A file search for path alone: what every answer of PresenceCheck stands for. Null
+// finds nothing.
+bool FileSearchFinds(const char* path);
+
+class PresenceCheck {
+ public:
+  // Where the platform's file search costs the same for a whole directory as for one of
+  // its entries, a directory is listed once it holds this many of the documents asked about.
+  static const size_t kPlatformListingThreshold;
+
+  // A directory is listed when at least listingThreshold of the paths asked about are in
+  // it (SIZE_MAX: never).
+  explicit PresenceCheck(size_t listingThreshold = kPlatformListingThreshold)
+      : listingThreshold_(listingThreshold) {}
+
+  // Sets (*exists)[i] to whether paths[i] (zero-terminated, borrowed) exists now, each
+  // answer taken at this call.
+  void Check(const std::vector<const char*>& paths, std::vector<bool>* exists);
+
+  // The length of the directory part of path (up to and including its last separator)
+  // when a listing of that directory answers for path exactly as a search for path
+  // would, else 0 (such a path is searched for on its own).
+  static size_t ListableDirectoryLength(const char* path);
+
+ private:
+  bool Exists(const char* path, size_t directoryLength);
+  // The names in directory (its path up to and including the separator); null when it
+  // cannot be listed.
+  const std::unordered_set<std::string>* Listing(const std::string& directory);
+
+  size_t listingThreshold_;
+  std::unordered_map<std::string, std::unordered_set<std::string>> listings_;
+  std::unordered_set<std::string> unlisted_;  // directories whose listing failed
+};
+
+}  // namespace quorbix
