@@ -102,9 +102,10 @@ HRESULT IndexEngine::Build(int32_t doctypes) {
   for (int32_t& count : listCounts_) count = 0;
   HRESULT result = S_OK;
 
-  // A list that cannot be created stays closed: nothing is appended to it, so its count
-  // stays 0.
-  for (DocumentType type : kPassOrder) ScratchList(type)->Create(ScratchListName(type));
+  // Without its lists a build could only lose documents: an index directory that takes
+  // no file fails it at once.
+  scratchResult_ = CreateScratchLists();
+  if (FAILED(scratchResult_)) return scratchResult_;
 
   scanAncestors_.clear();
   for (const std::unique_ptr<char[]>& root : indexPaths_) {
@@ -114,8 +115,8 @@ HRESULT IndexEngine::Build(int32_t doctypes) {
   NotifyFilesFound(listCounts_[kTextDocument] + listCounts_[kWordDocument] +
                    listCounts_[kHtmlDocument]);
 
-  // A list that could not be created, or was closed after a failed write, reads nothing.
-  for (DocumentType type : kPassOrder) ScratchList(type)->Seek(0, 0);
+  // A list that was closed after a failed write reads nothing.
+  for (DocumentType type : kPassOrder) RewindScratchList(type);
 
   readers_[kTextDocument].reset(new (std::nothrow) TextReader());
   readers_[kWordDocument].reset(new (std::nothrow) WordReader());
@@ -144,6 +145,8 @@ HRESULT IndexEngine::Build(int32_t doctypes) {
   htmlList_.Close();
   textList_.Close();
   for (std::unique_ptr<DocumentReader>& reader : readers_) reader.reset();
+  // Documents lost with a scratch list would leave a smaller index in place of the saved one.
+  if (SUCCEEDED(result) && FAILED(scratchResult_)) result = scratchResult_;
   return result;
 }
 
@@ -205,9 +208,10 @@ void IndexEngine::ListFile(const FindData& data, const char* path) {
       ++listCounts_[type];
     } else {
       // A failed write may have left part of a record behind, and a record appended after
-      // it would be read back askew: the list takes nothing more, and the passes read
-      // nothing from it.
+      // it would be read back askew: the list takes nothing more, the passes read nothing
+      // from it, and the build fails.
       list->Close();
+      scratchResult_ = E_ENGINE_WRITE;
     }
   }
   int32_t listed =
@@ -233,7 +237,10 @@ DocumentType IndexEngine::ClassifyFile(const char* name) const {
 
 void IndexEngine::TakeUpRecord(RecordFile* list, DocumentType type, HRESULT* result) {
   ScratchRecord record;
-  if (FAILED(list->Read(&record, sizeof(record)))) return;  // never a record not read
+  if (FAILED(list->Read(&record, sizeof(record)))) {
+    scratchResult_ = E_ENGINE_WRITE;  // the document is lost to this build: it fails
+    return;                           // and never takes up a record not read
+  }
   record.path[kMaxPath - 1] = '\0';
 
   BatchSlot& slot = batch_[batchCount_];
@@ -318,6 +325,21 @@ bool IndexEngine::CommitBatch() {
     }
   }
   return committed;
+}
+
+HRESULT IndexEngine::CreateScratchLists() {
+  for (DocumentType type : kPassOrder) {
+    if (ScratchList(type)->Create(ScratchListName(type)) != 0) {
+      for (DocumentType created : kPassOrder) ScratchList(created)->Close();
+      return E_ENGINE_WRITE;
+    }
+  }
+  return S_OK;
+}
+
+void IndexEngine::RewindScratchList(DocumentType type) {
+  RecordFile* list = ScratchList(type);
+  if (listCounts_[type] > 0 && FAILED(list->Seek(0, 0))) scratchResult_ = E_ENGINE_WRITE;
 }
 
 RecordFile* IndexEngine::ScratchList(DocumentType type) {

@@ -6,7 +6,17 @@
 #include <new>
 #include <utility>
 
+#include "engine/store/index_lock.h"
+#include "engine/store/index_save.h"
+
 namespace quorbix {
+
+namespace {
+
+// How long a load or a save waits for another process's save (or load) to end.
+constexpr uint32_t kFilesLockWaitMs = 30000;
+
+}  // namespace
 
 IndexEngine::IndexEngine(EngineOwner* owner) : owner_(owner) {}
 
@@ -30,6 +40,15 @@ HRESULT IndexEngine::Init(bool load) {
   std::unique_ptr<PostingStore> postingStore(new (std::nothrow) PostingStore());
   if (!dictionary || !fileTable || !postingStore) return E_OUTOFMEMORY;
 
+  std::unique_ptr<IndexLock> files;
+  if (load) {
+    files.reset(new IndexLock(IndexLock::kFiles, kFilesLockWaitMs));
+    if (!files->Held()) return E_ENGINE_BUSY;
+    // A replacement that a save left unfinished is finished now, or thrown away when it
+    // never got its marker; if that fails the stores read the files that hold the index.
+    IndexSave::Recover();
+  }
+
   dictionary_ = std::move(dictionary);
   fileTable_ = std::move(fileTable);
   postingStore_ = std::move(postingStore);
@@ -49,11 +68,28 @@ HRESULT IndexEngine::Init(bool load) {
 
 HRESULT IndexEngine::Commit() {
   if (!initialized_) return E_ENGINE_NOT_INITIALIZED;
-  int result = dictionary_->Save();
+  IndexLock files(IndexLock::kFiles, kFilesLockWaitMs);
+  if (!files.Held()) return E_ENGINE_BUSY;
+  // The six files are replaced together, or not at all.
+  IndexSave save;
+  HRESULT result = save.Begin();
+  if (SUCCEEDED(result)) result = dictionary_->SaveTo(&save);
+  if (SUCCEEDED(result)) result = fileTable_->SaveTo(&save);
+  if (SUCCEEDED(result)) result = postingStore_->SaveTo(&save);
+  if (SUCCEEDED(result)) result = save.Commit();
+  return result;
+}
+
+HRESULT IndexEngine::Index(int32_t doctypes) {
+  // Refused before anything changes, in memory or on disk: the other build keeps going.
+  IndexLock build(IndexLock::kBuild, 0);
+  if (!build.Held()) return E_ENGINE_BUSY;
+  NotifyFilesCompiled(0);
+  HRESULT result = Init(false);
   if (FAILED(result)) return result;
-  result = fileTable_->Save();
-  if (FAILED(result)) return result;
-  return postingStore_->Save();
+  result = Build(doctypes);
+  NotifyFilesCompiled(documentsIndexed_);
+  return FAILED(result) ? result : Commit();
 }
 
 HRESULT IndexEngine::AddIndexPath(const char* path) {

@@ -44,11 +44,18 @@ class IndexEngine {
   // --- Lifecycle ---
 
   // Replaces the stores with empty ones and, when load is set, loads them from the index
-  // directory. S_OK, or S_FALSE when the posting store's position file could not be opened.
+  // directory. S_OK, or S_FALSE when the posting store's position file could not be opened;
+  // E_ENGINE_BUSY (the stores kept) when another process's save does not end in time.
   HRESULT Init(bool load);
-  // Saves the stores. S_OK, S_FALSE when the position file could not be created,
-  // E_ENGINE_NOT_INITIALIZED before any Init.
+  // Saves the stores: the six index files are replaced all at once. S_OK; E_ENGINE_WRITE
+  // when they could not be written (the old files stay as they were);
+  // E_ENGINE_NOT_INITIALIZED before any Init; E_ENGINE_BUSY as for Init.
   HRESULT Commit();
+  // Rebuilds and saves the index from the roots (Init(false), Build, Commit), reporting
+  // compiled 0 first and the final count after the build. E_ENGINE_BUSY at once, with
+  // nothing changed, while another build runs anywhere in the system (this thread
+  // included); otherwise the first failure of the three steps.
+  HRESULT Index(int32_t doctypes);
   // Appends a copy of path to the roots of the next build. E_INVALIDARG for a null path or
   // one of kMaxPath bytes or more, E_OUTOFMEMORY when it cannot be stored.
   HRESULT AddIndexPath(const char* path);
@@ -126,6 +133,11 @@ class IndexEngine {
   void SortResults();
   static bool RanksBefore(const ResultEntry& a, const ResultEntry& b);
   RecordFile* ScratchList(DocumentType type);
+  // Creates (or empties) the three lists; E_ENGINE_WRITE, all of them closed, when one
+  // cannot be created.
+  HRESULT CreateScratchLists();
+  // Moves a list back to its first record; a failure fails the build.
+  void RewindScratchList(DocumentType type);
   void NotifyFilesFound(int32_t n);
   void NotifyFilesCompiled(int32_t n);
 
@@ -146,6 +158,7 @@ class IndexEngine {
   RecordFile htmlList_;                            // "Quorbix_002.tmp"
   RecordFile textList_;                            // "Quorbix_003.tmp"
   int32_t listCounts_[3] = {};                     // by DocumentType: text, Word, HTML
+  HRESULT scratchResult_ = S_OK;                   // E_ENGINE_WRITE once a list failed
   std::list<std::unique_ptr<char[]>> indexPaths_;  // kMaxPath bytes each
   WordEntry* queryWords_[kMaxQueryWords] = {};
   uint32_t queryWordCount_ = 0;

@@ -216,15 +216,9 @@ STDMETHODIMP EngineObject::index(LONG doctypes) {
   // A nested build would replace the stores and the scan state of the running one.
   if (building_) return E_ENGINE_BUSY;
   BuildScope scope(this);
-  return Guarded([&] {
-    events_.Fire(kDispidOnFilesCompiled, 0);
-    HRESULT hr = core_->Init(false);
-    if (FAILED(hr)) return hr;
-    hr = core_->Build(doctypes);
-    events_.Fire(kDispidOnFilesCompiled, core_->DocumentsIndexed());
-    if (FAILED(hr)) return hr;
-    return core_->Commit();
-  });
+  // The core fires the OnFilesCompiled before and after the build itself, through
+  // NotifyFilesCompiled.
+  return Guarded([&] { return core_->Index(doctypes); });
 }
 
 STDMETHODIMP EngineObject::ResetIndexPath() {

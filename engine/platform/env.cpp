@@ -1,20 +1,123 @@
 #include "engine/platform/env.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <set>
+#include <string>
+
+#include "engine/platform/env_internal.h"
 
 namespace quorbix {
 
-Env* PlatformEnv();  // env_win32.cpp or env_posix.cpp
-
 namespace {
+
 Env* g_testEnv = nullptr;
+
+// Large enough that a scratch list of 580-byte records reaches the system once per
+// hundred records or so, rather than every seventh.
+constexpr size_t kStreamBufferBytes = 64 * 1024;
+
+class StreamFile : public File {
+ public:
+  explicit StreamFile(FILE* stream) : stream_(stream) {
+    // malloc rather than new: the stream's buffer is no allocation the engine's own
+    // accounting should see. Without it the stream keeps the runtime's own buffer.
+    buffer_ = static_cast<char*>(malloc(kStreamBufferBytes));
+    if (buffer_ != nullptr) setvbuf(stream_, buffer_, _IOFBF, kStreamBufferBytes);
+  }
+  ~StreamFile() override {
+    Close();
+    free(buffer_);
+  }
+
+  bool Read(void* buffer, size_t size) override {
+    if (stream_ == nullptr || !Switch(&reading_, &writing_)) return false;
+    return fread(buffer, size, 1, stream_) == 1;
+  }
+
+  bool Write(const void* data, size_t size) override {
+    if (stream_ == nullptr || !Switch(&writing_, &reading_)) return false;
+    return fwrite(data, size, 1, stream_) == 1;
+  }
+
+  bool Seek(int64_t offset, int origin) override {
+    if (stream_ == nullptr) return false;
+    reading_ = writing_ = false;
+    return SeekStream(stream_, offset, origin) == 0;
+  }
+
+  bool Sync() override {
+    if (stream_ == nullptr) return false;
+    return fflush(stream_) == 0 && SyncStreamToDisk(stream_);
+  }
+
+  bool Close() override {
+    if (stream_ == nullptr) return false;
+    bool closed = fclose(stream_) == 0;
+    stream_ = nullptr;
+    return closed;
+  }
+
+ private:
+  // The C runtime wants a seek between reading and writing on one stream; *now is the
+  // direction wanted, *other the opposite one.
+  bool Switch(bool* now, bool* other) {
+    if (*other && SeekStream(stream_, 0, SEEK_CUR) != 0) return false;
+    *other = false;
+    *now = true;
+    return true;
+  }
+
+  FILE* stream_;
+  char* buffer_ = nullptr;
+  bool reading_ = false;
+  bool writing_ = false;
+};
+
+std::mutex& LockNamesMutex() {
+  static std::mutex mutex;
+  return mutex;
 }
 
+std::set<std::string>& LockNames() {
+  static std::set<std::string> names;
+  return names;
+}
+
+}  // namespace
+
 Env::~Env() = default;
+
+File::~File() = default;
 
 Env* Env::Default() { return g_testEnv != nullptr ? g_testEnv : PlatformEnv(); }
 
 void Env::SetDefaultForTesting(Env* env) { g_testEnv = env; }
+
+File* NewStreamFile(FILE* stream) {
+  try {
+    return new StreamFile(stream);
+  } catch (const std::bad_alloc&) {
+    fclose(stream);
+    return nullptr;
+  }
+}
+
+bool ClaimLockInProcess(const char* name) {
+  std::lock_guard<std::mutex> guard(LockNamesMutex());
+  try {
+    return LockNames().insert(name).second;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+void ReleaseLockInProcess(const char* name) {
+  std::lock_guard<std::mutex> guard(LockNamesMutex());
+  LockNames().erase(name);
+}
 
 bool JoinPath(const char* dir, const char* name, char* out) {
   size_t dirLength = strlen(dir);

@@ -1,8 +1,10 @@
 // The thin layer between the engine core and the operating system: the
-// environment, C streams in binary and text mode, and the file search.
-// One implementation per platform (env_win32.cpp, env_posix.cpp).
+// environment, C streams in text mode, binary files, the file search and named
+// locks. One implementation per platform (env_win32.cpp, env_posix.cpp); every
+// file call of the engine goes through it, so that tests can fail any of them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -53,6 +55,29 @@ struct FileIdentity {
 
 // An open file search; only the Env that started it knows what is inside.
 class FindHandle;
+// A named lock held by this process; only the Env that took it knows what is inside.
+class NamedLock;
+
+// How OpenFile opens a binary file: "rb", "r+b" or "w+b" of the C runtime.
+enum class FileMode { kRead, kReadWrite, kCreate };
+
+// An open binary file, used by one thread at a time. A failed call leaves errno saying why.
+class File {
+ public:
+  // Closes the file if Close has not (its result is lost).
+  virtual ~File();
+  // Reads size bytes at the position; true only when all of them were read.
+  virtual bool Read(void* buffer, size_t size) = 0;
+  // Writes size bytes at the position; true only when all of them were taken.
+  virtual bool Write(const void* data, size_t size) = 0;
+  // Moves the position; origin 0 start, 1 current position, 2 end.
+  virtual bool Seek(int64_t offset, int origin) = 0;
+  // Hands everything written so far to the disk itself (FlushFileBuffers, fsync).
+  virtual bool Sync() = 0;
+  // Closes the file, writing out what is buffered; false when that failed. Every later
+  // call fails.
+  virtual bool Close() = 0;
+};
 
 class Env {
  public:
@@ -75,6 +100,25 @@ class Env {
   // Null on failure (errno says why). The caller closes the stream with fclose.
   virtual FILE* OpenStream(const char* path, const char* mode) = 0;
 
+  // Opens the binary file path; null on failure (errno says why). The caller owns the
+  // file and deletes it after Close.
+  virtual File* OpenFile(const char* path, FileMode mode) = 0;
+  // True when path names an existing file or directory.
+  virtual bool FileExists(const char* path) = 0;
+  // Renames from to to, replacing a file to that exists, in one step.
+  virtual bool RenameFile(const char* from, const char* to) = 0;
+  virtual bool RemoveFile(const char* path) = 0;
+  // Makes the creations, renames and removals in directory dir durable where the
+  // platform needs a call for that.
+  virtual bool SyncDirectory(const char* dir) = 0;
+
+  // Takes the lock called name (letters, digits, '.' and '-'), which at most one holder in
+  // the whole system has at a time; a second attempt fails even in the same process and
+  // thread. Null when another holder has it. A process that ends lets go of its locks.
+  virtual NamedLock* TryLock(const char* name) = 0;
+  // Lets go of a lock that TryLock gave, on the thread that took it.
+  virtual void Unlock(NamedLock* lock) = 0;
+
   // Starts a file search for pattern: a path, or a directory, the separator and "*.*" for
   // every entry of that directory ("." and ".." included). Fills *data with the first
   // entry and returns the search, or null when nothing matches. End it with FindClose.
@@ -87,6 +131,46 @@ class Env {
   // Fills *id with the identity of the directory that path leads to, links followed;
   // false when it cannot be told.
   virtual bool DirectoryIdentity(const char* path, FileIdentity* id) = 0;
+};
+
+// An Env that hands every call to another one; tests derive from it to change a few.
+class EnvWrapper : public Env {
+ public:
+  // target stays owned by the caller and must outlive the wrapper.
+  explicit EnvWrapper(Env* target) : target_(target) {}
+  Env* Target() const { return target_; }
+
+  uint32_t GetVariable(const char* name, char* buf, uint32_t size) override {
+    return target_->GetVariable(name, buf, size);
+  }
+  bool SetVariable(const char* name, const char* value) override {
+    return target_->SetVariable(name, value);
+  }
+  FILE* OpenStream(const char* path, const char* mode) override {
+    return target_->OpenStream(path, mode);
+  }
+  File* OpenFile(const char* path, FileMode mode) override { return target_->OpenFile(path, mode); }
+  bool FileExists(const char* path) override { return target_->FileExists(path); }
+  bool RenameFile(const char* from, const char* to) override {
+    return target_->RenameFile(from, to);
+  }
+  bool RemoveFile(const char* path) override { return target_->RemoveFile(path); }
+  bool SyncDirectory(const char* dir) override { return target_->SyncDirectory(dir); }
+  NamedLock* TryLock(const char* name) override { return target_->TryLock(name); }
+  void Unlock(NamedLock* lock) override { target_->Unlock(lock); }
+  FindHandle* FindFirst(const char* pattern, FindData* data) override {
+    return target_->FindFirst(pattern, data);
+  }
+  bool FindNext(FindHandle* search, FindData* data) override {
+    return target_->FindNext(search, data);
+  }
+  void FindClose(FindHandle* search) override { target_->FindClose(search); }
+  bool DirectoryIdentity(const char* path, FileIdentity* id) override {
+    return target_->DirectoryIdentity(path, id);
+  }
+
+ private:
+  Env* target_;
 };
 
 // Appends name to dir with one separator between them unless dir already ends in one,

@@ -2,9 +2,13 @@
 // built and measured on Linux. It keeps the Windows behaviour the engine relies
 // on: text-mode streams and the find-data record of a directory search.
 #include "engine/platform/env.h"
+#include "engine/platform/env_internal.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -22,6 +26,19 @@ class FindHandle {
   std::vector<FindData> entries;
   size_t next = 0;
 };
+
+// The stand-in for a named mutex: an flock on a file of that name in the temporary folder.
+class NamedLock {
+ public:
+  std::string name;
+  int descriptor = -1;
+};
+
+bool SyncStreamToDisk(FILE* stream) { return fsync(fileno(stream)) == 0; }
+
+int SeekStream(FILE* stream, int64_t offset, int origin) {
+  return fseeko(stream, static_cast<off_t>(offset), origin);
+}
 
 namespace {
 
@@ -161,6 +178,42 @@ class PosixEnv : public Env {
     return OpenTextStream(path, mode);
   }
 
+  File* OpenFile(const char* path, FileMode mode) override {
+    const char* modes[] = {"rb", "r+b", "w+b"};
+    FILE* stream = fopen(path, modes[static_cast<int>(mode)]);
+    return stream != nullptr ? NewStreamFile(stream) : nullptr;
+  }
+
+  bool FileExists(const char* path) override { return access(path, F_OK) == 0; }
+
+  bool RenameFile(const char* from, const char* to) override { return rename(from, to) == 0; }
+
+  bool RemoveFile(const char* path) override { return unlink(path) == 0; }
+
+  bool SyncDirectory(const char* dir) override {
+    int descriptor = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return false;
+    bool synced = fsync(descriptor) == 0;
+    close(descriptor);
+    return synced;
+  }
+
+  NamedLock* TryLock(const char* name) override {
+    if (!ClaimLockInProcess(name)) return nullptr;
+    NamedLock* lock = new (std::nothrow) NamedLock;
+    if (lock != nullptr && TakeFileLock(name, lock)) return lock;
+    delete lock;
+    ReleaseLockInProcess(name);
+    return nullptr;
+  }
+
+  void Unlock(NamedLock* lock) override {
+    if (lock == nullptr) return;
+    close(lock->descriptor);  // lets go of the flock
+    ReleaseLockInProcess(lock->name.c_str());
+    delete lock;
+  }
+
   FindHandle* FindFirst(const char* pattern, FindData* data) override {
     FindHandle* search = new (std::nothrow) FindHandle;
     if (search == nullptr) return nullptr;
@@ -197,6 +250,22 @@ class PosixEnv : public Env {
   }
 
  private:
+  static bool TakeFileLock(const char* name, NamedLock* lock) {
+    const char* folder = getenv("TMPDIR");
+    try {
+      lock->name = name;
+      std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" +
+                         name + ".lock";
+      lock->descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    if (lock->descriptor < 0) return false;
+    if (flock(lock->descriptor, LOCK_EX | LOCK_NB) == 0) return true;
+    close(lock->descriptor);
+    return false;
+  }
+
   // Lists "." and ".." first, then the entries in the order a Windows file system gives
   // them: by name with letters compared in upper case (so "_x" follows "Zulu").
   static void ListDirectory(const std::string& dir, FindHandle* search) {

@@ -1,9 +1,14 @@
 // The Win32 environment: the real one.
 #include "engine/platform/env.h"
 
+#include <io.h>
 #include <windows.h>
 
 #include <cstddef>
+#include <new>
+#include <string>
+
+#include "engine/platform/env_internal.h"
 
 namespace quorbix {
 
@@ -16,7 +21,23 @@ static_assert(offsetof(WIN32_FIND_DATAA, cAlternateFileName) ==
                   offsetof(FindData, cAlternateFileName),
               "find data layout");
 
+// A named mutex of the session, owned by the thread that took it.
+class NamedLock {
+ public:
+  std::string name;
+  HANDLE mutex = nullptr;
+};
+
+bool SyncStreamToDisk(FILE* stream) { return _commit(_fileno(stream)) == 0; }
+
+int SeekStream(FILE* stream, int64_t offset, int origin) {
+  return _fseeki64(stream, offset, origin);
+}
+
 namespace {
+
+// Mutex names share one namespace with every other program's objects.
+constexpr char kLockNamePrefix[] = "Quorbix.";
 
 class Win32Env : public Env {
  public:
@@ -29,6 +50,45 @@ class Win32Env : public Env {
   }
 
   FILE* OpenStream(const char* path, const char* mode) override { return fopen(path, mode); }
+
+  File* OpenFile(const char* path, FileMode mode) override {
+    const char* modes[] = {"rb", "r+b", "w+b"};
+    FILE* stream = fopen(path, modes[static_cast<int>(mode)]);
+    return stream != nullptr ? NewStreamFile(stream) : nullptr;
+  }
+
+  bool FileExists(const char* path) override {
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  bool RenameFile(const char* from, const char* to) override {
+    // Written through: the rename is on the disk when the call returns.
+    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  }
+
+  bool RemoveFile(const char* path) override { return DeleteFileA(path) != 0; }
+
+  // Renames are written through and the file system keeps its directories whole itself.
+  bool SyncDirectory(const char*) override { return true; }
+
+  NamedLock* TryLock(const char* name) override {
+    // A mutex is re-entered by the thread that owns it: this process's own claim is what
+    // refuses a second taking.
+    if (!ClaimLockInProcess(name)) return nullptr;
+    NamedLock* lock = new (std::nothrow) NamedLock;
+    if (lock != nullptr && TakeMutex(name, lock)) return lock;
+    delete lock;
+    ReleaseLockInProcess(name);
+    return nullptr;
+  }
+
+  void Unlock(NamedLock* lock) override {
+    if (lock == nullptr) return;
+    ReleaseMutex(lock->mutex);
+    CloseHandle(lock->mutex);
+    ReleaseLockInProcess(lock->name.c_str());
+    delete lock;
+  }
 
   FindHandle* FindFirst(const char* pattern, FindData* data) override {
     HANDLE search = FindFirstFileA(pattern, reinterpret_cast<WIN32_FIND_DATAA*>(data));
@@ -54,6 +114,22 @@ class Win32Env : public Env {
     id->volume = info.dwVolumeSerialNumber;
     id->file = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return true;
+  }
+
+ private:
+  static bool TakeMutex(const char* name, NamedLock* lock) {
+    try {
+      lock->name = name;
+      lock->mutex = CreateMutexA(nullptr, FALSE, (kLockNamePrefix + lock->name).c_str());
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    if (lock->mutex == nullptr) return false;
+    // An abandoned mutex is ours now: its holder ended without letting go.
+    DWORD waited = WaitForSingleObject(lock->mutex, 0);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return true;
+    CloseHandle(lock->mutex);
+    return false;
   }
 };
 

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/store/index_save.h"
 #include "engine/store/record_file.h"
 
 namespace quorbix {
@@ -32,10 +33,12 @@ bool AppendBlock(std::vector<Block*>* blocks, Block* block) {
 // As many whole blocks are read as the file holds; one more block, empty, ends the array
 // (the one whose read failed). A count beyond capacity marks a damaged block and is cut
 // to capacity so that no reader walks past the block. Returns the result of opening.
+// While an interrupted save keeps the file's new version, that version is read.
 template <typename Block>
 int LoadBlocks(const char* name, uint32_t capacity, std::vector<Block*>* blocks) {
   RecordFile file;
-  int opened = file.Open(name, true);
+  char current[kMaxPath];
+  int opened = IndexSave::CurrentName(name, current) != nullptr ? file.Open(current, true) : 1;
   for (;;) {
     Block* block = NewBlock<Block>();
     if (block == nullptr || !AppendBlock(blocks, block)) break;
@@ -49,17 +52,15 @@ int LoadBlocks(const char* name, uint32_t capacity, std::vector<Block*>* blocks)
   return opened;
 }
 
-// Writes every block whose count is not 0, in order, to file name, replacing it.
-// Returns the result of creating the file; the writes themselves are not checked.
-template <typename Block>
-int SaveBlocks(const char* name, const std::vector<Block*>& blocks) {
-  RecordFile file;
-  int created = file.Create(name);
-  for (const Block* block : blocks) {
-    if (block->count != 0) file.Append(block, sizeof(Block));
-  }
-  file.Close();
-  return created;
+// Saves one store on its own (its SaveTo names its files): they replace the old ones all
+// at once or not at all. S_OK or E_ENGINE_WRITE.
+template <typename Store>
+int SaveStore(Store* store) {
+  IndexSave save;
+  HRESULT result = save.Begin();
+  if (SUCCEEDED(result)) result = store->SaveTo(&save);
+  if (SUCCEEDED(result)) result = save.Commit();
+  return result;
 }
 
 // Frees every block and empties the array.

@@ -148,9 +148,11 @@ int Dictionary::Load() {
   return result;
 }
 
-int Dictionary::Save() {
-  SaveBlocks(kDictionaryEntriesFile, entryBlocks_);
-  return SaveBlocks(kDictionaryTextsFile, textBlocks_);
+int Dictionary::Save() { return SaveStore(this); }
+
+HRESULT Dictionary::SaveTo(IndexSave* save) {
+  HRESULT result = save->WriteBlocks(kDictionaryEntriesFile, entryBlocks_);
+  return FAILED(result) ? result : save->WriteBlocks(kDictionaryTextsFile, textBlocks_);
 }
 
 }  // namespace quorbix

@@ -10,6 +10,8 @@
 
 namespace quorbix {
 
+class IndexSave;
+
 class Dictionary {
  public:
   static constexpr uint32_t kBucketCount = 1024;
@@ -26,8 +28,11 @@ class Dictionary {
   // Replaces the contents with "DictRoot.bin" and "DictWords.bin" of the index directory.
   // 0, or 1 when "DictWords.bin" could not be opened; a missing file loads as empty.
   int Load();
-  // Writes both files. 0, or 1 when "DictWords.bin" could not be created.
+  // Writes both files, replacing the old ones all at once. 0, or E_ENGINE_WRITE when
+  // they could not be written (the old ones then stay).
   int Save();
+  // Writes both files as part of save, which replaces them when it commits.
+  HRESULT SaveTo(IndexSave* save);
   // Empties the dictionary; every WordEntry and text pointer handed out becomes invalid.
   int Reset();
 

@@ -85,9 +85,11 @@ int FileTable::Load() {
   return result;
 }
 
-int FileTable::Save() {
-  SaveBlocks(kFileMapFile, mapBlocks_);
-  return SaveBlocks(kFileNamesFile, nameBlocks_);
+int FileTable::Save() { return SaveStore(this); }
+
+HRESULT FileTable::SaveTo(IndexSave* save) {
+  HRESULT result = save->WriteBlocks(kFileMapFile, mapBlocks_);
+  return FAILED(result) ? result : save->WriteBlocks(kFileNamesFile, nameBlocks_);
 }
 
 }  // namespace quorbix

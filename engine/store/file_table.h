@@ -10,6 +10,8 @@
 
 namespace quorbix {
 
+class IndexSave;
+
 class FileTable {
  public:
   // The most files the 16-bit count can number.
@@ -27,8 +29,11 @@ class FileTable {
   // Replaces the contents with "FileMap.bin" and "FileNames.bin" of the index directory.
   // 0, or 1 when "FileNames.bin" could not be opened; a missing file loads as empty.
   int Load();
-  // Writes both files. 0, or 1 when "FileNames.bin" could not be created.
+  // Writes both files, replacing the old ones all at once. 0, or E_ENGINE_WRITE when
+  // they could not be written (the old ones then stay).
   int Save();
+  // Writes both files as part of save, which replaces them when it commits.
+  HRESULT SaveTo(IndexSave* save);
   // Empties the table; every entry and path pointer handed out becomes invalid.
   int Reset();
 

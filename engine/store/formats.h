@@ -103,6 +103,16 @@ constexpr const char kFileMapFile[] = "FileMap.bin";
 constexpr const char kFileNamesFile[] = "FileNames.bin";
 constexpr const char kPostingsFile[] = "WordMap.bin";
 constexpr const char kPositionsFile[] = "WordPos.bin";
+// Every index file, in the order a save writes them.
+constexpr const char* const kIndexFileNames[] = {kDictionaryEntriesFile, kDictionaryTextsFile,
+                                                 kFileMapFile,           kFileNamesFile,
+                                                 kPostingsFile,          kPositionsFile};
+// A save writes each index file first under its own name followed by this suffix.
+constexpr const char kNewFileSuffix[] = ".new";
+// Exists, empty, only while a save's new files replace the old ones; every new file is
+// whole and on the disk by then.
+constexpr const char kSaveMarkerFile[] = "Quorbix_save.tmp";
+
 constexpr const char kWordListFile[] = "Quorbix_001.tmp";
 constexpr const char kHtmlListFile[] = "Quorbix_002.tmp";
 constexpr const char kTextListFile[] = "Quorbix_003.tmp";

@@ -44,9 +44,11 @@ int PostingStore::Load() {
   return LoadBlocks(kPositionsFile, kPositionSlotsPerBlock, &positionBlocks_);
 }
 
-int PostingStore::Save() {
-  SaveBlocks(kPostingsFile, postingBlocks_);
-  return SaveBlocks(kPositionsFile, positionBlocks_);
+int PostingStore::Save() { return SaveStore(this); }
+
+HRESULT PostingStore::SaveTo(IndexSave* save) {
+  HRESULT result = save->WriteBlocks(kPostingsFile, postingBlocks_);
+  return FAILED(result) ? result : save->WriteBlocks(kPositionsFile, positionBlocks_);
 }
 
 }  // namespace quorbix

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/platform/hresult.h"
 #include "engine/store/formats.h"
 
 namespace quorbix {
+
+class IndexSave;
 
 class PostingStore {
  public:
@@ -21,8 +24,11 @@ class PostingStore {
   // Replaces the contents with "WordMap.bin" and "WordPos.bin" of the index directory.
   // 0, or 1 when "WordPos.bin" could not be opened; a missing file loads as empty.
   int Load();
-  // Writes both files. 0, or 1 when "WordPos.bin" could not be created.
+  // Writes both files, replacing the old ones all at once. 0, or E_ENGINE_WRITE when
+  // they could not be written (the old ones then stay).
   int Save();
+  // Writes both files as part of save, which replaces them when it commits.
+  HRESULT SaveTo(IndexSave* save);
   // Empties the store; every posting pointer handed out becomes invalid.
   int Reset();
 

@@ -1,6 +1,7 @@
 #include "engine/store/record_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace quorbix {
@@ -35,7 +36,7 @@ bool RecordFile::FullPath(const char* name, char* out) const {
   return true;
 }
 
-int RecordFile::OpenWithMode(const char* name, const char* mode) {
+int RecordFile::OpenWithMode(const char* name, FileMode mode) {
   lastError_ = 0;
   if (open_) return 1;
   char path[kMaxPath];
@@ -43,12 +44,14 @@ int RecordFile::OpenWithMode(const char* name, const char* mode) {
     lastError_ = ENAMETOOLONG;
     return 1;
   }
-  stream_ = Env::Default()->OpenStream(path, mode);
-  if (stream_ == nullptr) {
+  errno = 0;
+  file_.reset(Env::Default()->OpenFile(path, mode));
+  if (file_ == nullptr) {
     lastError_ = errno;
     return 1;
   }
   open_ = true;
+  atEnd_ = mode == FileMode::kCreate;  // an empty file
   return 0;
 }
 
@@ -57,13 +60,13 @@ int RecordFile::Open(const char* name, bool readOnly) {
     lastError_ = 0;
     return 1;
   }
-  int result = OpenWithMode(name, readOnly ? "rb" : "r+b");
+  int result = OpenWithMode(name, readOnly ? FileMode::kRead : FileMode::kReadWrite);
   if (result == 0) readOnly_ = readOnly;
   return result;
 }
 
 int RecordFile::Create(const char* name) {
-  int result = OpenWithMode(name, "w+b");
+  int result = OpenWithMode(name, FileMode::kCreate);
   if (result == 0) readOnly_ = false;
   return result;
 }
@@ -72,7 +75,8 @@ HRESULT RecordFile::Read(void* buffer, uint32_t size) {
   lastError_ = 0;
   if (!open_) return E_ENGINE_NOT_OPEN;
   errno = 0;
-  if (fread(buffer, size, 1, stream_) != 1) {
+  atEnd_ = false;
+  if (!file_->Read(buffer, size)) {
     lastError_ = errno;
     return E_ENGINE_READ;
   }
@@ -81,24 +85,32 @@ HRESULT RecordFile::Read(void* buffer, uint32_t size) {
 
 HRESULT RecordFile::Append(const void* buffer, uint32_t size) {
   if (readOnly_ || !open_ || buffer == nullptr || size == 0) return E_ENGINE_NOT_OPEN;
-  if (fseek(stream_, 0, SEEK_END) != 0) return E_ENGINE_WRITE;
-  if (fwrite(buffer, size, 1, stream_) != 1) return E_ENGINE_WRITE;
+  if (!atEnd_ && !file_->Seek(0, SEEK_END)) return E_ENGINE_WRITE;
+  atEnd_ = true;  // a write that fails part-way leaves the position at the end as well
+  if (!file_->Write(buffer, size)) return E_ENGINE_WRITE;
   return S_OK;
+}
+
+HRESULT RecordFile::Flush() {
+  if (readOnly_ || !open_) return E_ENGINE_NOT_OPEN;
+  return file_->Sync() ? S_OK : E_ENGINE_WRITE;
 }
 
 HRESULT RecordFile::Seek(int32_t offset, int origin) {
   if (!open_) return E_ENGINE_NOT_OPEN;
-  return fseek(stream_, offset, origin) != 0 ? E_ENGINE_WRITE : S_OK;
+  atEnd_ = false;
+  return file_->Seek(offset, origin) ? S_OK : E_ENGINE_WRITE;
 }
 
 int RecordFile::Close() {
   lastError_ = 0;
   if (!open_) return 0;
-  // fclose releases the stream even when it reports a failure, so the object is closed
+  // The file is released even when closing reports a failure, so the object is closed
   // either way; a failure is still answered with 1 and its errno.
-  int result = fclose(stream_) != 0 ? 1 : 0;
+  errno = 0;
+  int result = file_->Close() ? 0 : 1;
   if (result != 0) lastError_ = errno;
-  stream_ = nullptr;
+  file_.reset();
   open_ = false;
   return result;
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 
 #include "engine/platform/env.h"
 #include "engine/platform/hresult.h"
@@ -27,8 +27,12 @@ class RecordFile {
   int Create(const char* name);
   // Reads one record of size bytes at the current position into buffer, all or nothing.
   HRESULT Read(void* buffer, uint32_t size);
-  // Writes one record of size bytes at the end of the file.
+  // Writes one record of size bytes at the end of the file. Appends that follow each other
+  // cost no seek and reach the system in large pieces.
   HRESULT Append(const void* buffer, uint32_t size);
+  // Hands everything appended so far to the disk itself. E_ENGINE_NOT_OPEN when nothing
+  // is open or the file is read-only, E_ENGINE_WRITE when it cannot be done.
+  HRESULT Flush();
   // Moves the position; origin 0 start, 1 current position, 2 end.
   HRESULT Seek(int32_t offset, int origin);
   // 0 when the object is closed afterwards; 1 when closing failed (it stays open).
@@ -42,12 +46,13 @@ class RecordFile {
   bool FullPath(const char* name, char* out) const;
 
  private:
-  int OpenWithMode(const char* name, const char* mode);
+  int OpenWithMode(const char* name, FileMode mode);
 
   int lastError_ = 0;
   bool open_ = false;
-  FILE* stream_ = nullptr;
+  std::unique_ptr<File> file_;
   bool readOnly_ = false;
+  bool atEnd_ = false;  // the position is the end of the file: an append needs no seek
   char directory_[kMaxPath];
 };
 

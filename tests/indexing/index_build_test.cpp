@@ -440,19 +440,37 @@ TEST_F(BuildTest, PathsThatDoNotFitArePassedOver) {
   EXPECT_EQ(Postings("fits"), (Names{fits + ":1"}));
 }
 
-TEST_F(BuildTest, ScratchListsThatCannotBeWrittenTakeUpNothing) {
+// A scratch list that cannot be created or written would drop documents without a word:
+// the build fails instead, and never takes up a record that was not listed whole.
+TEST_F(BuildTest, ScratchListsThatCannotBeWrittenFailTheBuild) {
   for (const char* name : {"a.htm", "b.htm", "c.txt", "d.txt", "e.doc"}) Write(name, "words");
-  FakeEnv env;
-  env.FailOpen("Quorbix_002.tmp");      // the HTML list cannot be created
-  env.RefuseWrites("Quorbix_003.tmp");  // the text list takes no record
-  ASSERT_EQ(Build(7), S_OK);
-  EXPECT_EQ(engine_.ListCount(kHtmlDocument), 0);
-  EXPECT_EQ(engine_.ListCount(kTextDocument), 0);
-  EXPECT_EQ(engine_.ListCount(kWordDocument), 1);
-  EXPECT_EQ(TakenUp(), (Names{"e.doc"}));
-  ASSERT_GE(owner_.events.size(), 3u);
-  EXPECT_EQ(Names(owner_.events.end() - 3, owner_.events.end()),
-            (Names{"found 1", "compiled 0", "compiled 0"}));
+  struct Case {
+    const char* failOpen;
+    const char* refuseWrites;
+    Names takenUp;
+    Names lastEvents;
+  } cases[] = {
+      // No list at all: the build stops before the scan.
+      {"Quorbix_002.tmp", nullptr, {}, {}},
+      // The text list takes no record; the other types are still read.
+      {nullptr,
+       "Quorbix_003.tmp",
+       {"e.doc", "a.htm", "b.htm"},
+       {"found 3", "compiled 0", "compiled 2"}},
+  };
+  for (const Case& c : cases) {
+    FakeEnv env;
+    if (c.failOpen != nullptr) env.FailOpen(c.failOpen);
+    if (c.refuseWrites != nullptr) env.RefuseWrites(c.refuseWrites);
+    EXPECT_EQ(Build(7), E_ENGINE_WRITE);
+    EXPECT_EQ(engine_.ListCount(kTextDocument), 0);
+    EXPECT_EQ(TakenUp(), c.takenUp);
+    size_t shown = std::min(owner_.events.size(), c.lastEvents.size());
+    EXPECT_EQ(Names(owner_.events.end() - shown, owner_.events.end()), c.lastEvents);
+    if (c.lastEvents.empty()) {
+      EXPECT_TRUE(owner_.events.empty());
+    }
+  }
 }
 
 // A document the file table refuses is passed over, and the build reports the refusal so

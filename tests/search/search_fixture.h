@@ -22,41 +22,28 @@ namespace testing {
 
 // The platform's environment, except that the listed paths exist: pages can then show
 // paths that this machine could not hold (a drive letter on Linux, <>" on Windows).
-class ListedPathsEnv : public Env {
+class ListedPathsEnv : public EnvWrapper {
  public:
-  ListedPathsEnv() : real_(Env::Default()) { Env::SetDefaultForTesting(this); }
+  ListedPathsEnv() : EnvWrapper(Env::Default()) { Env::SetDefaultForTesting(this); }
   ~ListedPathsEnv() override { Env::SetDefaultForTesting(nullptr); }
 
   void Add(const std::string& path) { paths_.insert(path); }
 
-  uint32_t GetVariable(const char* name, char* buf, uint32_t size) override {
-    return real_->GetVariable(name, buf, size);
-  }
-  bool SetVariable(const char* name, const char* value) override {
-    return real_->SetVariable(name, value);
-  }
-  FILE* OpenStream(const char* path, const char* mode) override {
-    return real_->OpenStream(path, mode);
-  }
   FindHandle* FindFirst(const char* pattern, FindData* data) override {
-    if (paths_.count(pattern) == 0) return real_->FindFirst(pattern, data);
+    if (paths_.count(pattern) == 0) return Target()->FindFirst(pattern, data);
     memset(data, 0, sizeof(*data));
     return Listed();
   }
   bool FindNext(FindHandle* search, FindData* data) override {
-    return search != Listed() && real_->FindNext(search, data);
+    return search != Listed() && Target()->FindNext(search, data);
   }
   void FindClose(FindHandle* search) override {
-    if (search != Listed()) real_->FindClose(search);
-  }
-  bool DirectoryIdentity(const char* path, FileIdentity* id) override {
-    return real_->DirectoryIdentity(path, id);
+    if (search != Listed()) Target()->FindClose(search);
   }
 
  private:
   FindHandle* Listed() { return reinterpret_cast<FindHandle*>(&token_); }
 
-  Env* real_;
   std::set<std::string> paths_;
   char token_ = 0;
 };

@@ -19,7 +19,7 @@ std::string FileName(const char* path) {
 
 }  // namespace
 
-FakeEnv::FakeEnv() : base_(Env::Default()) { Env::SetDefaultForTesting(this); }
+FakeEnv::FakeEnv() : EnvWrapper(Env::Default()) { Env::SetDefaultForTesting(this); }
 
 FakeEnv::~FakeEnv() { Env::SetDefaultForTesting(nullptr); }
 
@@ -58,44 +58,51 @@ std::string FakeEnv::RealPath(const char* path) const {
   return real;
 }
 
-uint32_t FakeEnv::GetVariable(const char* name, char* buf, uint32_t size) {
-  return base_->GetVariable(name, buf, size);
-}
-
-bool FakeEnv::SetVariable(const char* name, const char* value) {
-  return base_->SetVariable(name, value);
-}
-
 FILE* FakeEnv::OpenStream(const char* shownPath, const char* mode) {
   const std::string real = RealPath(shownPath);
   const char* path = real.c_str();
   std::string name = FileName(path);
   if (failOpen_.count(name) != 0) return nullptr;
   if (refuseWrites_.count(name) != 0 && strchr(mode, 'w') != nullptr) {
-    FILE* created = base_->OpenStream(path, mode);
+    FILE* created = Target()->OpenStream(path, mode);
     if (created == nullptr) return nullptr;
     fclose(created);
-    return base_->OpenStream(path, "rb");  // a read-only stream: every write fails
+    return Target()->OpenStream(path, "rb");  // a read-only stream: every write fails
   }
-  return base_->OpenStream(path, mode);
+  return Target()->OpenStream(path, mode);
+}
+
+File* FakeEnv::OpenFile(const char* shownPath, FileMode mode) {
+  const std::string real = RealPath(shownPath);
+  const char* path = real.c_str();
+  std::string name = FileName(path);
+  if (failOpen_.count(name) != 0) return nullptr;
+  if (refuseWrites_.count(name) != 0 && mode == FileMode::kCreate) {
+    File* created = Target()->OpenFile(path, mode);
+    if (created == nullptr) return nullptr;
+    created->Close();
+    delete created;
+    return Target()->OpenFile(path, FileMode::kRead);  // every write fails
+  }
+  return Target()->OpenFile(path, mode);
 }
 
 FindHandle* FakeEnv::FindFirst(const char* pattern, FindData* data) {
-  FindHandle* search = base_->FindFirst(RealPath(pattern).c_str(), data);
+  FindHandle* search = Target()->FindFirst(RealPath(pattern).c_str(), data);
   if (search != nullptr) Adjust(data);
   return search;
 }
 
 bool FakeEnv::FindNext(FindHandle* search, FindData* data) {
-  if (!base_->FindNext(search, data)) return false;
+  if (!Target()->FindNext(search, data)) return false;
   Adjust(data);
   return true;
 }
 
-void FakeEnv::FindClose(FindHandle* search) { base_->FindClose(search); }
+void FakeEnv::FindClose(FindHandle* search) { Target()->FindClose(search); }
 
 bool FakeEnv::DirectoryIdentity(const char* path, FileIdentity* id) {
-  return base_->DirectoryIdentity(RealPath(path).c_str(), id);
+  return Target()->DirectoryIdentity(RealPath(path).c_str(), id);
 }
 
 void FakeEnv::Adjust(FindData* data) const {

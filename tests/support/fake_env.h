@@ -14,7 +14,7 @@ namespace quorbix {
 namespace testing {
 
 // Installs itself as Env::Default() for its lifetime (one at a time).
-class FakeEnv : public Env {
+class FakeEnv : public EnvWrapper {
  public:
   FakeEnv();
   ~FakeEnv() override;
@@ -26,7 +26,7 @@ class FakeEnv : public Env {
   // Every attempt to open a file named name fails.
   void FailOpen(const std::string& name);
   // A file named name opened for writing is created (or emptied) as usual, but the
-  // stream handed out refuses every write.
+  // stream or file handed out refuses every write.
   void RefuseWrites(const std::string& name);
   // The file search shows the entry named realName as an ANSI search shows a name that
   // the code page lacks: as shownName (with '?'), with shortName ("" for none) as its
@@ -34,9 +34,8 @@ class FakeEnv : public Env {
   void ShowName(const std::string& realName, const std::string& shownName,
                 const std::string& shortName);
 
-  uint32_t GetVariable(const char* name, char* buf, uint32_t size) override;
-  bool SetVariable(const char* name, const char* value) override;
   FILE* OpenStream(const char* path, const char* mode) override;
+  File* OpenFile(const char* path, FileMode mode) override;
   FindHandle* FindFirst(const char* pattern, FindData* data) override;
   bool FindNext(FindHandle* search, FindData* data) override;
   void FindClose(FindHandle* search) override;
@@ -47,7 +46,6 @@ class FakeEnv : public Env {
   // path with every part that is a short name of ShowName replaced by its real name.
   std::string RealPath(const char* path) const;
 
-  Env* base_;
   std::map<std::string, std::pair<uint32_t, uint32_t>> sizes_;
   std::set<std::string> failOpen_;
   std::set<std::string> refuseWrites_;

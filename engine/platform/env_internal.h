@@ -1,0 +1,29 @@
+// What the platform implementations (env_win32.cpp, env_posix.cpp) share through
+// env.cpp; nothing outside engine/platform includes this.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/platform/env.h"
+
+namespace quorbix {
+
+// The platform's own Env.
+Env* PlatformEnv();
+
+// Per platform: hands a stream's written data to the disk (after fflush).
+bool SyncStreamToDisk(FILE* stream);
+// Per platform: the C runtime's 64-bit seek.
+int SeekStream(FILE* stream, int64_t offset, int origin);
+
+// A File over a binary C stream, which it owns from now on; null (the stream closed) when
+// memory runs out.
+File* NewStreamFile(FILE* stream);
+
+// Claims name for this process: false when this process holds it already. The system-wide
+// part of a lock comes after, so that one process never asks the system twice.
+bool ClaimLockInProcess(const char* name);
+void ReleaseLockInProcess(const char* name);
+
+}  // namespace quorbix

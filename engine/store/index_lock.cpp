@@ -1,0 +1,44 @@
+#include "engine/store/index_lock.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "engine/store/record_file.h"
+
+namespace quorbix {
+
+namespace {
+
+constexpr uint32_t kRetryMs = 10;
+
+// One name per kind and index directory. Windows directory names ignore case, so the
+// name does too.
+void LockName(IndexLock::Kind kind, char* out, size_t size) {
+  RecordFile directory;                     // resolves the index directory
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const char* p = directory.Directory(); *p != '\0'; ++p) {
+    char c = *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  snprintf(out, size, "quorbix-%s-%016llx", kind == IndexLock::kBuild ? "build" : "files",
+           static_cast<unsigned long long>(hash));
+}
+
+}  // namespace
+
+IndexLock::IndexLock(Kind kind, uint32_t waitMs) : env_(Env::Default()) {
+  char name[64];
+  LockName(kind, name, sizeof(name));
+  for (uint32_t waited = 0;; waited += kRetryMs) {
+    lock_ = env_->TryLock(name);
+    if (lock_ != nullptr || waited >= waitMs) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kRetryMs));
+  }
+}
+
+IndexLock::~IndexLock() {
+  if (lock_ != nullptr) env_->Unlock(lock_);
+}
+
+}  // namespace quorbix

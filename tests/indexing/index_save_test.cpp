@@ -1,0 +1,259 @@
+// Saving and loading the index under failures: every file call of an index build and of
+// a load is failed (or cut short) in turn, and afterwards the next load must find exactly
+// the old index or exactly the new one, as the build's result says.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/indexing/index_engine.h"
+#include "engine/store/formats.h"
+#include "tests/support/fake_env.h"
+#include "tests/support/fault_env.h"
+#include "tests/support/test_env.h"
+
+namespace quorbix {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::FakeEnv;
+using testing::FaultAction;
+using testing::FaultCall;
+using testing::FaultCallName;
+using testing::FaultEnv;
+using testing::FileExists;
+using testing::ReadFileBytes;
+using testing::ScopedIndexDirectory;
+using testing::ScopedTempDir;
+using testing::WriteFileBytes;
+
+// The six index files by name; a missing file has no entry.
+using Snapshot = std::map<std::string, std::string>;
+
+constexpr int32_t kTextAndHtml = kTextMask | kHtmlMask;
+
+class IndexSaveTest : public ::testing::Test {
+ protected:
+  // Replaces the documents with files (name, content).
+  void SetDocuments(const std::map<std::string, std::string>& files) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(docs_.Path(), error)) fs::remove(entry, error);
+    for (const auto& file : files) ASSERT_TRUE(WriteFileBytes(docs_.File(file.first), file.second));
+  }
+
+  HRESULT RunIndex(IndexEngine* engine) {
+    engine->ResetIndexPath();
+    EXPECT_EQ(engine->AddIndexPath(docs_.Path().c_str()), S_OK);
+    return engine->Index(kTextAndHtml);
+  }
+  HRESULT RunIndex() {
+    IndexEngine engine(nullptr);
+    return RunIndex(&engine);
+  }
+
+  Snapshot Take() const {
+    Snapshot files;
+    for (const char* name : kIndexFileNames) {
+      if (FileExists(dir_.File(name))) files[name] = ReadFileBytes(dir_.File(name));
+    }
+    return files;
+  }
+  // The marker and new files that only a running save may leave.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    if (FileExists(dir_.File(kSaveMarkerFile))) names.push_back(kSaveMarkerFile);
+    for (const char* name : kIndexFileNames) {
+      std::string newName = std::string(name) + kNewFileSuffix;
+      if (FileExists(dir_.File(newName))) names.push_back(newName);
+    }
+    return names;
+  }
+  // Puts exactly files (and nothing a save leaves) into the index directory.
+  void Restore(const Snapshot& files) {
+    std::error_code error;
+    for (const std::string& name : Leftovers()) fs::remove(dir_.File(name), error);
+    for (const char* name : kIndexFileNames) fs::remove(dir_.File(name), error);
+    for (const auto& file : files) {
+      ASSERT_TRUE(WriteFileBytes(dir_.File(file.first), file.second));
+    }
+  }
+
+  // The documents of the index that a plain load finds now, and the files it leaves.
+  uint16_t LoadCount() {
+    IndexEngine loader(nullptr);
+    EXPECT_TRUE(SUCCEEDED(loader.Init(true)));
+    return loader.GetFileTable()->Count();
+  }
+
+  // Builds the old index from two documents and the new one from three, leaving the
+  // old one on disk and the new one's files and call sequence in the members.
+  void PrepareOldAndNew() {
+    SetDocuments({{"a.txt", "alpha beta"}, {"b.htm", "<p>gamma</p>"}});
+    ASSERT_EQ(RunIndex(), S_OK);
+    old_ = Take();
+    SetDocuments({{"a.txt", "alpha delta"}, {"c.txt", "epsilon zeta eta"}, {"d.htm", "theta"}});
+    {
+      FaultEnv counting;
+      ASSERT_EQ(RunIndex(), S_OK);
+      calls_ = counting.Calls();
+    }
+    new_ = Take();
+    ASSERT_EQ(new_.size(), 6u);
+    ASSERT_NE(new_, old_);
+    Restore(old_);
+  }
+
+  // What the calls of one fault position are, for messages.
+  std::string Describe(size_t position, const std::vector<FaultEnv::Call>& calls) const {
+    return "call " + std::to_string(position) + ": " + FaultCallName(calls[position].kind) + " " +
+           calls[position].file;
+  }
+
+  ScopedIndexDirectory dir_;
+  ScopedTempDir docs_;
+  Snapshot old_;
+  Snapshot new_;
+  std::vector<FaultEnv::Call> calls_;
+};
+
+// Every call of a whole index run (scan lists, save and switch), failed or cut short in
+// turn: a failure result leaves the old index, success the new one, and a plain load
+// afterwards finds exactly that, with nothing of the save left beside it.
+TEST_F(IndexSaveTest, EveryFailedCallOfAnIndexRunLeavesTheOldOrTheNewIndex) {
+  PrepareOldAndNew();
+  std::set<std::string> kinds;
+  size_t injected = 0;
+  size_t survived = 0;
+  for (FaultAction action : {FaultAction::kFail, FaultAction::kCut}) {
+    for (size_t position = 0; position < calls_.size(); ++position) {
+      if (action == FaultAction::kCut && calls_[position].kind != FaultCall::kWrite) continue;
+      Restore(old_);
+      HRESULT result;
+      {
+        FaultEnv env;
+        env.Arm(position, action);
+        result = RunIndex();
+        ASSERT_TRUE(env.Injected()) << Describe(position, calls_);
+      }
+      ++injected;
+      kinds.insert(FaultCallName(calls_[position].kind));
+      const Snapshot& expected = SUCCEEDED(result) ? new_ : old_;
+      uint16_t count = LoadCount();
+      bool whole = Take() == expected && Leftovers().empty();
+      EXPECT_TRUE(whole) << Describe(position, calls_) << " result " << std::hex << result;
+      EXPECT_EQ(count, SUCCEEDED(result) ? 3 : 2) << Describe(position, calls_);
+      EXPECT_TRUE(result == S_OK || result == E_ENGINE_WRITE) << Describe(position, calls_);
+      if (whole) ++survived;
+    }
+  }
+  for (const char* kind : {"create", "write", "flush", "close", "rename", "read"}) {
+    EXPECT_EQ(kinds.count(kind), 1u) << kind << " was never injected";
+  }
+  std::cout << "[ faults   ] index run: " << injected << " positions injected, " << survived
+            << " left the old or the new index whole\n";
+}
+
+// A save that fails before its switch reports it and leaves the old files as they were:
+// a full disk, an index directory that takes no new file, a write that stops short.
+TEST_F(IndexSaveTest, FailedSavesReportAWriteFailureAndKeepTheOldIndex) {
+  PrepareOldAndNew();
+  struct Case {
+    const char* refused;  // a file that refuses every write, or "*" for every creation
+  } cases[] = {{"DictRoot.bin.new"}, {"WordMap.bin.new"}, {"Quorbix_003.tmp"}, {"*"}};
+  for (const Case& c : cases) {
+    Restore(old_);
+    HRESULT result;
+    {
+      FakeEnv env;
+      if (std::string(c.refused) == "*") {
+        for (const char* name : kIndexFileNames) env.FailOpen(std::string(name) + kNewFileSuffix);
+        for (const char* name : {kWordListFile, kHtmlListFile, kTextListFile}) env.FailOpen(name);
+      } else {
+        env.RefuseWrites(c.refused);
+      }
+      result = RunIndex();
+    }
+    EXPECT_EQ(result, E_ENGINE_WRITE) << c.refused;
+    EXPECT_TRUE(Take() == old_) << c.refused;
+    EXPECT_TRUE(Leftovers().empty()) << c.refused;
+    EXPECT_EQ(LoadCount(), 2) << c.refused;
+  }
+}
+
+// Every call of a load, failed in turn, from a clean index and from a replacement that a
+// save left half done: the files stay whole, the next plain load finds the whole index,
+// and a failed rename or removal while finishing the replacement still loads the new one.
+TEST_F(IndexSaveTest, EveryFailedCallOfALoadLeavesTheIndexWhole) {
+  PrepareOldAndNew();
+  // Half a replacement: the marker, three new files renamed, three still under new names.
+  Snapshot halfDone = old_;
+  std::map<std::string, std::string> pending;
+  for (size_t i = 0; i < 6; ++i) {
+    const char* name = kIndexFileNames[i];
+    if (i < 3) {
+      halfDone[name] = new_.at(name);
+    } else {
+      pending[std::string(name) + kNewFileSuffix] = new_.at(name);
+    }
+  }
+  struct Case {
+    const char* state;
+    bool interrupted;
+    const Snapshot* expected;
+    uint16_t count;
+  } cases[] = {{"clean", false, &old_, 2}, {"half replaced", true, &new_, 3}};
+  size_t injected = 0;
+  size_t survived = 0;
+  for (const Case& c : cases) {
+    auto setUp = [&] {
+      Restore(c.interrupted ? halfDone : old_);
+      if (!c.interrupted) return;
+      for (const auto& file : pending)
+        ASSERT_TRUE(WriteFileBytes(dir_.File(file.first), file.second));
+      ASSERT_TRUE(WriteFileBytes(dir_.File(kSaveMarkerFile), ""));
+    };
+    setUp();
+    std::vector<FaultEnv::Call> calls;
+    {
+      FaultEnv counting;
+      IndexEngine loader(nullptr);
+      ASSERT_TRUE(SUCCEEDED(loader.Init(true)));
+      EXPECT_EQ(loader.GetFileTable()->Count(), c.count) << c.state;
+      calls = counting.Calls();
+    }
+    for (size_t position = 0; position < calls.size(); ++position) {
+      setUp();
+      FaultCall kind = calls[position].kind;
+      {
+        FaultEnv env;
+        env.Arm(position, FaultAction::kFail);
+        IndexEngine loader(nullptr);
+        HRESULT result = loader.Init(true);
+        ASSERT_TRUE(env.Injected()) << c.state << " " << Describe(position, calls);
+        EXPECT_TRUE(result == S_OK || result == S_FALSE)
+            << c.state << " " << Describe(position, calls);
+        // Finishing the replacement is not reading it: the load itself is whole.
+        if (kind == FaultCall::kRename || kind == FaultCall::kRemove || kind == FaultCall::kFlush) {
+          EXPECT_EQ(loader.GetFileTable()->Count(), c.count)
+              << c.state << " " << Describe(position, calls);
+        }
+      }
+      ++injected;
+      uint16_t count = LoadCount();
+      bool whole = Take() == *c.expected && Leftovers().empty() && count == c.count;
+      EXPECT_TRUE(whole) << c.state << " " << Describe(position, calls);
+      if (whole) ++survived;
+    }
+  }
+  std::cout << "[ faults   ] load: " << injected << " positions injected, " << survived
+            << " left the index whole\n";
+}
+
+}  // namespace
+}  // namespace quorbix

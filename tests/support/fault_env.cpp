@@ -1,0 +1,117 @@
+#include "tests/support/fault_env.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
+#endif
+
+namespace quorbix {
+namespace testing {
+
+namespace {
+
+std::string LastComponent(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (*p == '/' || *p == '\\') name = p + 1;
+  }
+  return name;
+}
+
+[[noreturn]] void EndProcess() {
+#ifdef _WIN32
+  TerminateProcess(GetCurrentProcess(), kEndedExitCode);
+#else
+  raise(SIGKILL);
+#endif
+  abort();
+}
+
+class FaultFile : public File {
+ public:
+  FaultFile(FaultEnv* env, File* file, std::string name)
+      : env_(env), file_(file), name_(std::move(name)) {}
+
+  bool Read(void* buffer, size_t size) override {
+    return env_->Proceed(FaultCall::kRead, name_) && file_->Read(buffer, size);
+  }
+  bool Write(const void* data, size_t size) override {
+    bool cut = false;
+    if (env_->Proceed(FaultCall::kWrite, name_, &cut)) return file_->Write(data, size);
+    if (cut) file_->Write(data, size / 2);
+    errno = ENOSPC;
+    return false;
+  }
+  bool Seek(int64_t offset, int origin) override {
+    return env_->Proceed(FaultCall::kSeek, name_) && file_->Seek(offset, origin);
+  }
+  bool Sync() override { return env_->Proceed(FaultCall::kFlush, name_) && file_->Sync(); }
+  bool Close() override {
+    bool proceed = env_->Proceed(FaultCall::kClose, name_);
+    bool closed = file_->Close();  // released either way, as a failed close does
+    return proceed && closed;
+  }
+
+ private:
+  FaultEnv* env_;
+  std::unique_ptr<File> file_;
+  std::string name_;
+};
+
+}  // namespace
+
+const char* FaultCallName(FaultCall call) {
+  static const char* const kNames[] = {"open",  "create", "read",   "write", "seek",
+                                       "flush", "close",  "rename", "remove"};
+  return kNames[static_cast<int>(call)];
+}
+
+FaultEnv::FaultEnv() : EnvWrapper(Env::Default()) { Env::SetDefaultForTesting(this); }
+
+FaultEnv::~FaultEnv() { Env::SetDefaultForTesting(nullptr); }
+
+void FaultEnv::Arm(size_t position, FaultAction action) {
+  armed_ = true;
+  position_ = calls_.size() + position;
+  action_ = action;
+  injected_ = false;
+}
+
+bool FaultEnv::Proceed(FaultCall kind, const std::string& file, bool* cut) {
+  calls_.push_back(Call{kind, file});
+  if (!armed_ || calls_.size() - 1 != position_) return true;
+  injected_ = true;
+  if (action_ == FaultAction::kEndProcess) EndProcess();
+  if (cut != nullptr) *cut = action_ == FaultAction::kCut;
+  errno = EIO;
+  return false;
+}
+
+File* FaultEnv::OpenFile(const char* path, FileMode mode) {
+  FaultCall kind = mode == FileMode::kCreate ? FaultCall::kCreate : FaultCall::kOpen;
+  std::string name = LastComponent(path);
+  if (!Proceed(kind, name)) return nullptr;
+  File* file = Target()->OpenFile(path, mode);
+  if (file == nullptr) return nullptr;
+  return new FaultFile(this, file, name);
+}
+
+bool FaultEnv::RenameFile(const char* from, const char* to) {
+  return Proceed(FaultCall::kRename, LastComponent(from)) && Target()->RenameFile(from, to);
+}
+
+bool FaultEnv::RemoveFile(const char* path) {
+  return Proceed(FaultCall::kRemove, LastComponent(path)) && Target()->RemoveFile(path);
+}
+
+bool FaultEnv::SyncDirectory(const char* dir) {
+  return Proceed(FaultCall::kFlush, "(directory)") && Target()->SyncDirectory(dir);
+}
+
+}  // namespace testing
+}  // namespace quorbix

@@ -1,0 +1,66 @@
+// An environment for tests that numbers every file call the engine makes through the
+// platform layer (opening, creating, reading, writing, seeking, flushing, closing,
+// renaming, removing) and can make one of them fail, cut a write short, or end the
+// process right before it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/platform/env.h"
+
+namespace quorbix {
+namespace testing {
+
+enum class FaultCall { kOpen, kCreate, kRead, kWrite, kSeek, kFlush, kClose, kRename, kRemove };
+const char* FaultCallName(FaultCall call);
+
+enum class FaultAction {
+  kFail,        // the call does nothing and fails
+  kCut,         // a write puts half its bytes down and fails; other calls fail
+  kEndProcess,  // the process is killed before the call, as by the task manager
+};
+
+// The exit code of a Windows process that a kEndProcess fault ended.
+constexpr int kEndedExitCode = 86;
+
+// Installs itself as Env::Default() for its lifetime (one at a time).
+class FaultEnv : public EnvWrapper {
+ public:
+  struct Call {
+    FaultCall kind;
+    std::string file;  // the last component of the path
+  };
+
+  FaultEnv();
+  ~FaultEnv() override;
+  FaultEnv(const FaultEnv&) = delete;
+  FaultEnv& operator=(const FaultEnv&) = delete;
+
+  // Applies action to call number position (0 is the first call seen from now on).
+  void Arm(size_t position, FaultAction action);
+  // The calls seen so far, in order.
+  const std::vector<Call>& Calls() const { return calls_; }
+  // True once the armed fault was applied.
+  bool Injected() const { return injected_; }
+
+  File* OpenFile(const char* path, FileMode mode) override;
+  bool RenameFile(const char* from, const char* to) override;
+  bool RemoveFile(const char* path) override;
+  bool SyncDirectory(const char* dir) override;
+
+  // Records a call; true when it must go ahead, false when it must fail (errno set).
+  // *cut tells a write to put half its bytes down before failing.
+  bool Proceed(FaultCall kind, const std::string& file, bool* cut = nullptr);
+
+ private:
+  std::vector<Call> calls_;
+  bool armed_ = false;
+  size_t position_ = 0;
+  FaultAction action_ = FaultAction::kFail;
+  bool injected_ = false;
+};
+
+}  // namespace testing
+}  // namespace quorbix
