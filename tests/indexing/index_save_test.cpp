@@ -13,6 +13,7 @@
 
 #include "engine/indexing/index_engine.h"
 #include "engine/store/formats.h"
+#include "tests/support/child_process.h"
 #include "tests/support/fake_env.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/test_env.h"
@@ -29,6 +30,7 @@ using testing::FaultCallName;
 using testing::FaultEnv;
 using testing::FileExists;
 using testing::ReadFileBytes;
+using testing::RunHelper;
 using testing::ScopedIndexDirectory;
 using testing::ScopedTempDir;
 using testing::WriteFileBytes;
@@ -39,7 +41,7 @@ using Snapshot = std::map<std::string, std::string>;
 constexpr int32_t kTextAndHtml = kTextMask | kHtmlMask;
 
 class IndexSaveTest : public ::testing::Test {
- protected:
+ public:
   // Replaces the documents with files (name, content).
   void SetDocuments(const std::map<std::string, std::string>& files) {
     std::error_code error;
@@ -253,6 +255,75 @@ TEST_F(IndexSaveTest, EveryFailedCallOfALoadLeavesTheIndexWhole) {
   }
   std::cout << "[ faults   ] load: " << injected << " positions injected, " << survived
             << " left the index whole\n";
+}
+
+// The process ended right before each call of an index run in turn (a second process,
+// so that it can really end): before the marker exists the next load finds the old index,
+// from then on the new one, always whole.
+TEST_F(IndexSaveTest, AProcessEndedAtAnyCallOfAnIndexRunLeavesTheOldOrTheNewIndex) {
+  PrepareOldAndNew();
+  size_t marker = calls_.size();
+  for (size_t i = 0; i < calls_.size() && marker == calls_.size(); ++i) {
+    if (calls_[i].kind == FaultCall::kCreate && calls_[i].file == kSaveMarkerFile) marker = i;
+  }
+  ASSERT_LT(marker, calls_.size());
+  size_t survived = 0;
+  for (size_t position = 0; position <= calls_.size(); ++position) {
+    Restore(old_);
+    int code = RunHelper("index_child", {docs_.Path(), std::to_string(position)});
+    bool reached = position < calls_.size();
+    EXPECT_EQ(code, reached ? testing::kChildEnded : testing::kChildSaved)
+        << (reached ? Describe(position, calls_) : "no fault");
+    bool isNew = position > marker;
+    uint16_t count = LoadCount();
+    bool whole = Take() == (isNew ? new_ : old_) && Leftovers().empty() && count == (isNew ? 3 : 2);
+    EXPECT_TRUE(whole) << (reached ? Describe(position, calls_) : "no fault");
+    if (whole && reached) ++survived;
+  }
+  std::cout << "[ faults   ] process ended: " << calls_.size() << " positions injected, "
+            << survived << " left the old or the new index whole\n";
+}
+
+class NestedBuilds : public EngineOwner {
+ public:
+  HRESULT NotifyFilesFound(int32_t) override {
+    if (tried_) return S_OK;
+    tried_ = true;
+    sameEngine = engine_->Index(kTextAndHtml);  // its roots are being scanned: left as they are
+    IndexEngine other(nullptr);
+    otherEngine = test_->RunIndex(&other);
+    otherProcess = RunHelper("index_child", {test_->docs_.Path()});
+    return S_OK;
+  }
+  HRESULT NotifyFilesCompiled(int32_t) override { return S_OK; }
+
+  IndexSaveTest* test_ = nullptr;
+  IndexEngine* engine_ = nullptr;
+  bool tried_ = false;
+  HRESULT sameEngine = S_OK;
+  HRESULT otherEngine = S_OK;
+  int otherProcess = -1;
+};
+
+// While one build runs, a second one is refused at once, from the same engine (inside an
+// event handler), from another engine of the process and from another process, and the
+// first one saves exactly its own index.
+TEST_F(IndexSaveTest, OneBuildAtATime) {
+  PrepareOldAndNew();
+  NestedBuilds owner;
+  IndexEngine engine(&owner);
+  owner.test_ = this;
+  owner.engine_ = &engine;
+  EXPECT_EQ(RunIndex(&engine), S_OK);
+  EXPECT_EQ(owner.sameEngine, E_ENGINE_BUSY);
+  EXPECT_EQ(owner.otherEngine, E_ENGINE_BUSY);
+  EXPECT_EQ(owner.otherProcess, testing::kChildBusy);
+  EXPECT_TRUE(Take() == new_);
+  EXPECT_TRUE(Leftovers().empty());
+  EXPECT_EQ(engine.GetFileTable()->Count(), 3);
+  // The lock goes with the build.
+  EXPECT_EQ(RunHelper("index_child", {docs_.Path()}), testing::kChildSaved);
+  EXPECT_EQ(RunIndex(), S_OK);
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+#include "tests/support/child_process.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+namespace quorbix {
+namespace testing {
+
+namespace {
+
+// The folder of the running program, with its separator.
+std::string ProgramFolder() {
+  char path[4096] = {};
+#ifdef _WIN32
+  DWORD length = GetModuleFileNameA(nullptr, path, sizeof(path) - 1);
+  if (length == 0) return "";
+#else
+  ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+  if (length <= 0) return "";
+#endif
+  std::string program(path);
+  return program.substr(0, program.find_last_of("\\/") + 1);
+}
+
+}  // namespace
+
+int ChildExitCode(HRESULT result) {
+  if (result == S_OK) return kChildSaved;
+  if (result == E_ENGINE_BUSY) return kChildBusy;
+  if (result == E_ENGINE_WRITE) return kChildWriteFailed;
+  return kChildFailed;
+}
+
+#ifdef _WIN32
+int RunHelper(const std::string& program, const std::vector<std::string>& args) {
+  std::string path = ProgramFolder() + program + ".exe";
+  std::string line = "\"" + path + "\"";
+  for (const std::string& arg : args) line += " \"" + arg + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return -1;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  if (!GetExitCodeProcess(process.hProcess, &code)) code = static_cast<DWORD>(-1);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(code);
+}
+#else
+int RunHelper(const std::string& program, const std::vector<std::string>& args) {
+  std::string path = ProgramFolder() + program;
+  std::vector<char*> argv;
+  argv.push_back(&path[0]);
+  std::vector<std::string> copies(args);
+  for (std::string& arg : copies) argv.push_back(&arg[0]);
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  if (posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(child, &status, 0) != child) return -1;
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
+
+}  // namespace testing
+}  // namespace quorbix
