@@ -11,6 +11,7 @@ packages=(
   googletest libbenchmark-dev
   g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb xauth
   unrtf python3 python3-html5lib
+  nsis
 )
 
 missing=()
