@@ -42,84 +42,165 @@ int SeekStream(FILE* stream, int64_t offset, int origin) {
 
 namespace {
 
-// A binary stream seen through the C runtime's text-mode translation.
+// A file seen through the C runtime's text-mode translation: CR LF reads as LF, byte
+// 0x1A ends the text, LF is written as CR LF. The bytes are translated a block at a time.
 struct TextStream {
-  FILE* file;
-  bool pendingCarriageReturn = false;
-  bool endOfText = false;  // byte 0x1A was read
+  static constexpr size_t kBlockBytes = 64 * 1024;
+
+  explicit TextStream(int fd) : descriptor(fd) {}
+
+  int descriptor;
+  size_t start = 0;  // the untranslated bytes read ahead: raw[start, end)
+  size_t end = 0;
+  bool pendingCarriageReturn = false;  // a CR whose next byte is not read yet
+  bool endOfText = false;              // byte 0x1A was read
+  char raw[kBlockBytes];
 };
+
+// Reads the next block; false at the end of the file or on an error (errno set).
+bool Refill(TextStream* text, bool* failed) {
+  for (;;) {
+    ssize_t got = read(text->descriptor, text->raw, sizeof(text->raw));
+    if (got < 0 && errno == EINTR) continue;
+    *failed = got < 0;
+    text->start = 0;
+    text->end = got > 0 ? static_cast<size_t>(got) : 0;
+    return got > 0;
+  }
+}
+
+// The length of the run at the front of bytes that holds neither CR nor 0x1A.
+size_t PlainRun(const char* bytes, size_t length) {
+  const void* cr = memchr(bytes, '\r', length);
+  size_t run = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - bytes) : length;
+  const void* eof = memchr(bytes, 0x1A, run);
+  return eof != nullptr ? static_cast<size_t>(static_cast<const char*>(eof) - bytes) : run;
+}
 
 ssize_t TextRead(void* cookie, char* out, size_t size) {
   TextStream* text = static_cast<TextStream*>(cookie);
   size_t placed = 0;
+  bool failed = false;
   while (placed < size && !text->endOfText) {
-    int c = getc_unlocked(text->file);
-    if (text->pendingCarriageReturn) {
-      text->pendingCarriageReturn = false;
-      if (c == '\n') {
-        out[placed++] = '\n';
-        continue;
-      }
+    if (text->start == text->end && !Refill(text, &failed)) {
+      if (failed || !text->pendingCarriageReturn) break;
+      text->pendingCarriageReturn = false;  // a CR that ends the file stays
       out[placed++] = '\r';
-      if (c != EOF) ungetc(c, text->file);
       continue;
     }
-    if (c == EOF) break;
-    if (c == 0x1A) {
+    if (text->pendingCarriageReturn) {
+      // CR LF is one LF; a CR before anything else stays, and that byte is taken anew.
+      text->pendingCarriageReturn = false;
+      bool lineEnd = text->raw[text->start] == '\n';
+      if (lineEnd) ++text->start;
+      out[placed++] = lineEnd ? '\n' : '\r';
+      continue;
+    }
+    size_t room = std::min(size - placed, text->end - text->start);
+    size_t run = PlainRun(text->raw + text->start, room);
+    memcpy(out + placed, text->raw + text->start, run);
+    placed += run;
+    text->start += run;
+    if (run == room) continue;
+    if (text->raw[text->start++] == 0x1A) {
       text->endOfText = true;
-    } else if (c == '\r') {
-      text->pendingCarriageReturn = true;
     } else {
-      out[placed++] = static_cast<char>(c);
+      text->pendingCarriageReturn = true;
     }
   }
-  if (placed == 0 && ferror(text->file)) return -1;
+  if (placed == 0 && failed) return -1;
   return static_cast<ssize_t>(placed);
+}
+
+bool WriteAll(int descriptor, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t written = write(descriptor, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+// Moves the file position back over what was read ahead and not handed out, so that
+// the file position is the stream's own again.
+bool DropReadAhead(TextStream* text) {
+  off_t unread = static_cast<off_t>(text->end - text->start);
+  text->start = text->end = 0;
+  text->pendingCarriageReturn = false;
+  return unread == 0 || lseek(text->descriptor, -unread, SEEK_CUR) >= 0;
 }
 
 ssize_t TextWrite(void* cookie, const char* data, size_t size) {
   TextStream* text = static_cast<TextStream*>(cookie);
+  if (!DropReadAhead(text)) return -1;
+  // Translated in pieces through the read-ahead buffer, which holds nothing now.
+  size_t used = 0;
   for (size_t i = 0; i < size; ++i) {
-    if (data[i] == '\n' && putc_unlocked('\r', text->file) == EOF) return -1;
-    if (putc_unlocked(static_cast<unsigned char>(data[i]), text->file) == EOF) return -1;
+    if (used + 2 > sizeof(text->raw)) {
+      if (!WriteAll(text->descriptor, text->raw, used)) return -1;
+      used = 0;
+    }
+    if (data[i] == '\n') text->raw[used++] = '\r';
+    text->raw[used++] = data[i];
   }
+  if (!WriteAll(text->descriptor, text->raw, used)) return -1;
   return static_cast<ssize_t>(size);
 }
 
 int TextSeek(void* cookie, off64_t* offset, int whence) {
   TextStream* text = static_cast<TextStream*>(cookie);
-  if (fseeko(text->file, *offset, whence) != 0) return -1;
+  off_t target = static_cast<off_t>(*offset);
+  if (whence == SEEK_CUR) {
+    target -= static_cast<off_t>(text->end - text->start) + (text->pendingCarriageReturn ? 1 : 0);
+  }
+  text->start = text->end = 0;
   text->pendingCarriageReturn = false;
   text->endOfText = false;
-  *offset = ftello(text->file);
+  off_t position = lseek(text->descriptor, target, whence == SEEK_CUR ? SEEK_CUR : whence);
+  if (position < 0) return -1;
+  *offset = position;
   return 0;
 }
 
 int TextClose(void* cookie) {
   TextStream* text = static_cast<TextStream*>(cookie);
-  int result = fclose(text->file);
+  int result = close(text->descriptor);
   delete text;
   return result;
 }
 
-FILE* OpenTextStream(const char* path, const char* mode) {
-  std::string binaryMode;
-  for (const char* m = mode; *m != '\0'; ++m) {
-    if (*m != 't') binaryMode += *m;
+// The open(2) flags of a C runtime mode ("r", "w+", "a", ...; 't' and 'b' ignored).
+int OpenFlags(const char* mode) {
+  bool update = strchr(mode, '+') != nullptr;
+  switch (mode[0]) {
+    case 'w':
+      return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a':
+      return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default:
+      return update ? O_RDWR : O_RDONLY;
   }
-  binaryMode += 'b';
-  FILE* file = fopen(path, binaryMode.c_str());
-  if (file == nullptr) return nullptr;
-  TextStream* text = new (std::nothrow) TextStream{file};
+}
+
+FILE* OpenTextStream(const char* path, const char* mode) {
+  std::string streamMode;
+  for (const char* m = mode; *m != '\0'; ++m) {
+    if (*m != 't' && *m != 'b') streamMode += *m;
+  }
+  int descriptor = open(path, OpenFlags(mode) | O_CLOEXEC, 0666);
+  if (descriptor < 0) return nullptr;
+  TextStream* text = new (std::nothrow) TextStream(descriptor);
   if (text == nullptr) {
-    fclose(file);
+    close(descriptor);
     errno = ENOMEM;
     return nullptr;
   }
   cookie_io_functions_t io = {TextRead, TextWrite, TextSeek, TextClose};
-  FILE* stream = fopencookie(text, binaryMode.c_str(), io);
+  FILE* stream = fopencookie(text, streamMode.c_str(), io);
   if (stream == nullptr) {
-    fclose(file);
+    close(descriptor);
     delete text;
   }
   return stream;
