@@ -31,6 +31,7 @@ class FindHandle {
 class NamedLock {
  public:
   std::string name;
+  std::string path;
   int descriptor = -1;
 };
 
@@ -290,7 +291,8 @@ class PosixEnv : public Env {
 
   void Unlock(NamedLock* lock) override {
     if (lock == nullptr) return;
-    close(lock->descriptor);  // lets go of the flock
+    unlink(lock->path.c_str());  // no file is left behind in the temporary folder
+    close(lock->descriptor);     // lets go of the flock
     ReleaseLockInProcess(lock->name.c_str());
     delete lock;
   }
@@ -335,15 +337,28 @@ class PosixEnv : public Env {
     const char* folder = getenv("TMPDIR");
     try {
       lock->name = name;
-      std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" +
-                         name + ".lock";
-      lock->descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      lock->path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" +
+                   name + ".lock";
     } catch (const std::bad_alloc&) {
       return false;
     }
-    if (lock->descriptor < 0) return false;
-    if (flock(lock->descriptor, LOCK_EX | LOCK_NB) == 0) return true;
-    close(lock->descriptor);
+    // The holder removes the file as it lets go, so a lock taken on a file that is no
+    // longer the one under that name is no lock: take the new one.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      lock->descriptor = open(lock->path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      if (lock->descriptor < 0) return false;
+      if (flock(lock->descriptor, LOCK_EX | LOCK_NB) != 0) {
+        close(lock->descriptor);
+        return false;
+      }
+      struct stat held;
+      struct stat named;
+      if (fstat(lock->descriptor, &held) == 0 && stat(lock->path.c_str(), &named) == 0 &&
+          held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        return true;
+      }
+      close(lock->descriptor);
+    }
     return false;
   }
 
