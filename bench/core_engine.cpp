@@ -1,0 +1,61 @@
+// The native build's TimedEngine: the engine core called in-process, member for member
+// what the automation object does for the same calls.
+#include <memory>
+#include <string>
+
+#include "bench/timed_engine.h"
+#include "engine/indexing/index_engine.h"
+#include "engine/platform/env.h"
+
+namespace quorbix {
+namespace bench {
+namespace {
+
+class CoreEngine : public TimedEngine {
+ public:
+  long Build(const std::string& root) override {
+    core_.ResetIndexPath();
+    if (FAILED(core_.AddIndexPath(root.c_str()))) return -1;
+    if (FAILED(core_.Init(false))) return -1;
+    if (FAILED(core_.Build(kTextMask | kHtmlMask))) return -1;
+    if (FAILED(core_.Commit())) return -1;
+    return core_.DocumentsIndexed();
+  }
+
+  bool Open() override { return SUCCEEDED(core_.Init(true)); }
+
+  long Search(const std::string& query, const std::string& page) override {
+    const HRESULT found = core_.InitSearch(query.c_str());
+    if (found == E_ENGINE_WORD_NOT_FOUND) return 0;
+    if (FAILED(found) || FAILED(core_.ExecuteSearch())) return -1;
+    const long results = static_cast<long>(core_.Results().size());
+    return FAILED(core_.CreateRTF(page.c_str(), 0, 20)) ? -1 : results;
+  }
+
+  long Proposals(const std::string& prefix) override {
+    Dictionary* dictionary = core_.GetDictionary();
+    if (dictionary == nullptr) return -1;
+    const int count = dictionary->GenerateProposals(prefix.c_str());
+    for (int i = 0; i < count; ++i) {
+      if (dictionary->GetProposal(i) == nullptr) return -1;
+    }
+    return count;
+  }
+
+ private:
+  IndexEngine core_{nullptr};
+};
+
+}  // namespace
+
+std::unique_ptr<TimedEngine> TimedEngine::Create(const std::string& indexDirectory,
+                                                 std::string* why) {
+  if (!Env::Default()->SetVariable("windir", indexDirectory.c_str())) {
+    *why = "cannot set windir";
+    return nullptr;
+  }
+  return std::make_unique<CoreEngine>();
+}
+
+}  // namespace bench
+}  // namespace quorbix

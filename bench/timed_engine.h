@@ -1,0 +1,34 @@
+// The engine as the peer benchmark drives it: one implementation calls the core in-process
+// (native build), the other calls quorbix.dll through its automation interface (Windows
+// build), the way the front end does. Every operation runs to completion before it returns,
+// so that the caller can time it as a whole.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace quorbix {
+namespace bench {
+
+class TimedEngine {
+ public:
+  virtual ~TimedEngine() = default;
+
+  // Points the engine at indexDirectory (a path with its trailing separator) before the
+  // engine exists. Null when the engine cannot be created; *why then says what failed.
+  static std::unique_ptr<TimedEngine> Create(const std::string& indexDirectory, std::string* why);
+
+  // Rebuilds the index from the text and HTML documents below root and saves it.
+  // The number of documents indexed, or -1 when the build failed.
+  virtual long Build(const std::string& root) = 0;
+  // Loads the saved index; false when that failed.
+  virtual bool Open() = 0;
+  // Looks the query up, ranks its results and writes the first page of twenty as RTF to
+  // page. The number of results, 0 when a word is not in the index, -1 on a failure.
+  virtual long Search(const std::string& query, const std::string& page) = 0;
+  // Generates the proposals for prefix and fetches every one of them. Their number, or -1.
+  virtual long Proposals(const std::string& prefix) = 0;
+};
+
+}  // namespace bench
+}  // namespace quorbix
