@@ -1,7 +1,8 @@
 // The Windows build's TimedEngine: quorbix.dll created by its program identifier through
-// the component services and called through IEngine, the way the front end calls it. The
-// index directory comes from "windir", which the engine reads from this process's
-// environment; it is set here before the engine exists.
+// the component services and called through IEngine, with the front end's own event sink
+// connected, the way the front end drives it. The index directory comes from "windir",
+// which the engine reads from this process's environment; it is set here before the engine
+// exists.
 #include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
@@ -9,8 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "bench/process_clock.h"
 #include "bench/timed_engine.h"
 #include "engine/interface/iengine.h"
+#include "frontend/main/engine_events.h"
 
 namespace quorbix {
 namespace bench {
@@ -38,9 +41,13 @@ class AnsiBstr {
 
 class AutomationEngine : public TimedEngine {
  public:
-  // Takes over one reference to engine; the apartment must outlive this object.
-  explicit AutomationEngine(IEngine* engine) : engine_(engine) {}
-  ~AutomationEngine() override { engine_->Release(); }
+  // Takes over one reference to engine and to events; the apartment must outlive this object.
+  AutomationEngine(IEngine* engine, EngineEventSink* events) : engine_(engine), events_(events) {}
+  ~AutomationEngine() override {
+    events_->Unadvise();
+    events_->Release();
+    engine_->Release();
+  }
   AutomationEngine(const AutomationEngine&) = delete;
   AutomationEngine& operator=(const AutomationEngine&) = delete;
 
@@ -66,13 +73,13 @@ class AutomationEngine : public TimedEngine {
     return FAILED(engine_->CreateRTF(file.get(), 0, 20)) ? -1 : results;
   }
 
-  long Proposals(const std::string& prefix) override {
+  long Proposals(const std::string& prefix, double stopAt, long* fetched) override {
     AnsiBstr text(prefix);
     LONG count = 0;
     if (FAILED(engine_->GenerateWordProposals(text.get(), &count))) return -1;
-    for (LONG i = 0; i < count; ++i) {
+    for (*fetched = 0; *fetched < count && WallSeconds() < stopAt; ++*fetched) {
       BSTR word = nullptr;
-      const HRESULT hr = engine_->GetWordProposal(i, &word);
+      const HRESULT hr = engine_->GetWordProposal(*fetched, &word);
       SysFreeString(word);
       if (FAILED(hr)) return -1;
     }
@@ -81,6 +88,7 @@ class AutomationEngine : public TimedEngine {
 
  private:
   IEngine* engine_;
+  EngineEventSink* events_;
 };
 
 // One single-threaded apartment for the whole run of the program, as in the front end.
@@ -124,7 +132,16 @@ std::unique_ptr<TimedEngine> TimedEngine::Create(const std::string& indexDirecto
     *why = "cannot create the engine: " + HexCode(hr);
     return nullptr;
   }
-  return std::make_unique<AutomationEngine>(engine);
+  // The progress the front end would show is dropped here.
+  EngineEventSink* events = EngineEventSink::Create([](DISPID, int32_t) {});
+  hr = events == nullptr ? E_OUTOFMEMORY : events->Advise(engine);
+  if (FAILED(hr)) {
+    if (events != nullptr) events->Release();
+    engine->Release();
+    *why = "cannot connect to the engine's events: " + HexCode(hr);
+    return nullptr;
+  }
+  return std::make_unique<AutomationEngine>(engine, events);
 }
 
 }  // namespace bench

@@ -78,13 +78,36 @@ def log(text):
     print(text, file=sys.stderr, flush=True)
 
 
+class Milliseconds:
+    """Formats a time in milliseconds with the digits that mean something at its size."""
+
+    @staticmethod
+    def format(value):
+        if value >= 100:
+            digits = 0
+        elif value >= 10:
+            digits = 1
+        elif value >= 1:
+            digits = 2
+        else:
+            digits = 4
+        return format(value, f".{digits}f")
+
+
+class Above(float):
+    """A lower bound: a run that was stopped before it was done took longer than this."""
+
+    def __format__(self, spec):
+        return "> " + format(float(self), spec)
+
+
 class Run:
     """One benchmark run: the engines, their figures, and the table."""
 
     def __init__(self, args, root):
         self.args = args
         self.root = root
-        self.work = os.path.join(args.build, "bench")
+        self.work = os.path.abspath(os.path.join(args.build, "bench"))
         self.run_dir = os.path.join(self.work, "run")
         os.makedirs(self.run_dir, exist_ok=True)
         self.engines = {e: self._engine(e) for e in ENGINES if e not in args.skip}
@@ -103,10 +126,10 @@ class Run:
             return peers.Quorbix(program, os.path.join(self.run_dir, "wine-index"), page,
                                  prefix=["wine"], wine_path=wine_path)
         if name == "fts5":
-            return peers.Fts5(os.path.join(self.run_dir, "fts5.db"))
+            return peers.Fts5(os.path.join(self.run_dir, "fts5.db"), self.args.all_words)
         if name == "recoll":
-            return peers.Recoll(os.path.join(self.run_dir, "recoll"))
-        return peers.Ripgrep(self.root)
+            return peers.Recoll(os.path.join(self.run_dir, "recoll"), self.args.all_words)
+        return peers.Ripgrep(self.root, self.args.all_words)
 
     def measure(self):
         root = self.root
@@ -171,9 +194,13 @@ class Run:
             timings = figures.get(engine, {}).get(item)
             if timings is None:
                 continue
-            counts.append(str(timings.count))
-            cells[engine] = (median(timings.ms), p95(timings.ms))
-        return label, " / ".join(counts), cells, "{:.2f}"
+            if timings.stopped():
+                counts.append(f"{timings.count} (stopped after {timings.done})")
+                cells[engine] = (Above(median(timings.ms)), Above(p95(timings.ms)))
+            else:
+                counts.append(str(timings.count))
+                cells[engine] = (median(timings.ms), p95(timings.ms))
+        return label, " / ".join(counts), cells, Milliseconds
 
     def table(self):
         present = [e for e in ENGINES if e in self.engines]
@@ -208,11 +235,15 @@ class Run:
             return "—"
         parts = []
         for q, p in zip(quorbix, peer):
-            parts.append("∞" if p == 0 else f"{q / p:.3g}")
-        return parts[0] if quorbix[0] == quorbix[1] and peer[0] == peer[1] else " / ".join(parts)
+            bound = "> " if isinstance(q, Above) else ""
+            parts.append("∞" if p == 0 else f"{bound}{q / p:.3g}")
+        same = quorbix[0] == quorbix[1] and peer[0] == peer[1]
+        return parts[0] if same else " / ".join(parts)
 
     def setup_text(self, root, chosen):
         parts = corpus.counts(chosen)
+        all_words = self.args.all_words
+        match = "every one" if all_words else "any"
         git = command_output(["git", "-C", os.path.dirname(os.path.abspath(__file__)), "describe",
                               "--always", "--dirty"])
         lines = [
@@ -240,17 +271,23 @@ class Run:
             "- A search is InitSearch + ExecuteSearch + CreateRTF of the first page of 20, timed "
             "in-process (QueryPerformanceCounter under Wine); a query with a word that is not "
             "indexed ends at the failing InitSearch, as in the front end. Proposals: "
-            "GenerateWordProposals and GetWordProposal for every proposal.",
+            "GenerateWordProposals and GetWordProposal for every proposal; fetching stops after "
+            "20 s (the row then says after how many, and the time is a lower bound).",
+            f"- Quorbix finds the documents holding any of the query words, ranked by how many "
+            f"they hold; the peers here find the documents holding {match} of the words.",
             "- SQLite FTS5: built in a child Python process (reading, tag stripping for HTML, "
             "inserting, commit; wall and CPU inside it, peak of that process); searched in-process: "
-            "MATCH of all words (implicit AND), every rowid ORDER BY rank, then the paths of the first "
-            "20. Proposals: the fts5vocab terms in the prefix's range.",
-            "- Recoll: recollindex with a private configuration folder (no stemming, its default "
-            "threads; wall, CPU and peak of the process and its children); per search one recollq "
-            "-E -n 20 process (all words must match).",
-            "- ripgrep: no index, one thread, one process per query word: rg -l -i -w -F -j1 "
-            "--no-ignore over the corpus for the first word, then over the files found for each "
-            "further word; the time is the whole chain.",
+            f"MATCH of the words joined by {'AND' if all_words else 'OR'}, every rowid ORDER BY "
+            "rank, then the paths of the first 20. Proposals: the fts5vocab terms in the prefix's "
+            "range.",
+            "- Recoll: recollindex with a private configuration folder (text and HTML, no stemming, "
+            "its default threads; wall, CPU and peak of the process and its children); per search "
+            f"one recollq {'-a' if all_words else '-o'} -E -n 20 process.",
+            "- ripgrep: no index, one thread: rg -l -i -w -F -j1 --no-ignore, "
+            + ("one process per query word, over the corpus for the first word, then over the "
+               "files found for each further word; the time is the whole chain."
+               if all_words else "one process with one -e per query word; it lists the "
+               "documents and does not rank them."),
             "- Every engine skips files over 3 MiB (Quorbix's limit: 2 here); Quorbix also stops at "
             "5,000 documents. Results counts differ where the engines' tokenising differs "
             "(ripgrep also matches inside HTML markup).",
@@ -298,6 +335,8 @@ def main():
                         help="stop a search's runs early once they have taken this long")
     parser.add_argument("--build-runs", type=int, default=3, help="index builds per engine")
     parser.add_argument("--core", type=int, default=2, help="the core Quorbix native runs on")
+    parser.add_argument("--all-words", action="store_true",
+                        help="peers find the documents holding every query word, not any")
     parser.add_argument("--skip", nargs="*", default=[], choices=ENGINES,
                         help="engines to leave out")
     args = parser.parse_args()

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/process_clock.h"
 #include "bench/timed_engine.h"
 #include "engine/indexing/index_engine.h"
 #include "engine/platform/env.h"
@@ -32,12 +33,12 @@ class CoreEngine : public TimedEngine {
     return FAILED(core_.CreateRTF(page.c_str(), 0, 20)) ? -1 : results;
   }
 
-  long Proposals(const std::string& prefix) override {
+  long Proposals(const std::string& prefix, double stopAt, long* fetched) override {
     Dictionary* dictionary = core_.GetDictionary();
     if (dictionary == nullptr) return -1;
     const int count = dictionary->GenerateProposals(prefix.c_str());
-    for (int i = 0; i < count; ++i) {
-      if (dictionary->GetProposal(i) == nullptr) return -1;
+    for (*fetched = 0; *fetched < count && WallSeconds() < stopAt; ++*fetched) {
+      if (dictionary->GetProposal(*fetched) == nullptr) return -1;
     }
     return count;
   }

@@ -6,13 +6,14 @@
 //   engine_timer build <index directory> <documents root>
 //     build  <documents indexed>  <wall s>  <CPU s>  <peak bytes of the process>
 //   engine_timer search <index directory> <page file> <runs> <seconds> <query>...
-//     search  <query>  <results>  <ms of each run, comma-separated>
+//     search  <query>  <results>  <ms of each run, comma-separated>  <results>
 //   engine_timer proposals <index directory> <runs> <seconds> <prefix>...
-//     proposals  <prefix>  <proposals>  <ms of each run, comma-separated>
+//     proposals  <prefix>  <proposals>  <ms of each run, comma-separated>  <fetched>
 //
 // Each query or prefix runs once as a warm-up, then <runs> times, or fewer (at least three)
 // once its runs have taken <seconds> together. When the warm-up alone takes longer than
-// <seconds>, its time is the one figure. A failure prints "error <what>" and exits with 1.
+// <seconds>, its time is the one figure. Fetching proposals stops after kFetchLimitSeconds;
+// <fetched> then says how many were fetched. A failure prints "error <what>", exits with 1.
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -28,6 +29,14 @@ namespace bench {
 namespace {
 
 constexpr int kMinimumRuns = 3;
+constexpr double kFetchLimitSeconds = 20;
+
+// What one run of a timed operation answers: a count, -1 on a failure, and how much of it
+// was done (less than count when the run stopped early).
+struct Outcome {
+  long count;
+  long done;
+};
 
 int Fail(const std::string& what) {
   std::printf("error\t%s\n", what.c_str());
@@ -47,29 +56,31 @@ int RunBuild(TimedEngine* engine, const std::string& root) {
   return 0;
 }
 
-// Times operation on each of items as the header describes; operation answers a count, or
-// -1 on a failure.
+// Times operation on each of items as the header describes.
 int RunTimed(const char* kind, const std::vector<std::string>& items, int runs, double seconds,
-             const std::function<long(const std::string&)>& operation) {
+             const std::function<Outcome(const std::string&)>& operation) {
   for (const std::string& item : items) {
     double start = WallSeconds();
-    const long count = operation(item);
-    if (count < 0) return Fail(std::string(kind) + " failed: " + item);
-    std::vector<double> times;
+    const Outcome first = operation(item);
     const double warmUp = WallSeconds() - start;
-    if (warmUp > seconds) times.push_back(warmUp);
+    if (first.count < 0) return Fail(std::string(kind) + " failed: " + item);
+    std::vector<double> times;
+    if (warmUp > seconds || first.done < first.count) times.push_back(warmUp);
     double spent = 0;
-    while (static_cast<int>(times.size()) < runs &&
-           (static_cast<int>(times.size()) < kMinimumRuns || spent < seconds) &&
-           warmUp <= seconds) {
+    while (times.empty() || (static_cast<int>(times.size()) < runs &&
+                             (static_cast<int>(times.size()) < kMinimumRuns || spent < seconds) &&
+                             warmUp <= seconds)) {
       start = WallSeconds();
-      if (operation(item) != count) return Fail(std::string(kind) + " changed: " + item);
+      const Outcome again = operation(item);
       times.push_back(WallSeconds() - start);
       spent += times.back();
+      if (again.count != first.count || again.done != first.done) {
+        return Fail(std::string(kind) + " changed: " + item);
+      }
     }
-    std::printf("%s\t%s\t%ld\t", kind, item.c_str(), count);
+    std::printf("%s\t%s\t%ld\t", kind, item.c_str(), first.count);
     for (size_t i = 0; i < times.size(); ++i) std::printf("%s%.4f", i ? "," : "", times[i] * 1000);
-    std::printf("\n");
+    std::printf("\t%ld\n", first.done);
     std::fflush(stdout);
   }
   return 0;
@@ -102,11 +113,16 @@ int Main(int argc, char** argv) {
   const std::vector<std::string> items(argv + fixedArguments, argv + argc);
   if (search) {
     const std::string page = argv[3];
-    return RunTimed("search", items, runs, seconds,
-                    [&](const std::string& query) { return engine->Search(query, page); });
+    return RunTimed("search", items, runs, seconds, [&](const std::string& query) {
+      const long results = engine->Search(query, page);
+      return Outcome{results, results};
+    });
   }
-  return RunTimed("proposals", items, runs, seconds,
-                  [&](const std::string& prefix) { return engine->Proposals(prefix); });
+  return RunTimed("proposals", items, runs, seconds, [&](const std::string& prefix) {
+    long fetched = 0;
+    const long count = engine->Proposals(prefix, WallSeconds() + kFetchLimitSeconds, &fetched);
+    return Outcome{count, fetched};
+  });
 }
 
 }  // namespace

@@ -59,10 +59,10 @@ class Fts5Index:
     def __init__(self, database):
         self._connection = sqlite3.connect(database)
 
-    def search(self, query):
-        """Every document holding all words of query, ranked; the first page of twenty is
-        fetched with its paths. The number of results."""
-        match = " ".join('"' + word + '"' for word in query.split())
+    def search(self, query, all_words):
+        """Every document holding any word of query (all_words: every word), ranked; the
+        first page of twenty is fetched with its paths. The number of results."""
+        match = (" " if all_words else " OR ").join('"' + w + '"' for w in query.split())
         rows = self._connection.execute(
             "SELECT rowid FROM docs WHERE docs MATCH ? ORDER BY rank", (match,)).fetchall()
         page = [row[0] for row in rows[:20]]

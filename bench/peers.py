@@ -1,6 +1,10 @@
-"""The engines of the peer benchmark, each behind the same small surface:
-build(root) -> Build, and, where the engine has them, search(query, runs, seconds) and
-proposals(prefix, runs, seconds) -> Timings."""
+"""The engines of the peer benchmark, each behind the same small surface: build(root) ->
+Build, and, where the engine has them, searches(queries, runs, seconds) and
+proposals(prefixes, runs, seconds) -> {query or prefix: Timings}.
+
+Quorbix finds the documents that hold any of the query words, ranked by how many of them
+they hold; the peers answer the same question unless told all_words, when a document must
+hold every word."""
 
 import os
 import shutil
@@ -29,6 +33,10 @@ class Build:
 class Timings:
     count: int                             # results, or proposals
     ms: list = field(default_factory=list)  # one figure per timed run
+    done: int = None                       # proposals fetched when a run stopped early
+
+    def stopped(self):
+        return self.done is not None and self.done < self.count
 
 
 class PeerError(RuntimeError):
@@ -96,8 +104,9 @@ def _parse_lines(kind, output):
         fields = line.rstrip("\r").split("\t")
         if fields[0] == "error":
             raise PeerError(fields[1] if len(fields) > 1 else "failed")
-        if fields[0] == kind and len(fields) == 4:
-            found[fields[1]] = Timings(int(fields[2]), [float(ms) for ms in fields[3].split(",")])
+        if fields[0] == kind and len(fields) == 5:
+            found[fields[1]] = Timings(int(fields[2]), [float(ms) for ms in fields[3].split(",")],
+                                       int(fields[4]))
     return found
 
 
@@ -154,8 +163,9 @@ class Quorbix:
 class Fts5:
     """SQLite FTS5 from Python: built in a child process, searched in this one."""
 
-    def __init__(self, database):
+    def __init__(self, database, all_words):
         self._database = database
+        self._all_words = all_words
 
     def build(self, root):
         script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fts5_peer.py")
@@ -170,7 +180,8 @@ class Fts5:
     def searches(self, queries, runs, seconds):
         index = fts5_peer.Fts5Index(self._database)
         try:
-            return {q: repeat(lambda: index.search(q), runs, seconds) for q in queries}
+            return {q: repeat(lambda: index.search(q, self._all_words), runs, seconds)
+                    for q in queries}
         finally:
             index.close()
 
@@ -185,8 +196,9 @@ class Fts5:
 class Recoll:
     """Recoll with a private configuration folder; recollq runs once per search."""
 
-    def __init__(self, config_dir):
+    def __init__(self, config_dir, all_words):
         self._config_dir = config_dir
+        self._all_words = all_words
 
     def build(self, root):
         shutil.rmtree(self._config_dir, ignore_errors=True)
@@ -200,17 +212,26 @@ class Recoll:
                        f"dbdir = {database}\n"
                        # No stem expansion: a query word matches that word only, as in Quorbix.
                        "indexstemminglanguages =\n"
+                       # The kinds Quorbix indexes here, and no folder entries.
+                       "indexedmimetypes = text/plain text/html\n"
                        "noaspell = 1\n"
                        "loglevel = 1\n"
                        f"skippedPaths = {' '.join(too_large)}\n")
         completed, wall, cpu, peak = run_child(["recollindex", "-c", self._config_dir, "-z"])
         if completed.returncode != 0:
             raise PeerError(completed.stderr.strip())
-        return Build(self._query(f"dir:{root}"), wall, cpu, peak, folder_bytes(database))
+        documents = self._query("mime:text/html OR mime:text/plain", [])
+        return Build(documents, wall, cpu, peak, folder_bytes(database))
 
-    def _query(self, query):
-        completed = subprocess.run(["recollq", "-c", self._config_dir, "-E", "-n", "20", query],
-                                   capture_output=True, text=True)
+    def _query(self, query, mode=None):
+        """Runs one recollq for the first page of twenty: the number of results. mode is
+        recollq's query mode; by default the words are any or all terms, as the searches need;
+        [] reads query in Recoll's query language."""
+        if mode is None:
+            mode = ["-a"] if self._all_words else ["-o"]
+        completed = subprocess.run(
+            ["recollq", "-c", self._config_dir] + mode + ["-E", "-n", "20", query],
+            capture_output=True, text=True)
         for line in completed.stdout.splitlines():
             if line.endswith(" results") or " results (printing" in line:
                 return int(line.split()[0])
@@ -221,25 +242,34 @@ class Recoll:
 
 
 class Ripgrep:
-    """ripgrep with no index, one thread, one process per word: the documents that contain
-    the first word, then those of them that contain the next word, and so on."""
+    """ripgrep with no index and one thread. Any word: one process lists the documents that
+    hold any of the words. All words: one process per word, the documents that hold the first
+    word, then those of them that hold the next word, and so on."""
 
-    def __init__(self, root):
+    def __init__(self, root, all_words):
         self._root = root
+        self._all_words = all_words
 
-    def _documents_with_all(self, query):
-        files = None
-        for word in query.split():
-            command = ["rg", "-l", "-i", "-w", "-F", "-j1", "--no-ignore", "--hidden",
-                       "--no-messages", "--max-filesize", str(MAX_DOCUMENT_BYTES), "-e", word]
-            command += ["--"] + (files if files is not None else [self._root])
-            completed = subprocess.run(command, capture_output=True, text=True)
-            if completed.returncode not in (0, 1):
-                raise PeerError(completed.stderr.strip())
-            files = completed.stdout.split("\n")[:-1]
+    def _list(self, words, where):
+        command = ["rg", "-l", "-i", "-w", "-F", "-j1", "--no-ignore", "--hidden",
+                   "--no-messages", "--max-filesize", str(MAX_DOCUMENT_BYTES)]
+        for word in words:
+            command += ["-e", word]
+        completed = subprocess.run(command + ["--"] + where, capture_output=True, text=True)
+        if completed.returncode not in (0, 1):
+            raise PeerError(completed.stderr.strip())
+        return completed.stdout.split("\n")[:-1]
+
+    def _documents(self, query):
+        words = query.split()
+        if not self._all_words:
+            return len(self._list(words, [self._root]))
+        files = [self._root]
+        for word in words:
+            files = self._list([word], files)
             if not files:
-                return 0
+                break
         return len(files)
 
     def searches(self, queries, runs, seconds):
-        return {q: repeat(lambda: self._documents_with_all(q), runs, seconds) for q in queries}
+        return {q: repeat(lambda: self._documents(q), runs, seconds) for q in queries}

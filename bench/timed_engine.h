@@ -26,8 +26,9 @@ class TimedEngine {
   // Looks the query up, ranks its results and writes the first page of twenty as RTF to
   // page. The number of results, 0 when a word is not in the index, -1 on a failure.
   virtual long Search(const std::string& query, const std::string& page) = 0;
-  // Generates the proposals for prefix and fetches every one of them. Their number, or -1.
-  virtual long Proposals(const std::string& prefix) = 0;
+  // Generates the proposals for prefix and fetches them in order, stopping early once
+  // WallSeconds() passes stopAt. Their number, or -1; *fetched receives how many were fetched.
+  virtual long Proposals(const std::string& prefix, double stopAt, long* fetched) = 0;
 };
 
 }  // namespace bench
