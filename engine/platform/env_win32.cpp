@@ -36,8 +36,10 @@ int SeekStream(FILE* stream, int64_t offset, int origin) {
 
 namespace {
 
-// Mutex names share one namespace with every other program's objects.
-constexpr char kLockNamePrefix[] = "Quorbix.";
+// The global namespace, so that processes of every session (other users signed in at
+// the same time) exclude each other. A mutex that another user's process holds cannot
+// even be opened: that failure answers busy as well.
+constexpr char kLockNamePrefix[] = "Global\\";
 
 class Win32Env : public Env {
  public:
