@@ -93,5 +93,23 @@ BENCHMARK_CAPTURE(BM_AllProposals, empty, "")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AllProposals, k, "k")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AllProposals, ker, "ker")->Unit(benchmark::kMillisecond);
 
+// The first proposals after the dictionary grew (as after a build): the sorted word list
+// is made anew.
+void BM_AllProposalsAfterNewWord(benchmark::State& state) {
+  IndexedCorpus* corpus = IndexedCorpus::Get(state);
+  if (corpus == nullptr) return;
+  Dictionary* dictionary = corpus->Engine().GetDictionary();
+  int count = 0;
+  int serial = 0;
+  for (auto _ : state) {
+    std::string word = "zzbench" + std::to_string(serial++);
+    dictionary->FindWord(word.c_str(), Dictionary::Hash(word.c_str()), true);
+    count = dictionary->GenerateProposals("");
+    for (int i = 0; i < count; ++i) benchmark::DoNotOptimize(dictionary->GetProposal(i));
+  }
+  state.counters["proposals"] = count;
+}
+BENCHMARK(BM_AllProposalsAfterNewWord)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace quorbix

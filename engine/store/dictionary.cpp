@@ -53,27 +53,51 @@ int Dictionary::SameWord(const char* a, const char* b) {
 }
 
 const char* Dictionary::WordText(uint32_t textRef) const {
-  for (const TextBlock* block : textBlocks_) {
-    if (textRef < kTextBlockBytes) {
-      // Text at or after the block's count was never stored: a damaged reference.
-      return textRef < block->count ? block->text + textRef : nullptr;
-    }
-    textRef -= kTextBlockBytes;
+  size_t block = textRef / kTextBlockBytes;
+  if (block >= textBlocks_.size()) return nullptr;
+  uint32_t offset = textRef % kTextBlockBytes;
+  // Text at or after the block's count was never stored: a damaged reference.
+  return offset < textBlocks_[block]->count ? textBlocks_[block]->text + offset : nullptr;
+}
+
+WordEntry* Dictionary::WalkBucket(const char* word, uint32_t bucket) const {
+  for (WordEntry* entry : buckets_[bucket]) {
+    const char* text = WordText(entry->textRef);
+    if (text != nullptr && SameWord(word, text) == 0) return entry;
   }
   return nullptr;
 }
 
-WordEntry* Dictionary::FindWord(const char* word, uint32_t bucket, bool add) {
-  std::vector<WordEntry*>& entries = buckets_[bucket & (kBucketCount - 1)];
-  for (WordEntry* entry : entries) {
-    const char* text = WordText(entry->textRef);
-    if (text != nullptr && SameWord(word, text) == 0) return entry;
+bool Dictionary::AddToBucket(WordEntry* entry, uint32_t bucket) {
+  try {
+    buckets_[bucket].push_back(entry);
+  } catch (const std::bad_alloc&) {
+    return false;
   }
+  sortedWordsCurrent_ = false;
+  const char* text = WordText(entry->textRef);
+  if (wordIndexComplete_ && text != nullptr) {
+    wordIndexComplete_ = wordIndex_.Add(*this, entry, WordIndex::FoldedHash(text), bucket);
+  }
+  return true;
+}
+
+WordEntry* Dictionary::FindWord(const char* word, uint32_t bucket, bool add) {
+  bucket &= kBucketCount - 1;
+  WordEntry* found = nullptr;
+  if (wordIndexComplete_) {
+    found = wordIndex_.Find(*this, word, WordIndex::FoldedHash(word), bucket);
+  } else {
+    found = WalkBucket(word, bucket);
+  }
+  if (found != nullptr) return found;
   if (!add) return nullptr;
   size_t length = strlen(word);
   if (length > kMaxWordLength) return nullptr;
+  std::vector<WordEntry*>& entries = buckets_[bucket];
   try {
-    entries.reserve(entries.size() + 1);
+    if (entries.size() == entries.capacity())
+      entries.reserve(entries.empty() ? 4 : entries.size() * 2);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -84,7 +108,7 @@ WordEntry* Dictionary::FindWord(const char* word, uint32_t bucket, bool add) {
     --entryBlocks_.back()->count;
     return nullptr;
   }
-  entries.push_back(entry);
+  AddToBucket(entry, bucket);  // room was reserved: it cannot fail
   return entry;
 }
 
@@ -119,6 +143,10 @@ HRESULT Dictionary::StoreText(WordEntry* entry, const char* word, size_t length)
 
 int Dictionary::Reset() {
   proposals_.clear();
+  wordIndex_.Clear();
+  wordIndexComplete_ = true;
+  sortedWords_.clear();
+  sortedWordsCurrent_ = false;
   for (std::vector<WordEntry*>& bucket : buckets_) bucket.clear();
   FreeBlocks(&entryBlocks_);
   FreeBlocks(&textBlocks_);
@@ -138,11 +166,7 @@ int Dictionary::Load() {
       const char* text = WordText(entry->textRef);
       // An entry whose text is lost cannot be looked up; it stays in its block only.
       if (text == nullptr) continue;
-      try {
-        buckets_[Hash(text)].push_back(entry);
-      } catch (const std::bad_alloc&) {
-        return result;
-      }
+      if (!AddToBucket(entry, Hash(text))) return result;
     }
   }
   return result;

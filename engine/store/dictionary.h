@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <vector>
 
 #include "engine/platform/hresult.h"
 #include "engine/store/formats.h"
+#include "engine/store/word_index.h"
 
 namespace quorbix {
 
@@ -62,13 +62,33 @@ class Dictionary {
   size_t TextBlockCount() const { return textBlocks_.size(); }
 
  private:
+  // A stored text with its first bytes as one number and its place in the bucket walk,
+  // for sorting.
+  struct SortedWord {
+    uint64_t key;
+    const char* text;
+    uint32_t walkOrder;
+  };
+
   WordEntry* NewEntry();
   HRESULT StoreText(WordEntry* entry, const char* word, size_t length);
+  // The plain walk of bucket, which the word index stands in for.
+  WordEntry* WalkBucket(const char* word, uint32_t bucket) const;
+  // Appends entry to bucket and records it in the word index.
+  bool AddToBucket(WordEntry* entry, uint32_t bucket);
+  // Every stored text in bucket order, sorted as proposals are, when it is not up to date.
+  bool SortWords();
+  void ListProposalsByWalk(const char* prefix, size_t length);
 
   std::vector<WordEntry*> buckets_[kBucketCount];
   std::vector<WordEntryBlock*> entryBlocks_;
   std::vector<TextBlock*> textBlocks_;
-  std::list<const char*> proposals_;
+  std::vector<const char*> proposals_;
+  // Side indexes that answer exactly as the walks of the buckets would.
+  WordIndex wordIndex_;
+  bool wordIndexComplete_ = true;
+  std::vector<const char*> sortedWords_;
+  bool sortedWordsCurrent_ = false;
 };
 
 }  // namespace quorbix

@@ -1,4 +1,6 @@
 // Word proposals: the dictionary words that begin with what the user typed.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -6,10 +8,53 @@
 #include "engine/store/dictionary.h"
 
 namespace quorbix {
-int Dictionary::GenerateProposals(const char* prefix) {
-  proposals_.clear();
-  if (prefix == nullptr) return 0;
-  size_t length = strlen(prefix);
+
+namespace {
+
+bool SortsBefore(const char* a, const char* b) { return CompareAsciiNoCase(a, b) < 0; }
+
+// The first eight bytes of text as the comparison sees them, in one number that orders as
+// they do: a shorter text is padded with zero bytes, which sort before every other byte.
+uint64_t LeadingKey(const char* text) {
+  uint64_t key = 0;
+  size_t i = 0;
+  for (; i < 8 && text[i] != '\0'; ++i)
+    key = (key << 8) | AsciiLower(static_cast<unsigned char>(text[i]));
+  return key << (8 * (8 - i));
+}
+
+}  // namespace
+
+bool Dictionary::SortWords() {
+  if (sortedWordsCurrent_) return true;
+  // Every text in the order of the bucket walk, sorted: words that compare equal (only a
+  // damaged index has them) keep the order in which the walk met them.
+  std::vector<SortedWord> words;
+  try {
+    for (const std::vector<WordEntry*>& bucket : buckets_) {
+      for (const WordEntry* entry : bucket) {
+        const char* text = WordText(entry->textRef);
+        if (text == nullptr) continue;
+        words.push_back(SortedWord{LeadingKey(text), text, static_cast<uint32_t>(words.size())});
+      }
+    }
+    std::sort(words.begin(), words.end(), [](const SortedWord& a, const SortedWord& b) {
+      if (a.key != b.key) return a.key < b.key;
+      // Equal keys: both texts agree in their first eight bytes, or are equal and shorter.
+      int order = (a.key & 0xFF) != 0 ? CompareAsciiNoCase(a.text + 8, b.text + 8) : 0;
+      return order != 0 ? order < 0 : a.walkOrder < b.walkOrder;
+    });
+    sortedWords_.assign(words.size(), nullptr);
+  } catch (const std::bad_alloc&) {
+    sortedWords_.clear();
+    return false;
+  }
+  for (size_t i = 0; i < words.size(); ++i) sortedWords_[i] = words[i].text;
+  sortedWordsCurrent_ = true;
+  return true;
+}
+
+void Dictionary::ListProposalsByWalk(const char* prefix, size_t length) {
   try {
     for (const std::vector<WordEntry*>& bucket : buckets_) {
       for (const WordEntry* entry : bucket) {
@@ -21,16 +66,36 @@ int Dictionary::GenerateProposals(const char* prefix) {
   } catch (const std::bad_alloc&) {
     // Out of memory: offer what could be listed.
   }
-  proposals_.sort([](const char* a, const char* b) { return CompareAsciiNoCase(a, b) < 0; });
+  std::stable_sort(proposals_.begin(), proposals_.end(), SortsBefore);
+}
+
+int Dictionary::GenerateProposals(const char* prefix) {
+  proposals_.clear();
+  if (prefix == nullptr) return 0;
+  size_t length = strlen(prefix);
+  if (!SortWords()) {
+    ListProposalsByWalk(prefix, length);
+    return static_cast<int>(proposals_.size());
+  }
+  // In sorted order the words that begin with the prefix are one run: it starts at the
+  // first word not below the prefix and ends at the first that does not begin with it.
+  auto first = std::partition_point(sortedWords_.begin(), sortedWords_.end(),
+                                    [&](const char* text) { return SortsBefore(text, prefix); });
+  auto last = std::partition_point(first, sortedWords_.end(), [&](const char* text) {
+    return CompareAsciiNoCase(text, prefix, length) == 0;
+  });
+  try {
+    proposals_.assign(first, last);
+  } catch (const std::bad_alloc&) {
+    proposals_.clear();
+    ListProposalsByWalk(prefix, length);
+  }
   return static_cast<int>(proposals_.size());
 }
 
 const char* Dictionary::GetProposal(int32_t index) const {
-  if (index < 0) return nullptr;
-  for (const char* text : proposals_) {
-    if (index-- == 0) return text;
-  }
-  return nullptr;
+  if (index < 0 || static_cast<size_t>(index) >= proposals_.size()) return nullptr;
+  return proposals_[static_cast<size_t>(index)];
 }
 
 }  // namespace quorbix

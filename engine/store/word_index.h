@@ -1,0 +1,46 @@
+// The dictionary's private look-up table: for each bucket and word (under case folding)
+// the entry that the walk of that bucket would meet first, found by one hash probe instead
+// of a text comparison with every entry of the bucket.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/store/formats.h"
+
+namespace quorbix {
+
+class Dictionary;
+
+class WordIndex {
+ public:
+  // A hash of word as the dictionary folds it, the same for all spellings of one word.
+  static uint32_t FoldedHash(const char* word);
+
+  // The entry recorded for word (whose FoldedHash is hash) in bucket, or null. Texts are
+  // read through dictionary, which must be the one the entries belong to.
+  WordEntry* Find(const Dictionary& dictionary, const char* word, uint32_t hash,
+                  uint32_t bucket) const;
+  // Records entry, just appended to bucket with a text whose FoldedHash is hash, unless an
+  // entry of the same word is recorded for that bucket already (the earlier one is what the
+  // walk meets first). False when memory runs out; the index is then no longer complete.
+  bool Add(const Dictionary& dictionary, WordEntry* entry, uint32_t hash, uint32_t bucket);
+  // Forgets every entry.
+  void Clear();
+
+ private:
+  struct Slot {
+    WordEntry* entry;
+    uint32_t hash;
+    uint32_t bucket;
+  };
+
+  bool Grow();
+  size_t Probe(const Dictionary& dictionary, const char* word, uint32_t hash,
+               uint32_t bucket) const;
+
+  std::vector<Slot> slots_;  // open addressing; a null entry marks a free slot
+  size_t used_ = 0;
+};
+
+}  // namespace quorbix
