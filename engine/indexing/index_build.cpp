@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <thread>
 
+#include "engine/indexing/document_words.h"
 #include "engine/indexing/html_reader.h"
 #include "engine/indexing/index_engine.h"
+#include "engine/indexing/read_ahead.h"
 #include "engine/indexing/text_reader.h"
 #include "engine/indexing/word_reader.h"
 #include "engine/indexing/word_scanner.h"
@@ -36,16 +39,6 @@ const char* ScratchListName(DocumentType type) {
     default:
       return kTextListFile;
   }
-}
-
-// Appends token and then a space to the excerpt while there is room for them.
-void AppendToExcerpt(FileEntry* file, uint32_t* length, const char* token) {
-  if (*length >= kExcerptChars) return;
-  size_t copied = std::min(strlen(token), static_cast<size_t>(kExcerptChars - *length));
-  memcpy(file->excerpt + *length, token, copied);
-  *length += static_cast<uint32_t>(copied);
-  if (*length < kExcerptChars) file->excerpt[(*length)++] = ' ';
-  file->excerpt[*length] = '\0';
 }
 
 // Counts one occurrence of token in document slot of the batch: in the element of
@@ -123,10 +116,24 @@ HRESULT IndexEngine::Build(int32_t doctypes) {
   readers_[kHtmlDocument].reset(new (std::nothrow) HtmlReader());
   batchCount_ = 0;
   if (readers_[kTextDocument] && readers_[kWordDocument] && readers_[kHtmlDocument]) {
+    // Word documents are read through Word's automation object, which lives on this thread.
+    ReadAhead ahead;
+    ReadAheadCursor cursor;
+    const bool readingAhead = readAheadWorkers_ > 0 && ahead.Start(readAheadWorkers_);
     for (DocumentType type : kPassOrder) {
       RecordFile* list = ScratchList(type);
       for (int32_t k = 0; k < listCounts_[type] && documentsIndexed_ < documentLimit_; ++k) {
-        TakeUpRecord(list, type, &result);
+        if (readingAhead && type != kWordDocument) {
+          QueueReadAhead(&ahead, &cursor);
+          const ReadAhead::Document* document = ahead.Next();
+          if (document->recordRead) {
+            TakeUp(document->record, type, &document->words, &result);
+          } else {
+            scratchResult_ = E_ENGINE_WRITE;  // as TakeUpRecord: the build fails
+          }
+        } else {
+          TakeUpRecord(list, type, &result);
+        }
       }
     }
   } else {
@@ -242,7 +249,36 @@ void IndexEngine::TakeUpRecord(RecordFile* list, DocumentType type, HRESULT* res
     return;                           // and never takes up a record not read
   }
   record.path[kMaxPath - 1] = '\0';
+  TakeUp(record, type, nullptr, result);
+}
 
+int IndexEngine::DefaultReadAheadWorkers() {
+  // Reading ahead pays on one core too, where reading waits on a slow disk or share.
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::min(std::max(cores, 2u), 4u));
+}
+
+void IndexEngine::QueueReadAhead(ReadAhead* ahead, ReadAheadCursor* cursor) {
+  // The lists are read in pass order, each to its end, so documents come back in the
+  // order in which the passes take them up.
+  static constexpr DocumentType kReadAheadOrder[] = {kHtmlDocument, kTextDocument};
+  while (ahead->HasRoom() && cursor->list < 2) {
+    const DocumentType type = kReadAheadOrder[cursor->list];
+    if (cursor->read >= listCounts_[type]) {
+      ++cursor->list;
+      cursor->read = 0;
+      continue;
+    }
+    ++cursor->read;
+    ScratchRecord record = {};
+    const bool read = SUCCEEDED(ScratchList(type)->Read(&record, sizeof(record)));
+    record.path[kMaxPath - 1] = '\0';
+    ahead->Queue(record, read, !HoldsUnshownCharacters(record.path), type);
+  }
+}
+
+void IndexEngine::TakeUp(const ScratchRecord& record, DocumentType type, const DocumentWords* words,
+                         HRESULT* result) {
   BatchSlot& slot = batch_[batchCount_];
   slot.sizeHigh = record.findData.nFileSizeHigh;
   slot.sizeLow = record.findData.nFileSizeLow;
@@ -257,7 +293,7 @@ void IndexEngine::TakeUpRecord(RecordFile* list, DocumentType type, HRESULT* res
 
   ++batchCount_;
   if (batchCount_ < kBatchCapacity) return;
-  if (CommitBatch()) {
+  if (words != nullptr ? CommitReadAhead(*words) : CommitBatch()) {
     documentsIndexed_ += batchCount_;
     if (documentsIndexed_ % 10 == 0) NotifyFilesCompiled(documentsIndexed_);
   }
@@ -287,7 +323,7 @@ bool IndexEngine::CommitBatch() {
         break;
       }
       ++tokens;
-      AppendToExcerpt(slot.fileEntry, &excerptLength, token);
+      AppendToExcerpt(slot.fileEntry->excerpt, &excerptLength, token);
       uint32_t bucket = Dictionary::Hash(token);
       if (!CountWord(dictionary_.get(), &batchWords_[bucket], bucket, token, i)) {
         committed = false;
@@ -325,6 +361,71 @@ bool IndexEngine::CommitBatch() {
     }
   }
   return committed;
+}
+
+bool IndexEngine::CommitReadAhead(const DocumentWords& words) {
+  static_assert(kBatchCapacity == 1, "a document read ahead is committed alone");
+  BatchSlot& slot = batch_[0];
+  if (!words.Readable()) {
+    --documentsIndexed_;  // unreadable: the caller's count of the batch leaves it out
+    return true;
+  }
+  const std::vector<DocumentWords::Word>& list = words.Words();
+  try {
+    wordEntries_.resize(list.size());
+  } catch (const std::bad_alloc&) {
+    documentsLostToMemory_ = true;
+    return false;
+  }
+
+  // The words enter the dictionary in the order they were first met; where one cannot,
+  // the document ends at its first occurrence, as it would token by token.
+  uint32_t end = words.TokenCount();
+  size_t found = 0;
+  for (; found < list.size(); ++found) {
+    const DocumentWords::Word& word = list[found];
+    wordEntries_[found] = dictionary_->FindWord(words.Text(word), word.bucket, true);
+    if (wordEntries_[found] == nullptr) {
+      end = word.first;
+      break;
+    }
+  }
+  const uint32_t excerptLength = words.ExcerptLengthThrough(end);
+  memcpy(slot.fileEntry->excerpt, words.Excerpt(), excerptLength);
+  slot.fileEntry->excerpt[excerptLength] = '\0';
+  if (end == words.TokenCount()) {
+    for (size_t i = 0; i < found; ++i) wordEntries_[i]->occurrences += list[i].count;
+  } else {
+    const std::vector<uint32_t>& sequence = words.Sequence();
+    for (uint32_t i = 0; i < end; ++i) ++wordEntries_[sequence[i]]->occurrences;
+  }
+  if (found < list.size()) return false;
+  if (words.OutOfMemory()) {
+    documentsLostToMemory_ = true;
+    return false;
+  }
+  slot.fileEntry->wordCount = words.TokenCount();
+
+  // Postings by bucket, and within a bucket in the order the words were first met.
+  uint32_t starts[Dictionary::kBucketCount + 1] = {};
+  for (const DocumentWords::Word& word : list) ++starts[word.bucket + 1];
+  for (uint32_t bucket = 0; bucket < Dictionary::kBucketCount; ++bucket) {
+    starts[bucket + 1] += starts[bucket];
+  }
+  try {
+    postingOrder_.resize(list.size());
+  } catch (const std::bad_alloc&) {
+    documentsLostToMemory_ = true;
+    return false;
+  }
+  for (uint32_t i = 0; i < list.size(); ++i) postingOrder_[starts[list[i].bucket]++] = i;
+  for (uint32_t i : postingOrder_) {
+    if (postingStore_->AddPosting(slot.fileEntry->fileNo, wordEntries_[i],
+                                  HitCount(list[i].count)) == nullptr) {
+      return false;  // the document's postings are incomplete: it is not counted
+    }
+  }
+  return true;
 }
 
 HRESULT IndexEngine::CreateScratchLists() {

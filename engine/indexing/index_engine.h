@@ -24,6 +24,8 @@ namespace quorbix {
 
 struct BatchWord;   // index_build.cpp
 class SearchRound;  // engine/search/search_round.h
+class DocumentWords;
+class ReadAhead;
 
 class IndexEngine {
  public:
@@ -80,6 +82,11 @@ class IndexEngine {
   // Makes a search list a directory once this many of its documents are in it (tests only;
   // SIZE_MAX: never).
   void SetListingThresholdForTesting(size_t threshold) { listingThreshold_ = threshold; }
+  // The threads that read and tokenise text and HTML documents ahead of their commit; 0
+  // reads every document on the calling thread. What is built does not depend on it.
+  void SetReadAheadWorkers(int workers) { readAheadWorkers_ = workers; }
+  // The workers a build uses unless told otherwise: a few, as the machine has cores.
+  static int DefaultReadAheadWorkers();
 
   // --- Search ---
 
@@ -123,7 +130,22 @@ class IndexEngine {
     uint32_t sizeLow;
   };
 
+  // Where the read-ahead stands in the lists it reads: the HTML list (0) or the text list
+  // (1), and the records read from it.
+  struct ReadAheadCursor {
+    int list = 0;
+    int32_t read = 0;
+  };
+
   void TakeUpRecord(RecordFile* list, DocumentType type, HRESULT* result);
+  // Takes up the document of record, read ahead into words or, when words is null, to be
+  // read by CommitBatch.
+  void TakeUp(const ScratchRecord& record, DocumentType type, const DocumentWords* words,
+              HRESULT* result);
+  // Queues the next listed documents for reading ahead while there is room.
+  void QueueReadAhead(ReadAhead* ahead, ReadAheadCursor* cursor);
+  // CommitBatch for the one document of the batch, whose words were read ahead.
+  bool CommitReadAhead(const DocumentWords& words);
   void ListFile(const FindData& data, const char* path);
   template <typename Visit>
   void WalkChains(Visit visit) const;
@@ -165,6 +187,9 @@ class IndexEngine {
   int32_t documentLimit_ = kMaxDocumentsPerBuild;
   bool documentsLostToMemory_ = false;  // a document of this build could not be scanned
   size_t listingThreshold_ = PresenceCheck::kPlatformListingThreshold;
+  int readAheadWorkers_ = DefaultReadAheadWorkers();
+  std::vector<WordEntry*> wordEntries_;      // CommitReadAhead's, by the document's word
+  std::vector<uint32_t> postingOrder_;       // CommitReadAhead's
   std::vector<FileIdentity> scanAncestors_;  // directories being scanned, for link cycles
 };
 

@@ -1,0 +1,143 @@
+#include "engine/indexing/document_words.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "engine/store/dictionary.h"
+
+namespace quorbix {
+
+namespace {
+
+// Dictionary::FoldChar for every byte, looked up without a call per character.
+struct FoldedBytes {
+  unsigned char of[256];
+  FoldedBytes() {
+    for (int c = 0; c < 256; ++c) of[c] = Dictionary::FoldChar(static_cast<unsigned char>(c));
+  }
+};
+
+const FoldedBytes& Folded() {
+  static const FoldedBytes folded;
+  return folded;
+}
+
+// FNV-1a over the folded text, and its length.
+uint32_t FoldedHash(const char* token, size_t* length) {
+  const unsigned char* fold = Folded().of;
+  uint32_t hash = 2166136261u;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(token);
+  for (; *p != 0; ++p) hash = (hash ^ fold[*p]) * 16777619u;
+  *length = static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(token));
+  return hash;
+}
+
+constexpr uint32_t kInitialTableSize = 1024;  // a power of two
+constexpr uint32_t kKeptTableSize = 16384;
+constexpr size_t kKeptTokens = 262144;
+
+}  // namespace
+
+void AppendToExcerpt(char* excerpt, uint32_t* length, const char* token) {
+  if (*length >= kExcerptChars) return;
+  size_t copied = std::min(strlen(token), static_cast<size_t>(kExcerptChars - *length));
+  memcpy(excerpt + *length, token, copied);
+  *length += static_cast<uint32_t>(copied);
+  if (*length < kExcerptChars) excerpt[(*length)++] = ' ';
+  excerpt[*length] = '\0';
+}
+
+void DocumentWords::Clear() {
+  readable_ = false;
+  outOfMemory_ = false;
+  // What an unusually large document needed is given back rather than kept and cleared
+  // for every document after it.
+  if (table_.size() > kKeptTableSize || sequence_.capacity() > kKeptTokens) {
+    std::vector<uint32_t>().swap(table_);
+    std::vector<Word>().swap(words_);
+    std::vector<char>().swap(texts_);
+    std::vector<uint32_t>().swap(sequence_);
+  }
+  words_.clear();
+  texts_.clear();
+  sequence_.clear();
+  std::fill(table_.begin(), table_.end(), 0);
+  excerpt_[0] = '\0';
+  excerptLength_ = 0;
+  excerptEnds_.clear();
+}
+
+void DocumentWords::Read(Tokenizer* tokenizer, DocumentReader* reader, const char* path,
+                         uint32_t sizeHigh, uint32_t sizeLow) {
+  Clear();
+  if (tokenizer->BeginDocument(reader, path, sizeHigh, sizeLow) != 0) return;
+  readable_ = true;
+  int scanned;
+  while ((scanned = tokenizer->NextToken()) > 0) {
+    if (reader->m_nTokenKind < TOKEN_NUMBER || reader->m_nTokenKind > TOKEN_WORD) continue;
+    if (reader->m_szToken == nullptr || !Count(reader->m_szToken)) {
+      scanned = kScanOutOfMemory;
+      break;
+    }
+  }
+  outOfMemory_ = scanned == kScanOutOfMemory;
+  tokenizer->EndDocument();
+}
+
+bool DocumentWords::Count(const char* token) {
+  size_t length;
+  const uint32_t hash = FoldedHash(token, &length);
+  try {
+    if (sequence_.size() == sequence_.capacity()) sequence_.reserve(sequence_.size() * 2 + 256);
+    if (excerptLength_ < kExcerptChars) excerptEnds_.reserve(kExcerptChars);
+    ReserveWord();
+    uint32_t* slot = Slot(token, hash);
+    if (*slot == 0) {
+      const Word word = {static_cast<uint32_t>(texts_.size()),
+                         static_cast<uint32_t>(length),
+                         Dictionary::Hash(token),
+                         hash,
+                         0,
+                         static_cast<uint32_t>(sequence_.size())};
+      texts_.insert(texts_.end(), token, token + length + 1);
+      words_.push_back(word);  // room was reserved
+      *slot = static_cast<uint32_t>(words_.size());
+    }
+    ++words_[*slot - 1].count;
+    sequence_.push_back(*slot - 1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (excerptLength_ < kExcerptChars) {
+    AppendToExcerpt(excerpt_, &excerptLength_, token);
+    excerptEnds_.push_back(static_cast<uint8_t>(excerptLength_));
+  }
+  return true;
+}
+
+uint32_t* DocumentWords::Slot(const char* token, uint32_t hash) {
+  const uint32_t mask = static_cast<uint32_t>(table_.size()) - 1;
+  for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
+    uint32_t* slot = &table_[i];
+    if (*slot == 0) return slot;
+    const Word& word = words_[*slot - 1];
+    if (word.hash == hash && Dictionary::SameWord(Text(word), token) == 0) return slot;
+  }
+}
+
+void DocumentWords::ReserveWord() {
+  if (words_.size() == words_.capacity()) words_.reserve(words_.size() * 2 + 64);
+  // At most half the slots are taken, so every probe ends at an empty slot.
+  if ((words_.size() + 1) * 2 <= table_.size()) return;
+  std::vector<uint32_t> larger(std::max<size_t>(kInitialTableSize, table_.size() * 2), 0);
+  const uint32_t mask = static_cast<uint32_t>(larger.size()) - 1;
+  for (uint32_t index = 0; index < words_.size(); ++index) {
+    uint32_t i = words_[index].hash & mask;
+    while (larger[i] != 0) i = (i + 1) & mask;
+    larger[i] = index + 1;
+  }
+  table_.swap(larger);
+}
+
+}  // namespace quorbix

@@ -1,0 +1,113 @@
+#include "engine/indexing/read_ahead.h"
+
+#include <new>
+#include <system_error>
+
+#include "engine/indexing/html_reader.h"
+#include "engine/indexing/text_reader.h"
+#include "engine/indexing/word_scanner.h"
+
+namespace quorbix {
+
+// What one worker thread reads with: readers and a tokenizer of its own.
+struct ReadAhead::Worker {
+  TextReader text;
+  HtmlReader html;
+  Tokenizer tokenizer;
+
+  DocumentReader* ReaderFor(DocumentType type) {
+    return type == kHtmlDocument ? static_cast<DocumentReader*>(&html) : &text;
+  }
+};
+
+ReadAhead::ReadAhead() = default;
+
+ReadAhead::~ReadAhead() { Stop(); }
+
+bool ReadAhead::Start(int workers) {
+  for (std::unique_ptr<Document>& document : ring_) {
+    document.reset(new (std::nothrow) Document());
+    if (document == nullptr) return false;
+  }
+  try {
+    workers_.reserve(static_cast<size_t>(workers));
+    threads_.reserve(static_cast<size_t>(workers));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (int i = 0; i < workers; ++i) {
+    workers_.emplace_back(new (std::nothrow) Worker());  // room was reserved
+    if (workers_.back() == nullptr) {
+      workers_.pop_back();
+      break;
+    }
+    try {
+      threads_.emplace_back(&ReadAhead::Work, this, workers_.back().get());
+    } catch (const std::system_error&) {
+      workers_.pop_back();
+      break;
+    }
+  }
+  return !threads_.empty();
+}
+
+bool ReadAhead::HasRoom() const {
+  return Queued() + (holding_ ? 1 : 0) < kMaxQueued && queuedBytes_ < kMaxQueuedBytes;
+}
+
+void ReadAhead::Queue(const ScratchRecord& record, bool recordRead, bool open, DocumentType type) {
+  Document* document = ring_[queuedTotal_ % kMaxQueued].get();
+  document->recordRead = recordRead;
+  document->open = recordRead && open;
+  document->record = record;
+  document->type = type;
+  document->words.Clear();
+  const uint32_t size = document->open ? record.findData.nFileSizeLow : 0;
+  std::lock_guard<std::mutex> lock(mutex_);
+  document->done = !document->open;
+  queuedBytes_ += size;
+  ++queuedTotal_;
+  work_.notify_one();
+}
+
+const ReadAhead::Document* ReadAhead::Next() {
+  Document* document = ring_[handedTotal_ % kMaxQueued].get();
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    read_.wait(lock, [document] { return document->done; });
+  }
+  queuedBytes_ -= document->open ? document->record.findData.nFileSizeLow : 0;
+  ++handedTotal_;
+  holding_ = true;
+  return document;
+}
+
+void ReadAhead::Work(Worker* worker) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    work_.wait(lock, [this] { return stopping_ || takenTotal_ < queuedTotal_; });
+    if (stopping_) return;
+    Document* document = ring_[takenTotal_++ % kMaxQueued].get();
+    if (!document->open) continue;
+    lock.unlock();
+    document->words.Read(&worker->tokenizer, worker->ReaderFor(document->type),
+                         document->record.path, document->record.findData.nFileSizeHigh,
+                         document->record.findData.nFileSizeLow);
+    lock.lock();
+    document->done = true;
+    read_.notify_all();
+  }
+}
+
+void ReadAhead::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    work_.notify_all();
+  }
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
+  workers_.clear();
+}
+
+}  // namespace quorbix
