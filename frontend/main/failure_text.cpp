@@ -10,9 +10,13 @@ namespace quorbix {
 
 namespace {
 
-// What the engine's own failure codes mean, for the failure message.
+// What the engine's own failure codes mean, for the failure message; also the engine
+// missing, which the system's texts do not always word (Wine has none for it).
 const char* EngineFailureText(HRESULT hr) {
   switch (hr) {
+    case REGDB_E_CLASSNOTREG:
+      return "The search engine is not registered on this computer. Register quorbix.dll "
+             "(regsvr32 quorbix.dll) or install the program again.";
     case E_ENGINE_NO_MEMORY:
       return "The index could not obtain memory for a new block.";
     case E_ENGINE_NOT_OPEN:
