@@ -12,6 +12,7 @@ packages=(
   g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb xauth
   unrtf python3 python3-html5lib
   nsis
+  fonts-liberation fonts-wine imagemagick
 )
 
 missing=()
@@ -41,4 +42,6 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w
 fi
+# Arial as Windows draws it, for the windows laid out for it and their screenshots.
+bash "$here/tools/wine-fonts.sh"
 echo "setup: ready"

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The end-to-end test of quorbix.exe: a fresh Wine prefix with the engine registered,
+# a test drive T: for the generated documents, a recording handler for "open" on .txt
+# and .htm files, then e2e_driver.exe through the walk, and once more after the engine
+# is unregistered. Screenshots are turned into PNG files in WORK/screenshots.
+#   run_e2e.sh QUORBIX_EXE QUORBIX_DLL E2E_DRIVER_EXE OPEN_RECORDER_EXE WORK
+set -uo pipefail
+if [ $# -ne 5 ]; then
+  echo "usage: run_e2e.sh QUORBIX_EXE QUORBIX_DLL E2E_DRIVER_EXE OPEN_RECORDER_EXE WORK" >&2
+  exit 2
+fi
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+program="$1" engine="$2" driver="$3" recorder="$4" work="$5"
+
+export WINEPREFIX="$work/prefix"
+source "$here/tools/wine-env.sh"
+corpus="$work/corpus"
+shots="$work/screenshots"
+opened="$work/opened.txt"
+
+# The Windows form of a host path (drive Z: is the host's root).
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+xvfb=""
+finish() {
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+}
+trap finish EXIT
+
+# Wine's programs show their windows on the display that the prefix's first program
+# found; without one, a private virtual display.
+if [ -z "${DISPLAY:-}" ]; then
+  for n in $(seq 130 160); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+    break
+  done
+fi
+
+wineserver -k 2>/dev/null  # a server left by an interrupted run
+wineserver -w 2>/dev/null
+rm -rf "$WINEPREFIX" "$corpus" "$shots" "$opened"
+mkdir -p "$WINEPREFIX" "$corpus" "$shots"
+
+started=$(date +%s)
+echo "e2e: creating the prefix $WINEPREFIX"
+wineboot -i >/dev/null 2>&1
+wineserver -w
+ln -s "$corpus" "$WINEPREFIX/dosdevices/t:"
+
+bash "$here/tools/wine-fonts.sh" || exit 1
+settings="$work/settings.reg"
+# A string value of a .reg file: backslashes and quotes escaped.
+reg_string() {
+  local s="${1//\\/\\\\}"
+  printf '%s' "${s//\"/\\\"}"
+}
+recorder_command="\"$(windows_path "$recorder")\" \"$(windows_path "$opened")\" \"%1\""
+cat >"$settings" <<REG
+REGEDIT4
+
+[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]
+"Managed"="N"
+
+[HKEY_LOCAL_MACHINE\\Software\\Wine\\Drives]
+"t:"="hd"
+
+[HKEY_CLASSES_ROOT\\.txt]
+@="QuorbixTest.Document"
+
+[HKEY_CLASSES_ROOT\\.htm]
+@="QuorbixTest.Document"
+
+[HKEY_CLASSES_ROOT\\QuorbixTest.Document\\shell\\open\\command]
+@="$(reg_string "$recorder_command")"
+REG
+wine regedit /S "$(windows_path "$settings")" >/dev/null 2>&1 || { echo "e2e: settings failed"; exit 1; }
+wine regsvr32 /s "$(windows_path "$engine")" >/dev/null 2>&1 || { echo "e2e: registering failed"; exit 1; }
+# The drive services read the drives when they start: a new start sees T: as a fixed drive.
+wineserver -w
+# One server for the rest of the test instead of one per program start; it ends by
+# itself shortly after the last program should this script be killed.
+wineserver -p10
+echo "e2e: prefix ready after $(( $(date +%s) - started )) s"
+
+status=0
+# run_driver SECONDS ARGUMENTS...: the driver with a time limit that ends a hung walk
+# within the test's own limit.
+run_driver() {
+  local limit="$1" log="$work/driver.log"
+  shift
+  # A GUI program started from a console program keeps its output open: a file, no pipe.
+  timeout "$limit" wine "$driver" --program "$(windows_path "$program")" \
+    --shots "$(windows_path "$shots")\\" "$@" >"$log" 2>&1
+  local rc=$?
+  cat "$log"
+  [ $rc -eq 0 ] || status=1
+}
+run_driver 180 --corpus 'T:\' --opened "$(windows_path "$opened")"
+wine regsvr32 /u /s "$(windows_path "$engine")" >/dev/null 2>&1 || { echo "e2e: unregistering failed"; status=1; }
+run_driver 40 --without-engine
+
+if command -v convert >/dev/null; then
+  for bmp in "$shots"/*.bmp; do
+    [ -e "$bmp" ] || continue
+    convert "$bmp" "${bmp%.bmp}.png" && rm -f "$bmp"
+  done
+fi
+echo "e2e: screenshots in $shots; took $(( $(date +%s) - started )) s"
+exit $status

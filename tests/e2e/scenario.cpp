@@ -1,0 +1,720 @@
+#include "tests/e2e/scenario.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <richedit.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwctype>
+#include <vector>
+
+#include "tests/e2e/remote_buffer.h"
+#include "tests/e2e/screenshot.h"
+#include "tests/e2e/test_corpus.h"
+#include "tests/e2e/user_input.h"
+#include "tests/e2e/window_query.h"
+
+namespace quorbix {
+namespace e2e {
+
+namespace {
+
+constexpr wchar_t kMainCaption[] = L"Quorbix PC Search Center";
+constexpr wchar_t kHelpCaption[] = L"Quorbix Helpdesk";
+constexpr wchar_t kAboutCaption[] = L"About quorbix_browser_light";
+constexpr wchar_t kMessageBoxClass[] = L"#32770";
+
+// Waits: a window that a click opens, a program start (the engine loads), a whole build.
+constexpr DWORD kReactMs = 10000;
+constexpr DWORD kStartMs = 30000;
+constexpr DWORD kBuildMs = 120000;
+
+// Menu bar items, left to right.
+constexpr int kMenuExit = 0;
+constexpr int kMenuHelp = 2;
+constexpr int kMenuAbout = 3;
+
+bool Contains(const std::wstring& text, const std::wstring& part) {
+  return text.find(part) != std::wstring::npos;
+}
+
+std::wstring Lower(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
+  return text;
+}
+
+int Occurrences(const std::wstring& text, const std::wstring& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+bool IsRichEdit(HWND window) { return Contains(Lower(ClassOf(window)), L"richedit"); }
+
+LRESULT AskValue(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+  LRESULT result = 0;
+  return Ask(window, message, wParam, lParam, &result) ? result : -1;
+}
+
+// The character position of the first occurrence of text in a rich edit view of another
+// process, or -1.
+LONG FindInRichEdit(HWND view, const std::wstring& text) {
+  const size_t textBytes = (text.size() + 1) * sizeof(wchar_t);
+  RemoteBuffer remote(view, sizeof(FINDTEXTEXW) + textBytes);
+  FINDTEXTEXW find = {};
+  find.chrg = {0, -1};
+  find.lpstrText = reinterpret_cast<LPCWSTR>(remote.Address() + sizeof(FINDTEXTEXW));
+  std::vector<char> block(sizeof(find) + textBytes);
+  std::copy_n(reinterpret_cast<const char*>(&find), sizeof(find), block.begin());
+  std::copy_n(reinterpret_cast<const char*>(text.c_str()), textBytes, block.begin() + sizeof(find));
+  if (!remote.Write(block.data(), block.size())) return -1;
+  LRESULT found = -1;
+  if (!Ask(view, EM_FINDTEXTEXW, FR_DOWN, remote.Address(), &found)) return -1;
+  return static_cast<LONG>(found);
+}
+
+// The link that begins at the first "file://" of a result page's text, up to its end.
+std::wstring FirstLink(const std::wstring& pageText) {
+  const size_t start = pageText.find(L"file://");
+  if (start == std::wstring::npos) return std::wstring();
+  const size_t end = pageText.find_first_of(L">\r\n", start);
+  return pageText.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+}
+
+// What the shell hands a handler for a file link: the path, with the system's separators.
+std::wstring PathOfLink(const std::wstring& link) {
+  std::wstring path = link.substr(7);  // after "file://"
+  std::replace(path.begin(), path.end(), L'/', L'\\');
+  return path;
+}
+
+std::wstring ReadRecord(const std::wstring& path) {
+  FILE* in = _wfopen(path.c_str(), L"rb");
+  if (in == nullptr) return std::wstring();
+  std::string bytes;
+  char chunk[512];
+  size_t got;
+  while ((got = fread(chunk, 1, sizeof(chunk), in)) > 0) bytes.append(chunk, got);
+  fclose(in);
+  return Wide(bytes);
+}
+
+int ParseCount(const std::wstring& text) {
+  if (text.empty() || text.size() > 9) return -1;
+  int n = 0;
+  for (wchar_t c : text) {
+    if (c < L'0' || c > L'9') return -1;
+    n = n * 10 + (c - L'0');
+  }
+  return n;
+}
+
+// The values a counter label showed during the build, in order, each once.
+struct CounterTrace {
+  std::vector<int> values;
+
+  void See(int value) {
+    if (values.empty() || values.back() != value) values.push_back(value);
+  }
+  bool Rose() const { return values.size() >= 3 && std::is_sorted(values.begin(), values.end()); }
+  int Last() const { return values.empty() ? -1 : values.back(); }
+  std::string Describe() const {
+    std::string text;
+    for (size_t i = 0; i < values.size() && i < 6; ++i) text += std::to_string(values[i]) + " ";
+    if (values.size() > 6) text += "... " + std::to_string(values.back()) + " ";
+    return text + "(" + std::to_string(values.size()) + " values)";
+  }
+};
+
+}  // namespace
+
+Scenario::Scenario(Options options) : options_(std::move(options)) {}
+
+// ---- reporting -------------------------------------------------------------------------
+
+bool Scenario::Check(bool ok, const std::string& what) {
+  std::printf("  %s %s\n", ok ? "ok    " : "FAILED", what.c_str());
+  std::fflush(stdout);
+  if (!ok) Shoot(nullptr, "failure");
+  return ok;
+}
+
+void Scenario::Step(int number, const char* title) {
+  step_ = number;
+  shots_ = 0;
+  std::printf("step %d: %s\n", number, title);
+  std::fflush(stdout);
+}
+
+void Scenario::Shoot(HWND window, const char* name) {
+  // A program busy in a build never settles; the picture then shows what it last painted.
+  if (run_.WaitUntilIdle(2000)) Sleep(100);
+  RECT area;
+  if (window != nullptr) {
+    area = ScreenRect(window);
+  } else {
+    area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
+  wchar_t file[96];
+  swprintf(file, 96, L"step%d_%02d_%hs.bmp", step_, ++shots_, name);
+  if (!SaveScreenArea(area, options_.shotsDir + file)) {
+    std::printf("  (no screenshot %ls)\n", file);
+  }
+}
+
+// ---- the program and its windows -------------------------------------------------------
+
+bool Scenario::StartProgram() {
+  main_ = nullptr;
+  if (!Check(run_.Start(options_.program), "quorbix.exe starts")) return false;
+  main_ = WaitForWindow(kMainCaption, kStartMs);
+  return Check(main_ != nullptr, "the main window \"Quorbix PC Search Center\" opens");
+}
+
+bool Scenario::ExitThroughMenu(DWORD exitCode) {
+  if (!Check(ChooseMenuItem(main_, kMenuExit), "\"Exit\" is chosen in the menu")) return false;
+  DWORD code = 0;
+  const bool ended = run_.WaitForExit(kReactMs, &code);
+  if (!Check(ended, "the program ends")) return false;
+  return Check(code == exitCode, "it ends with exit code " + std::to_string(exitCode) + " (got " +
+                                     std::to_string(code) + ")");
+}
+
+HWND Scenario::WaitForWindow(const wchar_t* caption, DWORD timeoutMs) {
+  HWND found = nullptr;
+  WaitUntil([&] { return (found = FindTopLevel(run_.Pid(), nullptr, caption)) != nullptr; },
+            timeoutMs);
+  return found;
+}
+
+HWND Scenario::WaitForMessageBox(DWORD timeoutMs) {
+  HWND found = nullptr;
+  WaitUntil(
+      [&] {
+        for (HWND w : TopLevelWindows(run_.Pid())) {
+          if (ClassOf(w) == kMessageBoxClass) found = w;
+        }
+        return found != nullptr;
+      },
+      timeoutMs);
+  return found;
+}
+
+std::wstring Scenario::MessageBoxText(HWND box) {
+  std::wstring text;
+  for (HWND c : Descendants(box)) {
+    if (lstrcmpiW(ClassOf(c).c_str(), L"Static") != 0) continue;
+    const std::wstring part = CaptionOf(c);
+    if (part.empty()) continue;
+    if (!text.empty()) text += L"\n";
+    text += part;
+  }
+  return text;
+}
+
+bool Scenario::MakeForeground(HWND window) {
+  if (GetForegroundWindow() == window) return true;
+  SetForegroundWindow(window);
+  if (WaitUntil([&] { return GetForegroundWindow() == window; }, 2000)) return true;
+  POINT free;
+  if (window == main_ && FreePointOfMain(&free)) mouse_.ClickAt(free);
+  return WaitUntil([&] { return GetForegroundWindow() == window; }, 2000);
+}
+
+bool Scenario::ClickControl(HWND control) {
+  const POINT at = CenterOf(ScreenRect(control));
+  HWND hit = WindowAt(at);
+  if (hit != control && !IsChild(control, hit)) {
+    std::printf("  (the point %ld,%ld of \"%s\" is covered by a %s)\n", at.x, at.y,
+                Narrow(CaptionOf(control)).c_str(), Narrow(ClassOf(hit)).c_str());
+    return false;
+  }
+  return mouse_.ClickAt(at);
+}
+
+bool Scenario::ClickListItem(HWND list, int index, bool twice) {
+  const LRESULT top = AskValue(list, LB_GETTOPINDEX);
+  const LRESULT height = AskValue(list, LB_GETITEMHEIGHT, 0);
+  if (top < 0 || height <= 0 || index < top) return false;
+  POINT at = {8, static_cast<LONG>((index - top) * height + height / 2)};
+  RECT client;
+  GetClientRect(list, &client);
+  if (at.y >= client.bottom) return false;
+  ClientToScreen(list, &at);
+  return twice ? mouse_.DoubleClickAt(at) : mouse_.ClickAt(at);
+}
+
+bool Scenario::ChooseMenuItem(HWND window, int index) {
+  if (!MakeForeground(window)) return false;
+  bool ok = TapKey(VK_MENU);
+  for (int i = 0; i < index; ++i) ok = ok && TapKey(VK_RIGHT);
+  return ok && TapKey(VK_RETURN);
+}
+
+HWND Scenario::QueryBox() const {
+  return FindControl(main_, L"Edit", [](HWND) { return true; });
+}
+
+HWND Scenario::ResultView() const { return FindControl(main_, nullptr, IsRichEdit); }
+
+HWND Scenario::Slider() const {
+  return FindControl(main_, TRACKBAR_CLASSW, [](HWND) { return true; });
+}
+
+bool Scenario::ReplaceQuery(const std::wstring& text) {
+  HWND box = QueryBox();
+  if (box == nullptr || !ClickControl(box)) return false;
+  // Emptied as a user empties it: End, Shift+Home, Delete.
+  if (!TapKey(VK_END) || !TapKeyWith(VK_SHIFT, VK_HOME) || !TapKey(VK_DELETE) ||
+      !WaitUntil([&] { return TextOf(box).empty(); }, kReactMs)) {
+    return false;
+  }
+  return TypeText(text) && WaitUntil([&] { return TextOf(box) == text; }, kReactMs);
+}
+
+bool Scenario::DragSliderTo(HWND slider, int position) {
+  RECT thumb;
+  RECT channel;
+  if (!AskRect(slider, TBM_GETTHUMBRECT, 0, &thumb) ||
+      !AskRect(slider, TBM_GETCHANNELRECT, 0, &channel)) {
+    return false;
+  }
+  const LRESULT low = AskValue(slider, TBM_GETRANGEMIN);
+  const LRESULT high = AskValue(slider, TBM_GETRANGEMAX);
+  if (high <= low) return false;
+  POINT from = CenterOf(thumb);
+  const LONG half = (thumb.right - thumb.left) / 2;
+  const LONG span = channel.right - channel.left - 2 * half;
+  POINT to = {channel.left + half + static_cast<LONG>(span * (position - low) / (high - low)),
+              from.y};
+  ClientToScreen(slider, &from);
+  ClientToScreen(slider, &to);
+  return mouse_.DragFromTo(from, to);
+}
+
+bool Scenario::FreePointOfMain(POINT* point) {
+  RECT client;
+  GetClientRect(main_, &client);
+  POINT corner = {client.right, client.top};
+  ClientToScreen(main_, &corner);
+  std::vector<RECT> others;
+  for (HWND w : TopLevelWindows(run_.Pid())) {
+    if (w != main_) others.push_back(ScreenRect(w));
+  }
+  // Along the top edge of the client area, from the right: the results frame's border.
+  for (LONG x = corner.x - 12; x > corner.x - (client.right - client.left); x -= 8) {
+    const POINT candidate = {x, corner.y + 4};
+    bool covered = false;
+    for (const RECT& r : others) covered = covered || PtInRect(&r, candidate);
+    if (!covered) {
+      *point = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Scenario::HasNoOwner(HWND other, const char* name) {
+  // Wine keeps only owned pop-ups above their owner, so the stacking alone would not show
+  // an owner that Windows would obey.
+  return Check(GetWindow(other, GW_OWNER) == nullptr,
+               std::string(name) + " is a window of its own, not owned by the main window");
+}
+
+bool Scenario::MainIsInFrontOf(HWND other) {
+  // Front to back: the main window must come first.
+  for (HWND w : TopLevelWindows(run_.Pid())) {
+    if (w == main_) break;
+    if (w == other) return false;
+  }
+  RECT overlap;
+  const RECT a = ScreenRect(main_);
+  const RECT b = ScreenRect(other);
+  if (!IntersectRect(&overlap, &a, &b)) return true;
+  HWND hit = WindowAt(CenterOf(overlap));
+  return hit != nullptr && GetAncestor(hit, GA_ROOT) == main_;
+}
+
+// ---- the steps -------------------------------------------------------------------------
+
+bool Scenario::RunWithEngine() {
+  documents_ = WriteTestCorpus(options_.corpusRoot);
+  if (!Check(documents_ > 0, "the test documents are written to " + Narrow(options_.corpusRoot))) {
+    return false;
+  }
+  return StartAndAcceptIndexOffer() && BuildIndexThroughWizard() && SearchAndPage() &&
+         FollowSuggestion() && OpenResultLink() && BringMainInFrontOfHelpAndAbout() &&
+         RestartAndFindHistory();
+}
+
+bool Scenario::RunWithoutEngine() { return RefuseToStartWithoutEngine(); }
+
+bool Scenario::StartAndAcceptIndexOffer() {
+  Step(1, "start with no index and accept the offer to index");
+  if (!StartProgram()) return false;
+  Shoot(main_, "main_window_at_start");
+  HWND box = QueryBox();
+  if (!Check(box != nullptr && ClickControl(box), "the query box takes a click")) return false;
+  if (!Check(TypeText(kPagedWord) && WaitUntil([&] { return TextOf(box) == kPagedWord; }, kReactMs),
+             "the query is typed")) {
+    return false;
+  }
+  if (!Check(TapKey(VK_RETURN), "Enter is pressed in the query box")) return false;
+  HWND offer = WaitForMessageBox(kReactMs);
+  if (!Check(offer != nullptr, "a message box opens")) return false;
+  Shoot(offer, "offer_to_index");
+  if (!Check(CaptionOf(offer) == L"Search error" &&
+                 MessageBoxText(offer) == L"No documents are indexed. Start indexing now ?",
+             "it offers to index: \"" + Narrow(MessageBoxText(offer)) + "\"")) {
+    return false;
+  }
+  HWND yes = FindControl(offer, L"Button", L"&Yes");
+  return Check(yes != nullptr && ClickControl(yes), "\"Yes\" is clicked");
+}
+
+bool Scenario::BuildIndexThroughWizard() {
+  Step(2, "pick the types and the test drive, watch both counters rise, and finish");
+  HWND types = WaitForWindow(L"Create Index", kReactMs);
+  if (!Check(types != nullptr, "the wizard's document-types page opens")) return false;
+  Check(WaitUntil([&] { return !IsWindowVisible(main_); }, kReactMs),
+        "the main window is hidden while the wizard runs");
+  HWND word = FindControl(types, L"Button", L"Documents (.doc)");
+  HWND text = FindControl(types, L"Button", L"Text Documents (.txt, .text)");
+  HWND html = FindControl(types, L"Button", L"HTML Documents (.htm, .html)");
+  if (!Check(word != nullptr && text != nullptr && html != nullptr, "the three type boxes show")) {
+    return false;
+  }
+  auto checked = [](HWND box) { return AskValue(box, BM_GETCHECK) == BST_CHECKED; };
+  if (!Check(checked(word) && checked(text) && checked(html), "all three start checked")) {
+    return false;
+  }
+  if (!Check(ClickControl(word) && WaitUntil([&] { return !checked(word); }, kReactMs),
+             "a click takes Word documents out")) {
+    return false;
+  }
+  Shoot(types, "wizard_document_types");
+  HWND next = FindControl(types, L"Button", L"Next >");
+  if (!Check(next != nullptr && ClickControl(next), "\"Next >\" is clicked")) return false;
+
+  HWND areas = WaitForWindow(L"Select folders to indexing", kReactMs);
+  if (!Check(areas != nullptr && WaitUntil([&] { return !IsWindowVisible(types); }, kReactMs),
+             "the areas page replaces it")) {
+    return false;
+  }
+  HWND drives = FindControl(areas, L"ListBox", [](HWND) { return true; });
+  const std::vector<std::wstring> entries =
+      drives ? ListItems(drives) : std::vector<std::wstring>();
+  const std::wstring ending = L"(" + options_.corpusRoot.substr(0, 2) + L")";
+  int testDrive = -1;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].size() >= ending.size() &&
+        entries[i].compare(entries[i].size() - ending.size(), ending.size(), ending) == 0) {
+      testDrive = static_cast<int>(i);
+    }
+  }
+  if (!Check(testDrive >= 0,
+             "the test drive is listed among " + std::to_string(entries.size()) + " drives")) {
+    return false;
+  }
+  if (!Check(ClickListItem(drives, testDrive, false) &&
+                 WaitUntil([&] { return AskValue(drives, LB_GETSEL, testDrive) > 0; }, kReactMs) &&
+                 AskValue(drives, LB_GETSELCOUNT) == 1,
+             "a click selects it alone: " + Narrow(entries[testDrive]))) {
+    return false;
+  }
+  Shoot(areas, "wizard_areas");
+  next = FindControl(areas, L"Button", L"Next >");
+  if (!Check(next != nullptr && ClickControl(next), "\"Next >\" is clicked")) return false;
+
+  HWND summary = WaitForWindow(L"Quorbix ready to index", kReactMs);
+  if (!Check(summary != nullptr && WaitUntil([&] { return !IsWindowVisible(areas); }, kReactMs),
+             "the summary page replaces it")) {
+    return false;
+  }
+  const std::wstring params = TextOf(FindControl(summary, L"Edit", [](HWND) { return true; }));
+  const std::wstring chosen =
+      L"indexed:\r\nText Documents (.txt, .text)\r\nHTML Documents (.htm, .html)\r\n\r\n";
+  if (!Check(Contains(params, chosen) &&
+                 Contains(params, L"document type(s):\r\n" + entries[testDrive] + L"\r\n\r\n"),
+             "the summary names the two types and the test drive")) {
+    return false;
+  }
+  Shoot(summary, "wizard_summary");
+  return WatchBuild(summary);
+}
+
+bool Scenario::WatchBuild(HWND summary) {
+  HWND found = FindValueLabel(
+      summary, FindControl(summary, L"Static", L"Number of documents found so far:"));
+  HWND compiled = FindValueLabel(
+      summary, FindControl(summary, L"Static", L"Number of documents indexed so far:"));
+  HWND start = FindControl(summary, L"Button", L"Start");
+  HWND back = FindControl(summary, L"Button", L"< Back");
+  HWND cancel = FindControl(summary, L"Button", L"Cancel");
+  if (!Check(found && compiled && start && back && cancel, "the counters and buttons show") ||
+      !Check(CaptionOf(found) == L"0" && CaptionOf(compiled) == L"0", "both counters read 0") ||
+      !Check(ClickControl(start), "\"Start\" is clicked")) {
+    return false;
+  }
+  // The build holds the program's thread: the labels are read from the system's copy of
+  // their captions, which needs no answer from the program.
+  CounterTrace foundTrace;
+  CounterTrace compiledTrace;
+  bool pictured = false;
+  const ULONGLONG end = GetTickCount64() + kBuildMs;
+  bool finished = false;
+  while (!finished && GetTickCount64() < end) {
+    finished = CaptionOf(cancel) == L"Finish" && IsWindowEnabled(cancel);
+    foundTrace.See(ParseCount(CaptionOf(found)));
+    compiledTrace.See(ParseCount(CaptionOf(compiled)));
+    if (!pictured && compiledTrace.Last() > 0 && !finished) {
+      Shoot(summary, "wizard_building");
+      pictured = true;
+    }
+    Sleep(1);
+  }
+  if (!Check(finished, "the build ends with \"Finish\"")) return false;
+  Shoot(summary, "wizard_finished");
+  const std::string expected = std::to_string(documents_);
+  if (!Check(foundTrace.Rose() && foundTrace.Last() == documents_,
+             "documents found rose to " + expected + ": " + foundTrace.Describe()) ||
+      !Check(compiledTrace.Rose() && compiledTrace.Last() == documents_,
+             "documents indexed rose to " + expected + ": " + compiledTrace.Describe()) ||
+      !Check(!IsWindowEnabled(start) && !IsWindowEnabled(back), "Back and Start stay disabled")) {
+    return false;
+  }
+  if (!Check(ClickControl(cancel), "\"Finish\" is clicked")) return false;
+  return Check(
+      WaitUntil([&] { return IsWindowVisible(main_) && !IsWindowVisible(summary); }, kReactMs),
+      "the main window returns");
+}
+
+bool Scenario::SearchAndPage() {
+  Step(3, "search and page with the slider");
+  HWND search = FindControl(main_, L"Button", L"Search");
+  HWND view = ResultView();
+  HWND slider = Slider();
+  if (!Check(search && view && slider, "the search button, result view and slider exist")) {
+    return false;
+  }
+  const LONG narrow = ScreenRect(main_).right - ScreenRect(main_).left;
+  if (!Check(TextOf(QueryBox()) == kPagedWord && ClickControl(search),
+             "\"Search\" is clicked with the query still in the box")) {
+    return false;
+  }
+  const std::wstring total = L"Documents found : " + std::to_wstring(kPagedWordHits);
+  if (!Check(WaitUntil([&] { return Contains(TextOf(view), total); }, kReactMs),
+             "the result view shows " + Narrow(total))) {
+    return false;
+  }
+  Check(ScreenRect(main_).right - ScreenRect(main_).left > narrow,
+        "the window widens to show the results");
+  const int pages = (kPagedWordHits + 19) / 20;
+  if (!Check(IsWindowVisible(slider) && AskValue(slider, TBM_GETRANGEMIN) == 1 &&
+                 AskValue(slider, TBM_GETRANGEMAX) == pages && AskValue(slider, TBM_GETPOS) == 1,
+             "the slider shows pages 1 to " + std::to_string(pages) + " at 1")) {
+    return false;
+  }
+  if (!Check(Contains(TextOf(view), L"Documents shown : 1 - 20") &&
+                 Occurrences(TextOf(view), L"file://") == 20,
+             "page 1 holds results 1 to 20")) {
+    return false;
+  }
+  Shoot(main_, "results_page_1");
+  struct PageCase {
+    int position;
+    const wchar_t* shown;
+    int links;
+  };
+  const PageCase cases[] = {{2, L"Documents shown : 21 - 40", 20},
+                            {3, L"Documents shown : 41 - 45", 5},
+                            {1, L"Documents shown : 1 - 20", 20}};
+  for (const PageCase& page : cases) {
+    const std::string name = "page " + std::to_string(page.position);
+    if (!Check(DragSliderTo(slider, page.position) &&
+                   WaitUntil([&] { return Contains(TextOf(view), page.shown); }, kReactMs),
+               "dragging the slider to " + name + " shows " + Narrow(page.shown)) ||
+        !Check(AskValue(slider, TBM_GETPOS) == page.position &&
+                   Occurrences(TextOf(view), L"file://") == page.links,
+               name + " holds " + std::to_string(page.links) + " results")) {
+      return false;
+    }
+    Shoot(main_, ("results_page_" + std::to_string(page.position)).c_str());
+  }
+  return true;
+}
+
+bool Scenario::FollowSuggestion() {
+  Step(4, "follow a suggestion for a misspelt word");
+  if (!Check(ReplaceQuery(kMisspeltWord) && TapKey(VK_RETURN), "a misspelt word is searched")) {
+    return false;
+  }
+  const std::wstring notFound = std::wstring(L"Unable to find: '") + kMisspeltWord + L"'";
+  HWND proposals = FindControlInFrame(main_, L"ListBox", L"Word suggestions");
+  if (!Check(WaitUntil(
+                 [&] {
+                   HWND label = FindControlByPrefix(main_, L"Static", L"Unable to find");
+                   return label && IsWindowVisible(label) && CaptionOf(label) == notFound;
+                 },
+                 kReactMs),
+             "the suggestions name it: " + Narrow(notFound)) ||
+      !Check(
+          proposals != nullptr && WaitUntil([&] { return IsWindowVisible(proposals); }, kReactMs),
+          "a list of proposals shows")) {
+    return false;
+  }
+  const std::vector<std::wstring> words = ListItems(proposals);
+  const auto at = std::find(words.begin(), words.end(), kSuggestedWord);
+  if (!Check(at != words.end(), "\"" + Narrow(kSuggestedWord) + "\" is among the " +
+                                    std::to_string(words.size()) + " proposals")) {
+    return false;
+  }
+  Shoot(main_, "word_suggestions");
+  HWND view = ResultView();
+  const std::wstring total = L"Documents found : " + std::to_wstring(kSuggestedWordHits);
+  if (!Check(ClickListItem(proposals, static_cast<int>(at - words.begin()), true),
+             "the proposal is double-clicked") ||
+      !Check(WaitUntil([&] { return Contains(TextOf(view), total); }, kReactMs) &&
+                 TextOf(QueryBox()) == kSuggestedWord,
+             "the query becomes the proposal and finds " + Narrow(total))) {
+    return false;
+  }
+  const bool tidy = !IsWindowVisible(proposals) && !IsWindowVisible(Slider());
+  Shoot(main_, "suggestion_followed");
+  return Check(tidy, "the suggestions and the slider (one page) are hidden");
+}
+
+bool Scenario::OpenResultLink() {
+  Step(5, "click a link; the handler for \"open\" records the path");
+  HWND view = ResultView();
+  const std::wstring link = FirstLink(TextOf(view));
+  const LONG start = FindInRichEdit(view, L"file://");
+  if (!Check(!link.empty() && start >= 0, "the page holds a link: " + Narrow(link))) return false;
+  // The rich edit answers the edit control's form of the question in its result.
+  const LRESULT packed = AskValue(view, EM_POSFROMCHAR, static_cast<WPARAM>(start + 4), 0);
+  POINT at = {static_cast<SHORT>(LOWORD(packed)) + 2, static_cast<SHORT>(HIWORD(packed)) + 6};
+  ClientToScreen(view, &at);
+  DeleteFileW(options_.openedRecord.c_str());
+  if (!Check(WindowAt(at) == view && mouse_.ClickAt(at), "the link is clicked")) return false;
+  std::wstring record;
+  WaitUntil(
+      [&] {
+        record = ReadRecord(options_.openedRecord);
+        return Contains(record, L"\n");
+      },
+      kReactMs);
+  const std::wstring expected = PathOfLink(link) + L"\r\n";
+  if (!Check(record == expected, "the handler was given " + Narrow(PathOfLink(link)) +
+                                                   " once (it recorded \"" + Narrow(record) +
+                                                   "\")")) {
+    return false;
+  }
+  return Check(WaitForMessageBox(500) == nullptr, "no failure message shows");
+}
+
+bool Scenario::BringMainInFrontOfHelpAndAbout() {
+  Step(6, "open help and about; the main window comes in front of them");
+  if (!Check(ChooseMenuItem(main_, kMenuHelp), "\"Help\" is chosen in the menu")) return false;
+  HWND help = WaitForWindow(kHelpCaption, kReactMs);
+  if (!Check(help != nullptr, "the help window opens") || !HasNoOwner(help, "help")) {
+    return false;
+  }
+  const RECT helpAt = ScreenRect(help);
+  const RECT mainAt = ScreenRect(main_);
+  Check(helpAt.left == mainAt.left && helpAt.top == mainAt.top,
+        "it opens at the main window's top-left corner");
+  Shoot(help, "help_small");
+  HWND topic = FindControl(help, L"Static", L"Search results");
+  const LONG smallHeight = helpAt.bottom - helpAt.top;
+  if (!Check(topic && ClickControl(topic) &&
+                 WaitUntil(
+                     [&] {
+                       const RECT r = ScreenRect(help);
+                       return r.bottom - r.top > smallHeight;
+                     },
+                     kReactMs),
+             "clicking the topic \"Search results\" enlarges it")) {
+    return false;
+  }
+  Shoot(help, "help_search_results");
+  POINT free;
+  if (!Check(FreePointOfMain(&free) && mouse_.ClickAt(free) &&
+                 WaitUntil([&] { return MainIsInFrontOf(help); }, kReactMs),
+             "a click on the main window brings it in front of help")) {
+    return false;
+  }
+  Shoot(nullptr, "main_in_front_of_help");
+  if (!Check(ChooseMenuItem(main_, kMenuAbout), "\"About\" is chosen in the menu")) return false;
+  HWND about = WaitForWindow(kAboutCaption, kReactMs);
+  if (!Check(about != nullptr, "the about box opens") || !HasNoOwner(about, "about")) {
+    return false;
+  }
+  Shoot(about, "about_box");
+  if (!Check(
+          FreePointOfMain(&free) && mouse_.ClickAt(free) &&
+              WaitUntil([&] { return MainIsInFrontOf(about) && MainIsInFrontOf(help); }, kReactMs),
+          "a click on the main window brings it in front of about and help")) {
+    return false;
+  }
+  Shoot(nullptr, "main_in_front_of_about");
+  return true;
+}
+
+bool Scenario::RestartAndFindHistory() {
+  Step(7, "restart and find the history");
+  if (!ExitThroughMenu(0) || !StartProgram()) return false;
+  HWND tabs = FindControl(main_, WC_TABCONTROLW, [](HWND) { return true; });
+  HWND history = FindControlInFrame(main_, L"ListBox", L"last searches");
+  RECT tab;
+  if (!Check(tabs && history && AskRect(tabs, TCM_GETITEMRECT, 1, &tab),
+             "the tab strip and the history list exist")) {
+    return false;
+  }
+  POINT at = CenterOf(tab);
+  ClientToScreen(tabs, &at);
+  if (!Check(mouse_.ClickAt(at) && WaitUntil([&] { return IsWindowVisible(history); }, kReactMs),
+             "a click on the tab \"History\" shows the history page")) {
+    return false;
+  }
+  const std::vector<std::wstring> expected = {kSuggestedWord, kPagedWord};
+  const std::vector<std::wstring> listed = ListItems(history);
+  std::string shown;
+  for (const std::wstring& entry : listed) shown += "\"" + Narrow(entry) + "\" ";
+  if (!Check(listed == expected, "the history lists the two searches newest first: " + shown)) {
+    return false;
+  }
+  Shoot(main_, "history_after_restart");
+  HWND query = QueryBox();
+  if (!Check(ClickListItem(history, 1, true) &&
+                 WaitUntil([&] { return TextOf(query) == kPagedWord && IsWindowVisible(query); },
+                           kReactMs),
+             "a double-click puts the entry back into the query box on the search page")) {
+    return false;
+  }
+  Shoot(main_, "history_entry_chosen");
+  return ExitThroughMenu(0);
+}
+
+bool Scenario::RefuseToStartWithoutEngine() {
+  Step(8, "start with the engine unregistered");
+  if (!Check(run_.Start(options_.program), "quorbix.exe starts")) return false;
+  HWND box = WaitForMessageBox(kStartMs);
+  if (!Check(box != nullptr, "a message box opens")) return false;
+  Shoot(box, "engine_not_registered");
+  const std::wstring text = MessageBoxText(box);
+  const std::wstring lower = Lower(text);
+  if (!Check(Contains(lower, L"search engine") && Contains(lower, L"not registered"),
+             "it says that the search engine is not registered: \"" + Narrow(text) + "\"") ||
+      !Check(FindTopLevel(run_.Pid(), nullptr, kMainCaption) == nullptr, "no main window shows")) {
+    return false;
+  }
+  HWND ok = FindControl(box, L"Button", L"OK");
+  if (!Check(ok != nullptr && ClickControl(ok), "\"OK\" is clicked")) return false;
+  DWORD code = 0;
+  if (!Check(run_.WaitForExit(kReactMs, &code), "the program ends")) return false;
+  return Check(code == 1, "it ends with exit code 1 (got " + std::to_string(code) + ")");
+}
+
+}  // namespace e2e
+}  // namespace quorbix

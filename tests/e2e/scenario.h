@@ -1,0 +1,89 @@
+// The end-to-end walk through quorbix.exe, driven from this separate process as a
+// user drives it: real clicks, drags and keys, texts read back from the windows, and a
+// screenshot of every window it meets.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "tests/e2e/program_run.h"
+#include "tests/e2e/user_input.h"
+
+namespace quorbix {
+namespace e2e {
+
+class Scenario {
+ public:
+  struct Options {
+    std::wstring program;       // quorbix.exe
+    std::wstring corpusRoot;    // the test drive's root, e.g. "T:\"
+    std::wstring shotsDir;      // where the screenshots go, ending in a backslash
+    std::wstring openedRecord;  // the file the test's "open" handler appends to
+  };
+
+  explicit Scenario(Options options);
+
+  // Steps 1 to 7: index through the wizard, search, page, follow a suggestion, open a
+  // link, help and about, restart with the history. Needs the registered engine and
+  // an empty corpus drive. True when every check passed.
+  bool RunWithEngine();
+  // Step 8: the start-up with the engine unregistered. True when every check passed.
+  bool RunWithoutEngine();
+
+ private:
+  bool StartAndAcceptIndexOffer();
+  bool BuildIndexThroughWizard();
+  bool WatchBuild(HWND summary);
+  bool SearchAndPage();
+  bool FollowSuggestion();
+  bool OpenResultLink();
+  bool BringMainInFrontOfHelpAndAbout();
+  bool RestartAndFindHistory();
+  bool RefuseToStartWithoutEngine();
+
+  // Prints the check and returns ok; a failure also takes a picture of the screen.
+  bool Check(bool ok, const std::string& what);
+  void Step(int number, const char* title);
+  // A picture of window (or the whole screen for null) once the program has painted it, named
+  // after the step and numbered in the order taken.
+  void Shoot(HWND window, const char* name);
+
+  bool StartProgram();
+  // Ends the program through its menu's "Exit" and checks that it ends with exitCode.
+  bool ExitThroughMenu(DWORD exitCode);
+  HWND WaitForWindow(const wchar_t* caption, DWORD timeoutMs);
+  HWND WaitForMessageBox(DWORD timeoutMs);
+  // The texts of a message box, joined by line ends.
+  std::wstring MessageBoxText(HWND box);
+  // Makes window the one that receives the keyboard; false when it does not become so.
+  bool MakeForeground(HWND window);
+  // Clicks the middle of control after checking that nothing covers it there.
+  bool ClickControl(HWND control);
+  bool ClickListItem(HWND list, int index, bool twice);
+  // Chooses the top-level menu item at index (0 "Exit" ... 3 "About") with the keyboard.
+  bool ChooseMenuItem(HWND window, int index);
+  bool ReplaceQuery(const std::wstring& text);
+  bool DragSliderTo(HWND slider, int position);
+  // A point of the main window that no other window of the program covers.
+  bool FreePointOfMain(POINT* point);
+  bool MainIsInFrontOf(HWND other);
+  // other is a window of its own: on Windows an owned window stays above its owner.
+  bool HasNoOwner(HWND other, const char* name);
+
+  HWND Main() const { return main_; }
+  HWND QueryBox() const;
+  HWND ResultView() const;
+  HWND Slider() const;
+
+  Options options_;
+  ProgramRun run_;
+  Mouse mouse_;
+  HWND main_ = nullptr;
+  int step_ = 0;
+  int shots_ = 0;
+  int documents_ = 0;
+};
+
+}  // namespace e2e
+}  // namespace quorbix

@@ -1,0 +1,91 @@
+#include "tests/e2e/test_corpus.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace quorbix {
+namespace e2e {
+
+namespace {
+
+// Plenty of plain documents, so that the build lasts long enough for its counters to be
+// seen rising.
+constexpr int kFillerFolders = 10;
+constexpr int kFillerPerFolder = 40;
+
+const char* const kFillerWords[] = {"meadow", "weather", "sheep",  "orchard", "river",
+                                    "market", "bridge",  "garden", "window",  "candle",
+                                    "ferry",  "light",   "stone",  "field",   "barrel"};
+
+bool WriteFile(const std::wstring& path, const std::string& text) {
+  FILE* out = _wfopen(path.c_str(), L"wb");
+  if (out == nullptr) return false;
+  const bool ok = fwrite(text.data(), 1, text.size(), out) == text.size();
+  return fclose(out) == 0 && ok;
+}
+
+std::wstring Numbered(const std::wstring& stem, int n, const wchar_t* extension) {
+  wchar_t name[64];
+  swprintf(name, 64, L"%ls_%03d%ls", stem.c_str(), n, extension);
+  return name;
+}
+
+std::string HtmlPage(const std::string& title, const std::string& body) {
+  return "<html><head><title>" + title + "</title></head><body><p>" + body +
+         "</p></body></html>\r\n";
+}
+
+}  // namespace
+
+int WriteTestCorpus(const std::wstring& root) {
+  int written = 0;
+  const std::wstring harbour = root + L"harbour\\";
+  const std::wstring lighthouse = root + L"lighthouse\\";
+  if (!CreateDirectoryW(harbour.c_str(), nullptr) ||
+      !CreateDirectoryW(lighthouse.c_str(), nullptr)) {
+    return -1;
+  }
+  for (int n = 1; n <= 40; ++n) {
+    const std::string text = "Notes " + std::to_string(n) +
+                             " from the harbour office. The tide came in at " +
+                             std::to_string(n % 12 + 1) + " o'clock.\r\n";
+    if (!WriteFile(harbour + Numbered(L"notes", n, L".txt"), text)) return -1;
+    ++written;
+  }
+  for (int n = 1; n <= 5; ++n) {
+    const std::string page = HtmlPage("Harbour plan " + std::to_string(n),
+                                      "Boats moored in the harbour &amp; the quay.");
+    if (!WriteFile(harbour + Numbered(L"plan", n, L".htm"), page)) return -1;
+    ++written;
+  }
+  // Would add a hit if Word documents were indexed.
+  if (!WriteFile(harbour + L"memo.doc", "harbour memo\r\n")) return -1;
+  for (int n = 1; n <= kSuggestedWordHits; ++n) {
+    const std::string page =
+        HtmlPage("Keeper " + std::to_string(n),
+                 "The lighthouse keeper wrote page " + std::to_string(n) + ".");
+    if (!WriteFile(lighthouse + Numbered(L"keeper", n, L".htm"), page)) return -1;
+    ++written;
+  }
+  const int wordCount = static_cast<int>(sizeof(kFillerWords) / sizeof(kFillerWords[0]));
+  for (int folder = 0; folder < kFillerFolders; ++folder) {
+    const std::wstring dir = root + Numbered(L"filler", folder, L"\\");
+    if (!CreateDirectoryW(dir.c_str(), nullptr)) return -1;
+    for (int n = 0; n < kFillerPerFolder; ++n) {
+      const int k = folder * kFillerPerFolder + n;
+      std::string text = "Filler document " + std::to_string(k) + ":";
+      for (int w = 0; w < 12; ++w) {
+        text += ' ';
+        text += kFillerWords[(k * 7 + w * 3) % wordCount];
+      }
+      text += ".\r\n";
+      if (!WriteFile(dir + Numbered(L"doc", n, L".txt"), text)) return -1;
+      ++written;
+    }
+  }
+  return written;
+}
+
+}  // namespace e2e
+}  // namespace quorbix

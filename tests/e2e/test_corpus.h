@@ -1,0 +1,24 @@
+// The documents the test indexes: generated, so that the checks know what a search
+// must find. Text and HTML documents are indexed; the one Word document is not, as
+// the test leaves Word documents out.
+#pragma once
+
+#include <string>
+
+namespace quorbix {
+namespace e2e {
+
+// In 40 text and 5 HTML documents: three result pages (20, 20 and 5).
+constexpr wchar_t kPagedWord[] = L"harbour";
+constexpr int kPagedWordHits = 45;
+// In 6 HTML documents; searched for misspelt, then found through the suggestion.
+constexpr wchar_t kSuggestedWord[] = L"lighthouse";
+constexpr wchar_t kMisspeltWord[] = L"lighthuose";
+constexpr int kSuggestedWordHits = 6;
+
+// Writes the documents under root (a folder path ending in a backslash); returns the
+// number of text and HTML documents written, or -1 on failure.
+int WriteTestCorpus(const std::wstring& root);
+
+}  // namespace e2e
+}  // namespace quorbix

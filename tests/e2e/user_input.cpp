@@ -1,0 +1,132 @@
+#include "tests/e2e/user_input.h"
+
+#include <cstdlib>
+
+namespace quorbix {
+namespace e2e {
+
+namespace {
+
+bool Send(std::vector<INPUT>& inputs) {
+  const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  return sent == inputs.size();
+}
+
+INPUT MouseButton(DWORD flags) {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  return input;
+}
+
+// An absolute move on the primary screen (0 to 65535 on both axes).
+INPUT MouseMoveTo(POINT screen) {
+  INPUT input = MouseButton(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  input.mi.dx = static_cast<LONG>((screen.x * 65535LL + width / 2) / (width - 1));
+  input.mi.dy = static_cast<LONG>((screen.y * 65535LL + height / 2) / (height - 1));
+  return input;
+}
+
+INPUT Key(WORD virtualKey, WORD scan, DWORD flags) {
+  INPUT input = {};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = virtualKey;
+  input.ki.wScan = scan;
+  input.ki.dwFlags = flags;
+  return input;
+}
+
+bool IsExtendedKey(WORD virtualKey) {
+  switch (virtualKey) {
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END:
+    case VK_PRIOR:
+    case VK_NEXT:
+    case VK_INSERT:
+    case VK_DELETE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+INPUT VirtualKey(WORD virtualKey, DWORD flags) {
+  const WORD scan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+  return Key(virtualKey, scan, flags | (IsExtendedKey(virtualKey) ? KEYEVENTF_EXTENDEDKEY : 0));
+}
+
+}  // namespace
+
+bool Mouse::MoveForPress(POINT at) {
+  const LONG nearX = GetSystemMetrics(SM_CXDOUBLECLK);
+  const LONG nearY = GetSystemMetrics(SM_CYDOUBLECLK);
+  if (labs(at.x - lastReleaseAt_.x) <= nearX && labs(at.y - lastReleaseAt_.y) <= nearY) {
+    const ULONGLONG apart = lastRelease_ + GetDoubleClickTime() + 50;
+    const ULONGLONG now = GetTickCount64();
+    if (now < apart) Sleep(static_cast<DWORD>(apart - now));
+  }
+  return SetCursorPos(at.x, at.y) != 0;
+}
+
+bool Mouse::Release(std::vector<INPUT>& inputs, POINT at) {
+  inputs.push_back(MouseButton(MOUSEEVENTF_LEFTUP));
+  const bool sent = Send(inputs);
+  lastRelease_ = GetTickCount64();
+  lastReleaseAt_ = at;
+  return sent;
+}
+
+bool Mouse::ClickAt(POINT screen) {
+  if (!MoveForPress(screen)) return false;
+  std::vector<INPUT> inputs = {MouseMoveTo(screen), MouseButton(MOUSEEVENTF_LEFTDOWN)};
+  return Release(inputs, screen);
+}
+
+bool Mouse::DoubleClickAt(POINT screen) {
+  if (!MoveForPress(screen)) return false;
+  std::vector<INPUT> inputs = {MouseMoveTo(screen), MouseButton(MOUSEEVENTF_LEFTDOWN),
+                               MouseButton(MOUSEEVENTF_LEFTUP), MouseButton(MOUSEEVENTF_LEFTDOWN)};
+  return Release(inputs, screen);
+}
+
+bool Mouse::DragFromTo(POINT from, POINT to) {
+  if (!MoveForPress(from)) return false;
+  std::vector<INPUT> inputs = {MouseMoveTo(from), MouseButton(MOUSEEVENTF_LEFTDOWN)};
+  constexpr int kSteps = 8;
+  for (int i = 1; i <= kSteps; ++i) {
+    const POINT step = {from.x + (to.x - from.x) * i / kSteps,
+                        from.y + (to.y - from.y) * i / kSteps};
+    inputs.push_back(MouseMoveTo(step));
+  }
+  return Release(inputs, to);
+}
+
+bool TapKey(WORD virtualKey) {
+  std::vector<INPUT> inputs = {VirtualKey(virtualKey, 0), VirtualKey(virtualKey, KEYEVENTF_KEYUP)};
+  return Send(inputs);
+}
+
+bool TapKeyWith(WORD modifier, WORD virtualKey) {
+  std::vector<INPUT> inputs = {VirtualKey(modifier, 0), VirtualKey(virtualKey, 0),
+                               VirtualKey(virtualKey, KEYEVENTF_KEYUP),
+                               VirtualKey(modifier, KEYEVENTF_KEYUP)};
+  return Send(inputs);
+}
+
+bool TypeText(const std::wstring& text) {
+  std::vector<INPUT> inputs;
+  for (wchar_t c : text) {
+    inputs.push_back(Key(0, c, KEYEVENTF_UNICODE));
+    inputs.push_back(Key(0, c, KEYEVENTF_UNICODE | KEYEVENTF_KEYUP));
+  }
+  return inputs.empty() || Send(inputs);
+}
+
+}  // namespace e2e
+}  // namespace quorbix
