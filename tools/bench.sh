@@ -7,6 +7,9 @@
 #                                   build/bench, the Windows build in build/windows), prints
 #                                   one table and writes it to build/bench/results.md.
 #                                   Options go to bench/compare.py (--help lists them).
+#   tools/bench.sh profile [query]  perf profiles of the native Release build on that corpus:
+#                                   the index build, and the search of query (default
+#                                   "kernel") run 200 times; reports in build/bench/profile.
 #   tools/bench.sh micro [args]     The Google Benchmark programs of the native Release build;
 #                                   args go to the benchmark program, e.g.
 #                                   tools/bench.sh micro --benchmark_filter=Scan
@@ -22,28 +25,62 @@ configure_native_release() {
     -DQUORBIX_SANITIZE=OFF -DQUORBIX_FUZZ=OFF -DQUORBIX_BENCH=ON -DQUORBIX_WERROR=ON >/dev/null
 }
 
-if [ "${1:-}" = micro ] || [[ "${1:-}" == --benchmark* ]]; then
-  [ "${1:-}" = micro ] && shift
-  configure_native_release
-  cmake --build build/bench -j "$jobs" --target quorbix_bench
-  exec build/bench/bench/quorbix_bench "$@"
-fi
-
-# The peers and the corpus's packages; Python's sqlite3 (with FTS5) comes with python3.
-bench_packages=(linux-doc-6.1 python3.11-doc ripgrep recollcmd python3 util-linux)
-missing=()
-for p in "${bench_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
+# Installs the Debian packages named that are missing.
+install_packages() {
+  local missing=()
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return
+  local sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "bench: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+}
 
+# The corpus's packages; Python's sqlite3 (with FTS5) comes with python3.
+corpus_packages=(linux-doc-6.1 python3.11-doc python3)
+
+assemble_corpus() {
+  python3 -c 'import sys; sys.path.insert(0, "bench"); import corpus
+corpus.assemble("build/bench/corpus")'
+}
+
+case "${1:-}" in
+  micro | --benchmark*)
+    [ "${1:-}" = micro ] && shift
+    configure_native_release
+    cmake --build build/bench -j "$jobs" --target quorbix_bench
+    exec build/bench/bench/quorbix_bench "$@"
+    ;;
+  profile)
+    query="${2:-kernel}"
+    install_packages "${corpus_packages[@]}" linux-perf
+    bash tools/setup.sh
+    configure_native_release
+    cmake --build build/bench -j "$jobs" --target engine_timer
+    assemble_corpus
+    out="$here/build/bench/profile"
+    rm -rf "$out"
+    mkdir -p "$out/index"
+    timer="$here/build/bench/bench/engine_timer"
+    perf record -q -F 2000 -o "$out/build.data" \
+      "$timer" build "$out/index/" "$here/build/bench/corpus/documents" >/dev/null
+    perf record -q -F 2000 -o "$out/search.data" \
+      "$timer" search "$out/index/" "$out/page.rtf" 200 60 "$query" >/dev/null
+    for what in build search; do
+      perf report -i "$out/$what.data" --stdio --no-children --percent-limit 0.5 \
+        2>/dev/null | grep -v '^#' | grep -v '^$' >"$out/$what.txt"
+      echo "== $what: functions by their own share of the samples ($out/$what.txt) =="
+      head -15 "$out/$what.txt"
+    done
+    exit 0
+    ;;
+esac
+
+install_packages "${corpus_packages[@]}" ripgrep recollcmd util-linux
 bash tools/setup.sh
 configure_native_release
 cmake --build build/bench -j "$jobs" --target engine_timer
