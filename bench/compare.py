@@ -207,9 +207,12 @@ class Run:
         quorbix = [e for e in QUORBIX if e in present]
         others = [e for e in PEERS if e in present]
         ratios = [(q, p) for q in quorbix for p in others]
+        if len(quorbix) == 2:
+            ratios.append(("wine", "native"))
         header = ["", "documents / results (" + " / ".join(TITLES[e] for e in present) + ")"]
         header += [TITLES[e] for e in present]
-        header += [f"{'native' if q == 'native' else 'Wine'} ÷ {TITLES[p]}" for q, p in ratios]
+        short = {"native": "native", "wine": "Wine"}
+        header += [f"{short[q]} ÷ {short.get(p, TITLES[p])}" for q, p in ratios]
         lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
         for label, counts, cells, fmt in self._rows():
             row = [label, counts]
@@ -235,10 +238,20 @@ class Run:
             return "—"
         parts = []
         for q, p in zip(quorbix, peer):
-            bound = "> " if isinstance(q, Above) else ""
-            parts.append("∞" if p == 0 else f"{bound}{q / p:.3g}")
+            if isinstance(p, Above):
+                parts.append("—")  # nothing to divide by
+            elif p == 0:
+                parts.append("∞")
+            else:
+                parts.append(("> " if isinstance(q, Above) else "") + Run._ratio_text(q / p))
         same = quorbix[0] == quorbix[1] and peer[0] == peer[1]
         return parts[0] if same else " / ".join(parts)
+
+    @staticmethod
+    def _ratio_text(ratio):
+        if ratio < 0.001:
+            return "< 0.001"
+        return f"{ratio:.0f}" if ratio >= 1000 else f"{ratio:.3g}"
 
     def setup_text(self, root, chosen):
         parts = corpus.counts(chosen)
@@ -274,7 +287,9 @@ class Run:
             "GenerateWordProposals and GetWordProposal for every proposal; fetching stops after "
             "20 s (the row then says after how many, and the time is a lower bound).",
             f"- Quorbix finds the documents holding any of the query words, ranked by how many "
-            f"they hold; the peers here find the documents holding {match} of the words.",
+            f"they hold; the peers here find the documents holding {match} of the words. Where "
+            f"a word is not indexed, Quorbix answers that it is unknown and lists nothing (the "
+            f"front end then offers proposals); the peers answer with what they find.",
             "- SQLite FTS5: built in a child Python process (reading, tag stripping for HTML, "
             "inserting, commit; wall and CPU inside it, peak of that process); searched in-process: "
             f"MATCH of the words joined by {'AND' if all_words else 'OR'}, every rowid ORDER BY "
@@ -297,7 +312,7 @@ class Run:
             f"Builds: the median wall of "
             f"{self.args.build_runs} runs (Recoll: one).",
             "- Ratios are Quorbix's figure divided by the peer's: below 1, Quorbix needs less time, "
-            "memory or disk.",
+            "memory or disk. The last column divides the Windows build's figure by the native one's.",
             "",
         ]
         return "\n".join(lines)
