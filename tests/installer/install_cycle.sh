@@ -204,8 +204,16 @@ expect_uninstalled
 expect_index present
 expect_value "$history_key" 0 apple
 
+step "an installation in another folder is upgraded there"
+default_dir_unix=$dir_unix
+dir_win='C:\Apps\Quorbix'  # /D= takes no quotes, so a folder without spaces
+dir_unix="$WINEPREFIX/drive_c/Apps/Quorbix"
+run_setup /S "/D=$dir_win" || fail "install into $dir_win exited with $?"
+run_setup /S || fail "second install without a folder exited with $?"
+expect_installed
+[ ! -e "$default_dir_unix" ] || fail "the second install went to the default folder"
+
 step "uninstall with /REMOVEDATA removes the index and the history too"
-run_setup /S || fail "install after uninstall exited with $?"
 touch "$index_dir_unix/Unrelated.bin"
 uninstall_and_wait "$dir_win\\uninstall.exe" /S /REMOVEDATA
 expect_uninstalled
