@@ -254,68 +254,26 @@ class Run:
         return f"{ratio:.0f}" if ratio >= 1000 else f"{ratio:.3g}"
 
     def setup_text(self, root, chosen):
-        parts = corpus.counts(chosen)
-        all_words = self.args.all_words
-        match = "every one" if all_words else "any"
-        git = command_output(["git", "-C", os.path.dirname(os.path.abspath(__file__)), "describe",
-                              "--always", "--dirty"])
+        parts = ", ".join(f"{part} {n}" for part, n in corpus.counts(chosen).items())
+        git = command_output(["git", "-C", os.path.dirname(os.path.abspath(__file__)),
+                              "describe", "--always", "--dirty"])
+        load = " ".join(f"{x:.1f}" for x in os.getloadavg())
+        rg = command_output(["rg", "--version"]).splitlines()[0] if "rg" in self.engines else ""
         lines = [
             "# Quorbix peer benchmark",
             "",
             f"- When: {time.strftime('%Y-%m-%d %H:%M UTC', time.gmtime())}; commit {git}",
-            f"- Machine: {cpu_model()}, {os.cpu_count()} cores, load average "
-            f"{' '.join(f'{x:.1f}' for x in os.getloadavg())} at the end of the run",
+            f"- Machine: {cpu_model()}, {os.cpu_count()} cores, load average {load} at the end "
+            "of the run",
             f"- Corpus: {len(chosen)} documents, {corpus.total_bytes(root) / 1e6:.0f} MB, "
-            f"selection {corpus.digest(chosen)}: "
-            + ", ".join(f"{part} {n}" for part, n in parts.items())
-            + f"; in {root}, page cache warmed before the run",
-            f"- Peers: SQLite {self._sqlite_version()} FTS5 from Python {platform.python_version()}; "
-            f"{command_output(['rg', '--version']).splitlines()[0] if 'rg' in self.engines else ''}; "
-            f"Recoll {self._recoll_version()}; {command_output(['wine', '--version'])}",
+            f"selection {corpus.digest(chosen)}: {parts}; in {root}, page cache warmed first",
+            f"- Peers: SQLite {self._sqlite_version()} FTS5 from Python "
+            f"{platform.python_version()}; {rg}; Recoll {self._recoll_version()}; "
+            f"{command_output(['wine', '--version'])}",
             "",
             "How each figure is taken:",
-            "- Quorbix native: bench/engine_timer (Release, clang-14) calls the engine core in-process, "
-            f"pinned to one core (taskset -c {self.args.core}); the 4-core row pins it to cores 0-3. "
-            "Quorbix under Wine: the Windows build's engine_timer.exe creates \"Quorbix.Engine\" "
-            "through COM, sets windir to a private index folder first, and calls IEngine as the "
-            "front end does (index 1|4 = text and HTML). Build wall and CPU seconds are taken "
-            "in-process around the build (ResetIndexPath, AddIndexPath, index); peak memory is the "
-            "process's peak resident size (for Wine, of the Wine process).",
-            "- A search is InitSearch + ExecuteSearch + CreateRTF of the first page of 20, timed "
-            "in-process (QueryPerformanceCounter under Wine); a query with a word that is not "
-            "indexed ends at the failing InitSearch, as in the front end. Proposals: "
-            "GenerateWordProposals and GetWordProposal for every proposal; fetching stops after "
-            "20 s (the row then says after how many, and the time is a lower bound).",
-            f"- Quorbix finds the documents holding any of the query words, ranked by how many "
-            f"they hold; the peers here find the documents holding {match} of the words. Where "
-            f"a word is not indexed, Quorbix answers that it is unknown and lists nothing (the "
-            f"front end then offers proposals); the peers answer with what they find.",
-            "- SQLite FTS5: built in a child Python process (reading, tag stripping for HTML, "
-            "inserting, commit; wall and CPU inside it, peak of that process); searched in-process: "
-            f"MATCH of the words joined by {'AND' if all_words else 'OR'}, every rowid ORDER BY "
-            "rank, then the paths of the first 20. Proposals: the fts5vocab terms in the prefix's "
-            "range.",
-            "- Recoll: recollindex with a private configuration folder (text and HTML, no stemming, "
-            "its default threads; wall, CPU and peak of the process and its children); per search "
-            f"one recollq {'-a' if all_words else '-o'} -E -n 20 process.",
-            "- ripgrep: no index, one thread: rg -l -i -w -F -j1 --no-ignore, "
-            + ("one process per query word, over the corpus for the first word, then over the "
-               "files found for each further word; the time is the whole chain."
-               if all_words else "one process with one -e per query word; it lists the "
-               "documents and does not rank them."),
-            "- Every engine skips files over 3 MiB (Quorbix's limit: 2 here); Quorbix also stops at "
-            "5,000 documents. Results counts differ where the engines' tokenising differs "
-            "(ripgrep also matches inside HTML markup).",
-            f"- Each search or prefix runs once as a warm-up, then up to {self.args.runs} times "
-            f"in-process ({self.args.process_runs} per process), at least 3, stopping early once "
-            f"its runs have taken {self.args.seconds} s; a warm-up slower than that is the one figure. "
-            f"Builds: the median wall of "
-            f"{self.args.build_runs} runs (Recoll: one).",
-            "- Ratios are Quorbix's figure divided by the peer's: below 1, Quorbix needs less time, "
-            "memory or disk. The last column divides the Windows build's figure by the native one's.",
-            "",
         ]
-        return "\n".join(lines)
+        return "\n".join(lines + method_notes(self.args) + [""])
 
     @staticmethod
     def _sqlite_version():
@@ -333,6 +291,56 @@ class Run:
             "searches": {e: {q: vars(t) for q, t in f.items()} for e, f in self.searches.items()},
             "proposals": {e: {p: vars(t) for p, t in f.items()} for e, f in self.proposals.items()},
         }
+
+
+def method_notes(args):
+    """The method of the run, one Markdown list item a line."""
+    all_words = args.all_words
+    rg_words = ("one process per query word, over the corpus for the first word, then over "
+                "the files found for each further word; the time is the whole chain"
+                if all_words else
+                "one process with one -e per query word; it lists the documents and does not "
+                "rank them")
+    notes = [
+        "Quorbix native: bench/engine_timer (Release, clang-14) calls the engine core "
+        f"in-process, pinned to one core (taskset -c {args.core}); the 4-core row pins it to "
+        "cores 0-3. Quorbix under Wine: the Windows build's engine_timer.exe creates "
+        "\"Quorbix.Engine\" through COM, sets windir to a private index folder first, connects "
+        "the front end's event sink and calls IEngine as the front end does (index 1|4 = text "
+        "and HTML). Build wall and CPU seconds are taken in-process around the build "
+        "(ResetIndexPath, AddIndexPath, index); peak memory is the process's peak resident "
+        "size (for Wine, of the Wine process).",
+        "A search is InitSearch + ExecuteSearch + CreateRTF of the first page of 20, timed "
+        "in-process (QueryPerformanceCounter under Wine); a query with a word that is not "
+        "indexed ends at the failing InitSearch, as in the front end. Proposals: "
+        "GenerateWordProposals and GetWordProposal for every proposal; fetching stops after "
+        "20 s (the row then says after how many, and the time is a lower bound).",
+        "Quorbix finds the documents holding any of the query words, ranked by how many they "
+        "hold; the peers here find the documents holding "
+        f"{'every one' if all_words else 'any'} of the words. Where a word is not indexed, "
+        "Quorbix answers that it is unknown and lists nothing (the front end then offers "
+        "proposals); the peers answer with what they find.",
+        "SQLite FTS5: built in a child Python process (reading, tag stripping for HTML, "
+        "inserting, commit; wall and CPU inside it, peak of that process); searched "
+        f"in-process: MATCH of the words joined by {'AND' if all_words else 'OR'}, every rowid "
+        "ORDER BY rank, then the paths of the first 20. Proposals: the fts5vocab terms in the "
+        "prefix's range.",
+        "Recoll: recollindex with a private configuration folder (text and HTML, no stemming, "
+        "its default threads; wall, CPU and peak of the process and its children); per search "
+        f"one recollq {'-a' if all_words else '-o'} -E -n 20 process.",
+        f"ripgrep: no index, one thread: rg -l -i -w -F -j1 --no-ignore, {rg_words}.",
+        "Every engine skips files over 3 MiB (Quorbix's limit: 2 here); Quorbix also stops at "
+        "5,000 documents. Result counts differ where the engines' tokenising differs (ripgrep "
+        "also matches inside HTML markup).",
+        f"Each search or prefix runs once as a warm-up, then up to {args.runs} times in-process "
+        f"({args.process_runs} per process), at least 3, stopping early once its runs have "
+        f"taken {args.seconds} s; a warm-up slower than that is the one figure. Builds: the "
+        f"median wall of {args.build_runs} runs (Recoll: one).",
+        "Ratios are Quorbix's figure divided by the peer's: below 1, Quorbix needs less time, "
+        "memory or disk. The last column divides the Windows build's figure by the native "
+        "one's.",
+    ]
+    return ["- " + note for note in notes]
 
 
 def wine_path(host_path):

@@ -40,7 +40,8 @@ def selection():
     chosen = []
     linux_html = _files_below(os.path.join(LINUX_DOC, "html"), lambda p: p.endswith(".html"))
     for rel in linux_html[:LINUX_HTML_PAGES]:
-        chosen.append((os.path.join(LINUX_DOC, "html", rel), os.path.join("linux-html", rel), False))
+        source = os.path.join(LINUX_DOC, "html", rel)
+        chosen.append((source, os.path.join("linux-html", rel), False))
     in_sources = lambda p: p.split(os.sep)[0] == "_sources"
     for rel in _files_below(PYTHON_DOC, lambda p: p.endswith(".html") and not in_sources(p)):
         chosen.append((os.path.join(PYTHON_DOC, rel), os.path.join("python-html", rel), False))

@@ -89,7 +89,8 @@ def repeat(operation, runs, seconds):
     if warm_up > seconds * 1000:
         timings.ms.append(warm_up)
         return timings
-    while len(timings.ms) < runs and (len(timings.ms) < MIN_RUNS or sum(timings.ms) < seconds * 1000):
+    budget = seconds * 1000
+    while len(timings.ms) < runs and (len(timings.ms) < MIN_RUNS or sum(timings.ms) < budget):
         again, ms = _timed(operation)
         if again != count:
             raise PeerError(f"the count changed from {count} to {again}")
