@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <new>
 
 #include "engine/platform/env.h"
 
@@ -25,5 +26,17 @@ File* NewStreamFile(FILE* stream);
 // part of a lock comes after, so that one process never asks the system twice.
 bool ClaimLockInProcess(const char* name);
 void ReleaseLockInProcess(const char* name);
+
+// TryLock of every platform: claims name in this process, then has take(name, lock) take
+// it system-wide. The lock, owned by the caller, or null.
+template <typename Lock, typename Take>
+Lock* TakeNamedLock(const char* name, Take take) {
+  if (!ClaimLockInProcess(name)) return nullptr;
+  Lock* lock = new (std::nothrow) Lock;
+  if (lock != nullptr && take(name, lock)) return lock;
+  delete lock;
+  ReleaseLockInProcess(name);
+  return nullptr;
+}
 
 }  // namespace quorbix

@@ -281,12 +281,7 @@ class PosixEnv : public Env {
   }
 
   NamedLock* TryLock(const char* name) override {
-    if (!ClaimLockInProcess(name)) return nullptr;
-    NamedLock* lock = new (std::nothrow) NamedLock;
-    if (lock != nullptr && TakeFileLock(name, lock)) return lock;
-    delete lock;
-    ReleaseLockInProcess(name);
-    return nullptr;
+    return TakeNamedLock<NamedLock>(name, TakeFileLock);
   }
 
   void Unlock(NamedLock* lock) override {

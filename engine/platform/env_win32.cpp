@@ -76,12 +76,7 @@ class Win32Env : public Env {
   NamedLock* TryLock(const char* name) override {
     // A mutex is re-entered by the thread that owns it: this process's own claim is what
     // refuses a second taking.
-    if (!ClaimLockInProcess(name)) return nullptr;
-    NamedLock* lock = new (std::nothrow) NamedLock;
-    if (lock != nullptr && TakeMutex(name, lock)) return lock;
-    delete lock;
-    ReleaseLockInProcess(name);
-    return nullptr;
+    return TakeNamedLock<NamedLock>(name, TakeMutex);
   }
 
   void Unlock(NamedLock* lock) override {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -94,12 +95,23 @@ class IndexSaveTest : public ::testing::Test {
   }
 
   // Builds the old index from two documents and the new one from three, leaving the
-  // old one on disk and the new one's files and call sequence in the members.
+  // old one on disk and the new one's files and call sequence in the members. On demand
+  // (QUORBIX_FAULT_DOCUMENTS=n) the new index takes n documents more, so that its files
+  // run to several blocks and every call position of those is tried too.
   void PrepareOldAndNew() {
     SetDocuments({{"a.txt", "alpha beta"}, {"b.htm", "<p>gamma</p>"}});
     ASSERT_EQ(RunIndex(), S_OK);
     old_ = Take();
-    SetDocuments({{"a.txt", "alpha delta"}, {"c.txt", "epsilon zeta eta"}, {"d.htm", "theta"}});
+    std::map<std::string, std::string> documents = {
+        {"a.txt", "alpha delta"}, {"c.txt", "epsilon zeta eta"}, {"d.htm", "theta"}};
+    char extra[16] = "";
+    Env::Default()->GetVariable("QUORBIX_FAULT_DOCUMENTS", extra, sizeof(extra));
+    for (long k = 0; k < atol(extra); ++k) {
+      std::string name = "extra_" + std::string(200, 'x') + std::to_string(k) + ".txt";
+      documents[name] = "word" + std::to_string(k) + " common";
+    }
+    newCount_ = static_cast<uint16_t>(documents.size());
+    SetDocuments(documents);
     {
       FaultEnv counting;
       ASSERT_EQ(RunIndex(), S_OK);
@@ -121,6 +133,8 @@ class IndexSaveTest : public ::testing::Test {
   ScopedTempDir docs_;
   Snapshot old_;
   Snapshot new_;
+  const uint16_t oldCount_ = 2;
+  uint16_t newCount_ = 3;
   std::vector<FaultEnv::Call> calls_;
 };
 
@@ -149,7 +163,7 @@ TEST_F(IndexSaveTest, EveryFailedCallOfAnIndexRunLeavesTheOldOrTheNewIndex) {
       uint16_t count = LoadCount();
       bool whole = Take() == expected && Leftovers().empty();
       EXPECT_TRUE(whole) << Describe(position, calls_) << " result " << std::hex << result;
-      EXPECT_EQ(count, SUCCEEDED(result) ? 3 : 2) << Describe(position, calls_);
+      EXPECT_EQ(count, SUCCEEDED(result) ? newCount_ : oldCount_) << Describe(position, calls_);
       EXPECT_TRUE(result == S_OK || result == E_ENGINE_WRITE) << Describe(position, calls_);
       if (whole) ++survived;
     }
@@ -184,7 +198,7 @@ TEST_F(IndexSaveTest, FailedSavesReportAWriteFailureAndKeepTheOldIndex) {
     EXPECT_EQ(result, E_ENGINE_WRITE) << c.refused;
     EXPECT_TRUE(Take() == old_) << c.refused;
     EXPECT_TRUE(Leftovers().empty()) << c.refused;
-    EXPECT_EQ(LoadCount(), 2) << c.refused;
+    EXPECT_EQ(LoadCount(), oldCount_) << c.refused;
   }
 }
 
@@ -209,7 +223,7 @@ TEST_F(IndexSaveTest, EveryFailedCallOfALoadLeavesTheIndexWhole) {
     bool interrupted;
     const Snapshot* expected;
     uint16_t count;
-  } cases[] = {{"clean", false, &old_, 2}, {"half replaced", true, &new_, 3}};
+  } cases[] = {{"clean", false, &old_, oldCount_}, {"half replaced", true, &new_, newCount_}};
   size_t injected = 0;
   size_t survived = 0;
   for (const Case& c : cases) {
@@ -276,7 +290,8 @@ TEST_F(IndexSaveTest, AProcessEndedAtAnyCallOfAnIndexRunLeavesTheOldOrTheNewInde
         << (reached ? Describe(position, calls_) : "no fault");
     bool isNew = position > marker;
     uint16_t count = LoadCount();
-    bool whole = Take() == (isNew ? new_ : old_) && Leftovers().empty() && count == (isNew ? 3 : 2);
+    bool whole = Take() == (isNew ? new_ : old_) && Leftovers().empty() &&
+                 count == (isNew ? newCount_ : oldCount_);
     EXPECT_TRUE(whole) << (reached ? Describe(position, calls_) : "no fault");
     if (whole && reached) ++survived;
   }
@@ -320,7 +335,7 @@ TEST_F(IndexSaveTest, OneBuildAtATime) {
   EXPECT_EQ(owner.otherProcess, testing::kChildBusy);
   EXPECT_TRUE(Take() == new_);
   EXPECT_TRUE(Leftovers().empty());
-  EXPECT_EQ(engine.GetFileTable()->Count(), 3);
+  EXPECT_EQ(engine.GetFileTable()->Count(), newCount_);
   // The lock goes with the build.
   EXPECT_EQ(RunHelper("index_child", {docs_.Path()}), testing::kChildSaved);
   EXPECT_EQ(RunIndex(), S_OK);

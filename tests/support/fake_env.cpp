@@ -3,21 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tests/support/test_env.h"
+
 namespace quorbix {
 namespace testing {
-
-namespace {
-
-// The last component of path, whichever separator it uses.
-std::string FileName(const char* path) {
-  const char* name = path;
-  for (const char* p = path; *p != '\0'; ++p) {
-    if (*p == '/' || *p == '\\') name = p + 1;
-  }
-  return name;
-}
-
-}  // namespace
 
 FakeEnv::FakeEnv() : EnvWrapper(Env::Default()) { Env::SetDefaultForTesting(this); }
 
@@ -61,7 +50,7 @@ std::string FakeEnv::RealPath(const char* path) const {
 FILE* FakeEnv::OpenStream(const char* shownPath, const char* mode) {
   const std::string real = RealPath(shownPath);
   const char* path = real.c_str();
-  std::string name = FileName(path);
+  std::string name = LastPathComponent(path);
   if (failOpen_.count(name) != 0) return nullptr;
   if (refuseWrites_.count(name) != 0 && strchr(mode, 'w') != nullptr) {
     FILE* created = Target()->OpenStream(path, mode);
@@ -75,7 +64,7 @@ FILE* FakeEnv::OpenStream(const char* shownPath, const char* mode) {
 File* FakeEnv::OpenFile(const char* shownPath, FileMode mode) {
   const std::string real = RealPath(shownPath);
   const char* path = real.c_str();
-  std::string name = FileName(path);
+  std::string name = LastPathComponent(path);
   if (failOpen_.count(name) != 0) return nullptr;
   if (refuseWrites_.count(name) != 0 && mode == FileMode::kCreate) {
     File* created = Target()->OpenFile(path, mode);

@@ -10,18 +10,12 @@
 #include <csignal>
 #endif
 
+#include "tests/support/test_env.h"
+
 namespace quorbix {
 namespace testing {
 
 namespace {
-
-std::string LastComponent(const char* path) {
-  const char* name = path;
-  for (const char* p = path; *p != '\0'; ++p) {
-    if (*p == '/' || *p == '\\') name = p + 1;
-  }
-  return name;
-}
 
 [[noreturn]] void EndProcess() {
 #ifdef _WIN32
@@ -94,7 +88,7 @@ bool FaultEnv::Proceed(FaultCall kind, const std::string& file, bool* cut) {
 
 File* FaultEnv::OpenFile(const char* path, FileMode mode) {
   FaultCall kind = mode == FileMode::kCreate ? FaultCall::kCreate : FaultCall::kOpen;
-  std::string name = LastComponent(path);
+  std::string name = LastPathComponent(path);
   if (!Proceed(kind, name)) return nullptr;
   File* file = Target()->OpenFile(path, mode);
   if (file == nullptr) return nullptr;
@@ -102,11 +96,11 @@ File* FaultEnv::OpenFile(const char* path, FileMode mode) {
 }
 
 bool FaultEnv::RenameFile(const char* from, const char* to) {
-  return Proceed(FaultCall::kRename, LastComponent(from)) && Target()->RenameFile(from, to);
+  return Proceed(FaultCall::kRename, LastPathComponent(from)) && Target()->RenameFile(from, to);
 }
 
 bool FaultEnv::RemoveFile(const char* path) {
-  return Proceed(FaultCall::kRemove, LastComponent(path)) && Target()->RemoveFile(path);
+  return Proceed(FaultCall::kRemove, LastPathComponent(path)) && Target()->RemoveFile(path);
 }
 
 bool FaultEnv::SyncDirectory(const char* dir) {

@@ -52,6 +52,15 @@ class ScopedVariable {
   std::string oldValue_;
 };
 
+// The last component of path, whichever separator it uses. Inline: test programs that
+// link only some of the support files use it too.
+inline std::string LastPathComponent(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (*p == '/' || *p == '\\') name = p + 1;
+  }
+  return name;
+}
 // The whole content of a file; empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 // Replaces a file with bytes (binary); false on failure.
