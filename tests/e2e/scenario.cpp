@@ -597,20 +597,21 @@ bool Scenario::OpenResultLink() {
   ClientToScreen(view, &at);
   DeleteFileW(options_.openedRecord.c_str());
   if (!Check(WindowAt(at) == view && mouse_.ClickAt(at), "the link is clicked")) return false;
-  std::wstring record;
-  WaitUntil(
-      [&] {
-        record = ReadRecord(options_.openedRecord);
-        return Contains(record, L"\n");
-      },
-      kReactMs);
-  const std::wstring expected = PathOfLink(link) + L"\r\n";
-  if (!Check(record == expected, "the handler was given " + Narrow(PathOfLink(link)) +
-                                                   " once (it recorded \"" + Narrow(record) +
-                                                   "\")")) {
+  if (!Check(
+          WaitUntil([&] { return Contains(ReadRecord(options_.openedRecord), L"\n"); }, kReactMs),
+          "the handler for \"open\" runs")) {
     return false;
   }
-  return Check(WaitForMessageBox(500) == nullptr, "no failure message shows");
+  // A second open, or the failure messages, would come within moments.
+  if (!Check(WaitForMessageBox(500) == nullptr, "no failure message shows")) return false;
+  const std::wstring record = ReadRecord(options_.openedRecord);
+  std::string recorded = Narrow(record);
+  for (size_t end = recorded.find("\r\n"); end != std::string::npos; end = recorded.find("\r\n")) {
+    recorded.replace(end, 2, " | ");
+  }
+  return Check(
+      record == PathOfLink(link) + L"\r\n",
+      "it was given " + Narrow(PathOfLink(link)) + " once (it recorded \"" + recorded + "\")");
 }
 
 bool Scenario::BringMainInFrontOfHelpAndAbout() {
