@@ -1,8 +1,13 @@
 #include "engine/search/presence_check.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/platform/ascii_case.h"
 #include "engine/platform/env.h"
@@ -12,6 +17,11 @@ namespace quorbix {
 namespace {
 
 constexpr const char kEveryEntry[] = "*.*";
+
+// File searches mostly wait on the file system, so a few threads share them; a helper
+// pays for its start only with enough tasks to take.
+constexpr size_t kMaxHelpers = 3;
+constexpr size_t kTasksPerHelper = 32;
 
 // Characters that a file search reads as wildcards or that a path cannot hold in a name:
 // a name with one of them may match other entries, or none, where a listing would not.
@@ -62,58 +72,92 @@ size_t PresenceCheck::ListableDirectoryLength(const char* path) {
   return directoryLength;
 }
 
-const std::unordered_set<std::string>* PresenceCheck::Listing(const std::string& directory) {
-  auto listed = listings_.find(directory);
-  if (listed != listings_.end()) return &listed->second;
-  if (unlisted_.count(directory) != 0) return nullptr;
-
-  FindData entry;
-  FindHandle* search = Env::Default()->FindFirst((directory + kEveryEntry).c_str(), &entry);
-  if (search == nullptr) {
-    unlisted_.insert(directory);
-    return nullptr;
-  }
-  std::unordered_set<std::string>& names = listings_[directory];
-  do {
-    names.emplace(entry.cFileName, strnlen(entry.cFileName, sizeof(entry.cFileName)));
-  } while (Env::Default()->FindNext(search, &entry));
-  Env::Default()->FindClose(search);
-  return &names;
-}
-
-bool PresenceCheck::Exists(const char* path, size_t directoryLength) {
-  if (directoryLength != 0) {
-    const std::unordered_set<std::string>* names = Listing(std::string(path, directoryLength));
-    // An entry of exactly this name is what the search for the path would find. Any other
-    // answer (another case, a short name, a listing that failed) is left to the search.
-    if (names != nullptr && names->count(path + directoryLength) != 0) return true;
-  }
-  return FileSearchFinds(path);
-}
-
-void PresenceCheck::Check(const std::vector<const char*>& paths, std::vector<bool>* exists) {
-  exists->assign(paths.size(), false);
+std::vector<PresenceCheck::Task> PresenceCheck::PlanTasks(
+    const std::vector<const char*>& paths) const {
+  std::vector<Task> tasks;
   std::vector<size_t> directoryLengths(paths.size(), 0);
-  try {
+  if (listingThreshold_ != SIZE_MAX) {
     std::unordered_map<std::string, size_t> documentsIn;
     for (size_t i = 0; i < paths.size(); ++i) {
-      if (paths[i] == nullptr || listingThreshold_ == SIZE_MAX) continue;
-      directoryLengths[i] = ListableDirectoryLength(paths[i]);
+      if (paths[i] != nullptr) directoryLengths[i] = ListableDirectoryLength(paths[i]);
       if (directoryLengths[i] != 0) ++documentsIn[std::string(paths[i], directoryLengths[i])];
     }
+    std::unordered_map<std::string, size_t> taskOfDirectory;
     for (size_t i = 0; i < paths.size(); ++i) {
       if (directoryLengths[i] == 0) continue;
-      if (documentsIn[std::string(paths[i], directoryLengths[i])] < listingThreshold_) {
+      std::string directory(paths[i], directoryLengths[i]);
+      if (documentsIn[directory] < listingThreshold_) {
         directoryLengths[i] = 0;
+        continue;
       }
+      auto inserted = taskOfDirectory.emplace(directory, tasks.size());
+      if (inserted.second) tasks.push_back(Task{directoryLengths[i], {}});
+      tasks[inserted.first->second].members.push_back(i);
     }
-    for (size_t i = 0; i < paths.size(); ++i) {
-      (*exists)[i] = Exists(paths[i], directoryLengths[i]);
+  }
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (directoryLengths[i] == 0) tasks.push_back(Task{0, {i}});
+  }
+  return tasks;
+}
+
+void PresenceCheck::RunTask(const std::vector<const char*>& paths, const Task& task,
+                            char* answers) {
+  try {
+    if (task.directoryLength != 0) {
+      const char* first = paths[task.members.front()];
+      std::string pattern = std::string(first, task.directoryLength) + kEveryEntry;
+      std::unordered_set<std::string> names;
+      FindData entry;
+      FindHandle* search = Env::Default()->FindFirst(pattern.c_str(), &entry);
+      if (search != nullptr) {
+        do {
+          names.emplace(entry.cFileName, strnlen(entry.cFileName, sizeof(entry.cFileName)));
+        } while (Env::Default()->FindNext(search, &entry));
+        Env::Default()->FindClose(search);
+      }
+      // An entry of exactly this name is what the search for the path would find. Any
+      // other answer (another case, a short name, a listing that failed) is left to the
+      // search itself.
+      for (size_t i : task.members) {
+        answers[i] = names.count(paths[i] + task.directoryLength) != 0 || FileSearchFinds(paths[i]);
+      }
+      return;
     }
   } catch (const std::bad_alloc&) {
-    // Out of memory for the listings: every document is searched for on its own.
-    for (size_t i = 0; i < paths.size(); ++i) (*exists)[i] = FileSearchFinds(paths[i]);
+    // Out of memory for the listing: each path is searched for on its own.
   }
+  for (size_t i : task.members) answers[i] = FileSearchFinds(paths[i]);
+}
+
+void PresenceCheck::Check(const std::vector<const char*>& paths, std::vector<bool>* exists) const {
+  exists->assign(paths.size(), false);
+  std::vector<char> answers(paths.size(), 0);
+  std::vector<Task> tasks;
+  try {
+    tasks = PlanTasks(paths);
+  } catch (const std::bad_alloc&) {
+    for (size_t i = 0; i < paths.size(); ++i) (*exists)[i] = FileSearchFinds(paths[i]);
+    return;
+  }
+  std::atomic<size_t> next(0);
+  auto work = [&]() {
+    for (size_t t = next++; t < tasks.size(); t = next++) RunTask(paths, tasks[t], answers.data());
+  };
+  // The calling thread works as well; a helper that cannot be started leaves its share to
+  // the others.
+  size_t helpers = std::min(kMaxHelpers, tasks.size() / kTasksPerHelper);
+  std::vector<std::thread> threads;
+  for (size_t n = 0; n < helpers; ++n) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::exception&) {
+      break;
+    }
+  }
+  work();
+  for (std::thread& thread : threads) thread.join();
+  for (size_t i = 0; i < paths.size(); ++i) (*exists)[i] = answers[i] != 0;
 }
 
 #ifdef _WIN32

@@ -1,12 +1,11 @@
 // Whether documents still exist, asked for many at once: the answer for each path is the
 // one that a file search for that path alone (Env::FindFirst) would give now, but where
-// several documents share a directory they can be answered from one listing of it.
+// several documents share a directory they can be answered from one listing of it, and the
+// searches are spread over a few worker threads.
 #pragma once
 
 #include <cstddef>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace quorbix {
@@ -27,8 +26,9 @@ class PresenceCheck {
       : listingThreshold_(listingThreshold) {}
 
   // Sets (*exists)[i] to whether paths[i] (zero-terminated, borrowed) exists now, each
-  // answer taken at this call.
-  void Check(const std::vector<const char*>& paths, std::vector<bool>* exists);
+  // answer taken during this call. The environment's file search must be callable from
+  // several threads at once.
+  void Check(const std::vector<const char*>& paths, std::vector<bool>* exists) const;
 
   // The length of the directory part of path (up to and including its last separator)
   // when a listing of that directory answers for path exactly as a search for path
@@ -36,14 +36,16 @@ class PresenceCheck {
   static size_t ListableDirectoryLength(const char* path);
 
  private:
-  bool Exists(const char* path, size_t directoryLength);
-  // The names in directory (its path up to and including the separator); null when it
-  // cannot be listed.
-  const std::unordered_set<std::string>* Listing(const std::string& directory);
+  // Paths answered together: those of one listed directory, or a single one.
+  struct Task {
+    size_t directoryLength;  // 0: search for the one path
+    std::vector<size_t> members;
+  };
+
+  std::vector<Task> PlanTasks(const std::vector<const char*>& paths) const;
+  static void RunTask(const std::vector<const char*>& paths, const Task& task, char* answers);
 
   size_t listingThreshold_;
-  std::unordered_map<std::string, std::unordered_set<std::string>> listings_;
-  std::unordered_set<std::string> unlisted_;  // directories whose listing failed
 };
 
 }  // namespace quorbix

@@ -122,10 +122,18 @@ HRESULT IndexEngine::ExecuteSearch() {
   SearchRound round;
   if (round.Begin(results_)) {
     // First every document that may enter the list is asked whether it exists now, all
-    // of them together; then the chains are walked again to count, as AddHit always has.
-    WalkChains([&](const Posting& posting, uint32_t) { Survey(&round, posting.fileNo); });
+    // of them together; then the postings met are counted in chain order, as AddHit
+    // always has.
+    WalkChains([&](const Posting& posting, uint32_t word) {
+      round.Record(posting, word);
+      Survey(&round, posting.fileNo);
+    });
     CheckPresence(&round);
-    WalkChains([&](const Posting& posting, uint32_t word) { AddHit(&round, posting, word); });
+    if (round.RecordComplete()) {
+      for (const SearchRound::Hit& hit : round.Hits()) AddHit(&round, hit.posting, hit.word);
+    } else {
+      WalkChains([&](const Posting& posting, uint32_t word) { AddHit(&round, posting, word); });
+    }
   }
   SortResults();
   return S_OK;

@@ -21,6 +21,16 @@ void SearchRound::Listed(ResultEntry* entry) {
   if (slot == nullptr) slot = entry;
 }
 
+void SearchRound::Record(const Posting& posting, uint32_t word) {
+  if (!recordComplete_) return;
+  try {
+    hits_.push_back(Hit{posting, word});
+  } catch (const std::bad_alloc&) {
+    recordComplete_ = false;
+    std::vector<Hit>().swap(hits_);
+  }
+}
+
 bool SearchRound::FirstMeeting(uint16_t fileNo) {
   if (exists_[fileNo] != kUnmet) return false;
   exists_[fileNo] = kMet;

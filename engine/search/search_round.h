@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/search/result_list.h"
+#include "engine/store/formats.h"
 
 namespace quorbix {
 
@@ -20,6 +21,18 @@ class SearchRound {
   ResultEntry* Find(uint16_t fileNo) const { return listed_[fileNo]; }
   // Records entry, just appended to the list, for later look-ups of its file number.
   void Listed(ResultEntry* entry);
+
+  // A posting met in the chain of query word `word`, kept so that the chains are walked
+  // once.
+  struct Hit {
+    Posting posting;
+    uint32_t word;
+  };
+  // Keeps a copy of posting; once memory runs out the record is incomplete.
+  void Record(const Posting& posting, uint32_t word);
+  bool RecordComplete() const { return recordComplete_; }
+  // The postings met, in the order of the chains.
+  const std::vector<Hit>& Hits() const { return hits_; }
 
   // True the first time fileNo is met by the survey, false after.
   bool FirstMeeting(uint16_t fileNo);
@@ -38,6 +51,8 @@ class SearchRound {
   static constexpr size_t kFileNumbers = 65536;
   enum Presence : uint8_t { kUnmet, kMet, kGone, kExists };
 
+  std::vector<Hit> hits_;
+  bool recordComplete_ = true;
   std::vector<ResultEntry*> listed_;  // by FileEntry::fileNo
   std::vector<uint8_t> exists_;       // Presence, by the postings' file number
   std::vector<const char*> paths_;
