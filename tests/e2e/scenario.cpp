@@ -343,12 +343,43 @@ bool Scenario::RunWithEngine() {
   if (!Check(documents_ > 0, "the test documents are written to " + Narrow(options_.corpusRoot))) {
     return false;
   }
-  return StartAndAcceptIndexOffer() && BuildIndexThroughWizard() && SearchAndPage() &&
-         FollowSuggestion() && OpenResultLink() && BringMainInFrontOfHelpAndAbout() &&
-         RestartAndFindHistory();
+  return DrawsArialWithItsMetrics() && StartAndAcceptIndexOffer() && BuildIndexThroughWizard() &&
+         SearchAndPage() && FollowSuggestion() && OpenResultLink() &&
+         BringMainInFrontOfHelpAndAbout() && RestartAndFindHistory();
 }
 
 bool Scenario::RunWithoutEngine() { return RefuseToStartWithoutEngine(); }
+
+bool Scenario::DrawsArialWithItsMetrics() {
+  // The windows are laid out for Arial; the prefix stands in Liberation Sans, of the same
+  // metrics, under Arial's name, as the program's own process sees it.
+  const wchar_t sample[] = L"Select page in the resultset by dragging the slider below.";
+  HDC screen = GetDC(nullptr);
+  auto measure = [&](const wchar_t* faceName, std::wstring* face) {
+    HFONT font =
+        CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, faceName);
+    HGDIOBJ old = SelectObject(screen, font);
+    wchar_t drawn[LF_FACESIZE] = {};
+    GetTextFaceW(screen, LF_FACESIZE, drawn);
+    *face = drawn;
+    SIZE size = {};
+    GetTextExtentPoint32W(screen, sample, lstrlenW(sample), &size);
+    SelectObject(screen, old);
+    DeleteObject(font);
+    return size.cx;
+  };
+  std::wstring arialFace;
+  std::wstring liberationFace;
+  const LONG arialWidth = measure(L"Arial", &arialFace);
+  const LONG liberationWidth = measure(L"Liberation Sans", &liberationFace);
+  ReleaseDC(nullptr, screen);
+  return Check(arialFace == L"Arial" && liberationFace == L"Liberation Sans" &&
+                   arialWidth == liberationWidth && arialWidth > 0,
+               "a font asked for as Arial answers \"" + Narrow(arialFace) +
+                   "\" with Liberation Sans' widths (" + std::to_string(arialWidth) + " and " +
+                   std::to_string(liberationWidth) + " pixels)");
+}
 
 bool Scenario::StartAndAcceptIndexOffer() {
   Step(1, "start with no index and accept the offer to index");

@@ -32,6 +32,7 @@ class Scenario {
   bool RunWithoutEngine();
 
  private:
+  bool DrawsArialWithItsMetrics();
   bool StartAndAcceptIndexOffer();
   bool BuildIndexThroughWizard();
   bool WatchBuild(HWND summary);
