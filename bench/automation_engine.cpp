@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "bench/process_clock.h"
 #include "bench/timed_engine.h"
 #include "engine/interface/iengine.h"
 #include "frontend/main/engine_events.h"
@@ -77,7 +76,7 @@ class AutomationEngine : public TimedEngine {
     AnsiBstr text(prefix);
     LONG count = 0;
     if (FAILED(engine_->GenerateWordProposals(text.get(), &count))) return -1;
-    for (*fetched = 0; *fetched < count && WallSeconds() < stopAt; ++*fetched) {
+    for (*fetched = 0; *fetched < count && !StopFetching(*fetched, stopAt); ++*fetched) {
       BSTR word = nullptr;
       const HRESULT hr = engine_->GetWordProposal(*fetched, &word);
       SysFreeString(word);

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "bench/process_clock.h"
 #include "bench/timed_engine.h"
 #include "engine/indexing/index_engine.h"
 #include "engine/platform/env.h"
@@ -37,7 +36,7 @@ class CoreEngine : public TimedEngine {
     Dictionary* dictionary = core_.GetDictionary();
     if (dictionary == nullptr) return -1;
     const int count = dictionary->GenerateProposals(prefix.c_str());
-    for (*fetched = 0; *fetched < count && WallSeconds() < stopAt; ++*fetched) {
+    for (*fetched = 0; *fetched < count && !StopFetching(*fetched, stopAt); ++*fetched) {
       if (dictionary->GetProposal(*fetched) == nullptr) return -1;
     }
     return count;

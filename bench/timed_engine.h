@@ -7,8 +7,16 @@
 #include <memory>
 #include <string>
 
+#include "bench/process_clock.h"
+
 namespace quorbix {
 namespace bench {
+
+// Whether fetching proposals stops before number fetched, stopAt having passed. The clock is
+// read at every 1024th proposal only, so that the check costs next to nothing beside a fetch.
+inline bool StopFetching(long fetched, double stopAt) {
+  return fetched % 1024 == 0 && WallSeconds() >= stopAt;
+}
 
 class TimedEngine {
  public:
