@@ -18,24 +18,30 @@ struct FoldedBytes {
   }
 };
 
-const FoldedBytes& Folded() {
-  static const FoldedBytes folded;
-  return folded;
-}
+const FoldedBytes kFolded;
 
 // FNV-1a over the folded text, and its length.
 uint32_t FoldedHash(const char* token, size_t* length) {
-  const unsigned char* fold = Folded().of;
   uint32_t hash = 2166136261u;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(token);
-  for (; *p != 0; ++p) hash = (hash ^ fold[*p]) * 16777619u;
+  for (; *p != 0; ++p) hash = (hash ^ kFolded.of[*p]) * 16777619u;
   *length = static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(token));
   return hash;
 }
 
+// Dictionary::SameWord(a, b) == 0 for texts of known lengths: the same folded bytes.
+bool SameFoldedText(const char* a, const char* b, size_t length) {
+  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+  for (size_t i = 0; i < length; ++i) {
+    if (x[i] != y[i] && kFolded.of[x[i]] != kFolded.of[y[i]]) return false;
+  }
+  return true;
+}
+
 constexpr uint32_t kInitialTableSize = 1024;  // a power of two
-constexpr uint32_t kKeptTableSize = 16384;
-constexpr size_t kKeptTokens = 262144;
+constexpr uint32_t kKeptTableSize = 8192;
+constexpr size_t kKeptTokens = 65536;
 
 }  // namespace
 
@@ -91,8 +97,10 @@ bool DocumentWords::Count(const char* token) {
   try {
     if (sequence_.size() == sequence_.capacity()) sequence_.reserve(sequence_.size() * 2 + 256);
     if (excerptLength_ < kExcerptChars) excerptEnds_.reserve(kExcerptChars);
-    ReserveWord();
-    uint32_t* slot = Slot(token, hash);
+    if (words_.size() == words_.capacity() || (words_.size() + 1) * 2 > table_.size()) {
+      ReserveWord();
+    }
+    uint32_t* slot = Slot(token, hash, length);
     if (*slot == 0) {
       const Word word = {static_cast<uint32_t>(texts_.size()),
                          static_cast<uint32_t>(length),
@@ -116,13 +124,15 @@ bool DocumentWords::Count(const char* token) {
   return true;
 }
 
-uint32_t* DocumentWords::Slot(const char* token, uint32_t hash) {
+uint32_t* DocumentWords::Slot(const char* token, uint32_t hash, size_t length) {
   const uint32_t mask = static_cast<uint32_t>(table_.size()) - 1;
   for (uint32_t i = hash & mask;; i = (i + 1) & mask) {
     uint32_t* slot = &table_[i];
     if (*slot == 0) return slot;
     const Word& word = words_[*slot - 1];
-    if (word.hash == hash && Dictionary::SameWord(Text(word), token) == 0) return slot;
+    if (word.hash == hash && word.length == length && SameFoldedText(Text(word), token, length)) {
+      return slot;
+    }
   }
 }
 

@@ -64,9 +64,9 @@ class DocumentWords {
   // Counts one token and appends it to the excerpt; false when memory ran out (nothing is
   // then counted).
   bool Count(const char* token);
-  // The slot of the table that holds the word hashed to hash and equal to token, or the
-  // empty slot where it would go.
-  uint32_t* Slot(const char* token, uint32_t hash);
+  // The slot of the table that holds the word hashed to hash and equal to token (of
+  // length characters), or the empty slot where it would go.
+  uint32_t* Slot(const char* token, uint32_t hash, size_t length);
   // Makes room for one more word (std::bad_alloc when memory ran out).
   void ReserveWord();
 

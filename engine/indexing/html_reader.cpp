@@ -1,10 +1,15 @@
 #include "engine/indexing/html_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "engine/platform/env.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorbix {
 
@@ -63,6 +68,36 @@ unsigned char ReadReference(const char* content, uint32_t length, uint32_t* posi
   return DecodeEntity(content + nameStart, nameEnd - nameStart);
 }
 
+// Copies the bytes from content up to the first that the filter treats specially (a byte
+// below 0x20, '<' or '&'), at most limit of them, to out; returns how many it copied.
+uint32_t CopyOrdinaryBytes(const unsigned char* content, uint32_t limit, char* out) {
+  uint32_t n = 0;
+#if defined(__SSE2__)
+  const __m128i controls = _mm_set1_epi8(0x1F);
+  const __m128i open = _mm_set1_epi8('<');
+  const __m128i ampersand = _mm_set1_epi8('&');
+  for (; n + 16 <= limit; n += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(content + n));
+    const __m128i special =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bytes, controls), bytes),
+                     _mm_or_si128(_mm_cmpeq_epi8(bytes, open), _mm_cmpeq_epi8(bytes, ampersand)));
+    const int mask = _mm_movemask_epi8(special);
+    if (mask != 0) {
+      const uint32_t ordinary = static_cast<uint32_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+      memcpy(out + n, content + n, ordinary);
+      return n + ordinary;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n), bytes);
+  }
+#endif
+  for (; n < limit; ++n) {
+    const unsigned char c = content[n];
+    if (c < 0x20 || c == '<' || c == '&') break;
+    out[n] = static_cast<char>(c);
+  }
+  return n;
+}
+
 }  // namespace
 
 HtmlReader::~HtmlReader() { delete[] buffer_; }
@@ -95,29 +130,41 @@ int HtmlReader::ReadText(char* buffer, int maxChars) {
   const uint32_t wanted = static_cast<uint32_t>(maxChars);
   const char* content = buffer_;
   uint32_t placed = 0;
-  for (; placed < wanted && position_ < contentLength_; ++position_) {
-    const unsigned char c = static_cast<unsigned char>(content[position_]);
+  while (placed < wanted && position_ < contentLength_) {
     if (inTag_) {
-      if (c != '>') continue;
+      // Inside a tag only its end matters: a '>' (after "--" for a comment).
+      const void* close = memchr(content + position_, '>', contentLength_ - position_);
+      if (close == nullptr) {
+        position_ = contentLength_;
+        break;
+      }
+      position_ = static_cast<uint32_t>(static_cast<const char*>(close) - content);
       if (!inComment_) {
         inTag_ = false;
       } else if (position_ >= 2 && content[position_ - 1] == '-' && content[position_ - 2] == '-') {
         inTag_ = false;
         inComment_ = false;
       }
+      ++position_;
       continue;
     }
+    const uint32_t copied =
+        CopyOrdinaryBytes(reinterpret_cast<const unsigned char*>(content) + position_,
+                          std::min(wanted - placed, contentLength_ - position_), buffer + placed);
+    placed += copied;
+    position_ += copied;
+    if (placed == wanted || position_ == contentLength_) break;
+    const unsigned char c = static_cast<unsigned char>(content[position_]);
     if (c == '<') {
       inTag_ = true;
       inComment_ = contentLength_ - position_ > 3 && memcmp(content + position_ + 1, "!--", 3) == 0;
       buffer[placed++] = ' ';
     } else if (c < 0x20) {
       buffer[placed++] = ' ';
-    } else if (c == '&') {
-      buffer[placed++] = static_cast<char>(ReadReference(content, contentLength_, &position_));
     } else {
-      buffer[placed++] = static_cast<char>(c);
+      buffer[placed++] = static_cast<char>(ReadReference(content, contentLength_, &position_));
     }
+    ++position_;
   }
   return static_cast<int>(placed);
 }

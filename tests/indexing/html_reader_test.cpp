@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "tests/support/read_all_text.h"
@@ -89,6 +90,92 @@ TEST_F(HtmlReaderTest, ReadsOnlyTheSizeFoundByTheScanAndReusesItsBuffer) {
   EXPECT_EQ(reader_.OpenDocument(dir_.File("missing.htm").c_str(), 0, 10), 1);
   char chunk[8];
   EXPECT_EQ(reader_.ReadText(chunk, sizeof(chunk)), 0);  // nothing left of "xy"
+}
+
+// The filter one byte at a time, as first written: the reference for the reader's own.
+std::string FilterByteByByte(const std::string& content) {
+  static const char* const kNames[] = {
+      "cent",   "pound",  "yen",    "brvbar", "sect",   "ETH",    "eth",    "THORN",  "thorn",
+      "AElig",  "aelig",  "OElig",  "oelig",  "Oslash", "oslash", "Ccedil", "ccedil", "szlig",
+      "Ntilde", "ntilde", "Aacute", "Agrave", "Acirc",  "Auml",   "Atilde", "Aring",  "aacute",
+      "agrave", "acirc",  "auml",   "atilde", "aring",  "Eacute", "Egrave", "Ecirc",  "Euml",
+      "eacute", "egrave", "ecirc",  "euml",   "Iacute", "Igrave", "Icirc",  "Iuml",   "iacute",
+      "igrave", "icirc",  "iuml",   "Oacute", "Ograve", "Ocirc",  "Ouml",   "Otilde", "oacute",
+      "ograve", "ocirc",  "ouml",   "otilde", "Uacute", "Ugrave", "Ucirc",  "Uuml",   "uacute",
+      "ugrave", "ucirc",  "uuml",   "Yacute", "Yuml",   "yacute", "yuml"};
+  static const unsigned char kCodes[] = {
+      0xA2, 0xA3, 0xA5, 0x7C, 0xA7, 0xD0, 0xF0, 0xDE, 0xFE, 0xC6, 0xE6, 0x4F, 0x6F, 0xD8,
+      0xF8, 0xC7, 0xE7, 0xDF, 0xD1, 0xF1, 0xC1, 0xC0, 0xC2, 0xC4, 0xC3, 0xC5, 0xE1, 0xE0,
+      0xE2, 0xE4, 0xE3, 0xE5, 0xC9, 0xC8, 0xCA, 0xCB, 0xE9, 0xE8, 0xEA, 0xEB, 0xCD, 0xCC,
+      0xCE, 0xCF, 0xED, 0xEC, 0xEE, 0xEF, 0xD3, 0xD2, 0xD4, 0xD6, 0xD5, 0xF3, 0xF2, 0xF4,
+      0xF6, 0xF5, 0xDA, 0xD9, 0xDB, 0xDC, 0xFA, 0xF9, 0xFB, 0xFC, 0xDD, 0x9F, 0xFD, 0xFF};
+  std::string text;
+  bool inTag = false;
+  bool inComment = false;
+  for (size_t i = 0; i < content.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(content[i]);
+    if (inTag) {
+      if (c == '>' && !inComment) inTag = false;
+      if (c == '>' && inComment && i >= 2 && content.compare(i - 2, 2, "--") == 0) {
+        inTag = inComment = false;
+      }
+    } else if (c == '<') {
+      inTag = true;
+      inComment = content.compare(i + 1, 3, "!--") == 0;
+      text += ' ';
+    } else if (c < 0x20) {
+      text += ' ';
+    } else if (c == '&') {
+      const size_t semicolon = content.find(';', i + 1);
+      if (semicolon == std::string::npos || semicolon > i + 20) {
+        text += '&';
+        continue;
+      }
+      const std::string name = content.substr(i + 1, semicolon - i - 1);
+      char code = ' ';
+      for (size_t e = 0; e < sizeof(kCodes); ++e) {
+        if (name == kNames[e]) {
+          code = static_cast<char>(kCodes[e]);
+          break;
+        }
+      }
+      text += code;
+      i = semicolon;
+    } else {
+      text += static_cast<char>(c);
+    }
+  }
+  return text;
+}
+
+// Generated pages read in requests of every size give what the byte-by-byte filter gives.
+TEST_F(HtmlReaderTest, FiltersAsTheByteByByteFilterDoes) {
+  const char* const pieces[] = {"<",      ">",    "<!--",     "-->",   "--",     "-",
+                                "&",      ";",    "&eacute;", "&amp;", "&yuml;", "\r\n",
+                                "\t",     "\x01", "\x1F",     " ",     "word",   "\xE9t\xE9",
+                                "&#233;", "<p>",  "</b>",     "x"};
+  std::mt19937 random(7);
+  for (int page = 0; page < 150; ++page) {
+    std::string content;
+    const int count = std::uniform_int_distribution<int>(0, 120)(random);
+    for (int n = 0; n < count; ++n) {
+      const size_t pick = std::uniform_int_distribution<size_t>(0, 21)(random);
+      if (pick == 21) {
+        content += std::string(std::uniform_int_distribution<size_t>(1, 40)(random), 'r');
+      } else {
+        content += pieces[pick];
+      }
+    }
+    // The page is read in text mode, where CR LF reads as LF.
+    std::string read = content;
+    for (size_t at; (at = read.find("\r\n")) != std::string::npos;) read.erase(at, 1);
+    const std::string expected = FilterByteByByte(read);
+    for (int maxChars : {1, 3, 16, 17, 8192}) {
+      OpenPage(content);
+      const std::string text = ReadAllText(&reader_, maxChars);
+      EXPECT_EQ(text, expected) << "page \"" << content << "\", requests of " << maxChars;
+    }
+  }
 }
 
 }  // namespace
