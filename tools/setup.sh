@@ -12,7 +12,7 @@ packages=(
   g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb xauth
   unrtf python3 python3-html5lib
   nsis
-  fonts-liberation fonts-wine imagemagick
+  fonts-liberation imagemagick
 )
 
 missing=()
