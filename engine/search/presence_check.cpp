@@ -113,12 +113,15 @@ void PresenceCheck::RunTask(const std::vector<const char*>& paths, const Task& t
       if (search != nullptr) {
         do {
           names.emplace(entry.cFileName, strnlen(entry.cFileName, sizeof(entry.cFileName)));
+          // A search matches short names as well; the build lists a document under its
+          // short name when the code page cannot spell its long one.
+          size_t shortLength = strnlen(entry.cAlternateFileName, sizeof(entry.cAlternateFileName));
+          if (shortLength != 0) names.emplace(entry.cAlternateFileName, shortLength);
         } while (Env::Default()->FindNext(search, &entry));
         Env::Default()->FindClose(search);
       }
       // An entry of exactly this name is what the search for the path would find. Any
-      // other answer (another case, a short name, a listing that failed) is left to the
-      // search itself.
+      // other answer (another case, a listing that failed) is left to the search itself.
       for (size_t i : task.members) {
         answers[i] = names.count(paths[i] + task.directoryLength) != 0 || FileSearchFinds(paths[i]);
       }

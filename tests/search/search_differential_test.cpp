@@ -348,6 +348,18 @@ TEST(PresenceCheckTest, AnswersAsASearchForEachPath) {
                                     docs.File("gone") + kPathSeparator + "x1.txt",
                                     sub + "x1.txt" + kPathSeparator + "y",
                                     sub + "a long file name.html"};
+  // The short name the file system gave the long one, as a build may have listed it.
+  FindData found;
+  FindHandle* search = Env::Default()->FindFirst((sub + "a long file name.html").c_str(), &found);
+  ASSERT_NE(search, nullptr);
+  Env::Default()->FindClose(search);
+  std::string shortName(found.cAlternateFileName,
+                        strnlen(found.cAlternateFileName, sizeof(found.cAlternateFileName)));
+  if (!shortName.empty()) {
+    paths.push_back(sub + shortName);
+    for (char& c : shortName) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    paths.push_back(sub + shortName);
+  }
   std::vector<const char*> asked;
   for (const std::string& path : paths) asked.push_back(path.c_str());
   asked.push_back(nullptr);
