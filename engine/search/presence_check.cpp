@@ -21,7 +21,9 @@ constexpr const char kEveryEntry[] = "*.*";
 // File searches mostly wait on the file system, so a few threads share them; a helper
 // pays for its start only with enough tasks to take.
 constexpr size_t kMaxHelpers = 3;
-constexpr size_t kTasksPerHelper = 32;
+constexpr size_t kTasksPerHelper = 4;
+// Paths searched for on their own are handed out a few at a time.
+constexpr size_t kPathsPerSearchTask = 16;
 
 // Characters that a file search reads as wildcards or that a path cannot hold in a name:
 // a name with one of them may match other entries, or none, where a listing would not.
@@ -72,9 +74,11 @@ size_t PresenceCheck::ListableDirectoryLength(const char* path) {
   return directoryLength;
 }
 
-std::vector<PresenceCheck::Task> PresenceCheck::PlanTasks(
-    const std::vector<const char*>& paths) const {
+std::vector<PresenceCheck::Task> PresenceCheck::PlanTasks(const std::vector<const char*>& paths,
+                                                          std::vector<size_t>* order) const {
+  constexpr size_t kAlone = SIZE_MAX;
   std::vector<Task> tasks;
+  std::vector<size_t> taskOf(paths.size(), kAlone);
   std::vector<size_t> directoryLengths(paths.size(), 0);
   if (listingThreshold_ != SIZE_MAX) {
     std::unordered_map<std::string, size_t> documentsIn;
@@ -86,26 +90,40 @@ std::vector<PresenceCheck::Task> PresenceCheck::PlanTasks(
     for (size_t i = 0; i < paths.size(); ++i) {
       if (directoryLengths[i] == 0) continue;
       std::string directory(paths[i], directoryLengths[i]);
-      if (documentsIn[directory] < listingThreshold_) {
-        directoryLengths[i] = 0;
-        continue;
-      }
+      if (documentsIn[directory] < listingThreshold_) continue;
       auto inserted = taskOfDirectory.emplace(directory, tasks.size());
-      if (inserted.second) tasks.push_back(Task{directoryLengths[i], {}});
-      tasks[inserted.first->second].members.push_back(i);
+      if (inserted.second) tasks.push_back(Task{directoryLengths[i], 0, 0});
+      taskOf[i] = inserted.first->second;
+      ++tasks[taskOf[i]].end;  // a count until the places are known
     }
   }
+  size_t place = 0;
+  for (Task& task : tasks) {
+    size_t members = task.end;
+    task.begin = task.end = place;
+    place += members;
+  }
+  order->assign(paths.size(), 0);
   for (size_t i = 0; i < paths.size(); ++i) {
-    if (directoryLengths[i] == 0) tasks.push_back(Task{0, {i}});
+    if (taskOf[i] != kAlone) (*order)[tasks[taskOf[i]].end++] = i;
+  }
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (taskOf[i] != kAlone) continue;
+    if (tasks.empty() || tasks.back().directoryLength != 0 ||
+        tasks.back().end - tasks.back().begin == kPathsPerSearchTask) {
+      tasks.push_back(Task{0, place, place});
+    }
+    (*order)[tasks.back().end++] = i;
+    ++place;
   }
   return tasks;
 }
 
-void PresenceCheck::RunTask(const std::vector<const char*>& paths, const Task& task,
-                            char* answers) {
+void PresenceCheck::RunTask(const std::vector<const char*>& paths, const size_t* order,
+                            const Task& task, char* answers) {
   try {
     if (task.directoryLength != 0) {
-      const char* first = paths[task.members.front()];
+      const char* first = paths[order[task.begin]];
       std::string pattern = std::string(first, task.directoryLength) + kEveryEntry;
       std::unordered_set<std::string> names;
       FindData entry;
@@ -122,30 +140,34 @@ void PresenceCheck::RunTask(const std::vector<const char*>& paths, const Task& t
       }
       // An entry of exactly this name is what the search for the path would find. Any
       // other answer (another case, a listing that failed) is left to the search itself.
-      for (size_t i : task.members) {
-        answers[i] = names.count(paths[i] + task.directoryLength) != 0 || FileSearchFinds(paths[i]);
+      for (size_t k = task.begin; k < task.end; ++k) {
+        const char* path = paths[order[k]];
+        answers[order[k]] = names.count(path + task.directoryLength) != 0 || FileSearchFinds(path);
       }
       return;
     }
   } catch (const std::bad_alloc&) {
     // Out of memory for the listing: each path is searched for on its own.
   }
-  for (size_t i : task.members) answers[i] = FileSearchFinds(paths[i]);
+  for (size_t k = task.begin; k < task.end; ++k)
+    answers[order[k]] = FileSearchFinds(paths[order[k]]);
 }
 
 void PresenceCheck::Check(const std::vector<const char*>& paths, std::vector<bool>* exists) const {
   exists->assign(paths.size(), false);
   std::vector<char> answers(paths.size(), 0);
   std::vector<Task> tasks;
+  std::vector<size_t> order;
   try {
-    tasks = PlanTasks(paths);
+    tasks = PlanTasks(paths, &order);
   } catch (const std::bad_alloc&) {
     for (size_t i = 0; i < paths.size(); ++i) (*exists)[i] = FileSearchFinds(paths[i]);
     return;
   }
   std::atomic<size_t> next(0);
   auto work = [&]() {
-    for (size_t t = next++; t < tasks.size(); t = next++) RunTask(paths, tasks[t], answers.data());
+    for (size_t t = next++; t < tasks.size(); t = next++)
+      RunTask(paths, order.data(), tasks[t], answers.data());
   };
   // The calling thread works as well; a helper that cannot be started leaves its share to
   // the others.

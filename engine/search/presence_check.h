@@ -36,14 +36,19 @@ class PresenceCheck {
   static size_t ListableDirectoryLength(const char* path);
 
  private:
-  // Paths answered together: those of one listed directory, or a single one.
+  // Paths answered together, order[begin] to order[end - 1]: those of one listed
+  // directory, or a few that are each searched for on their own.
   struct Task {
-    size_t directoryLength;  // 0: search for the one path
-    std::vector<size_t> members;
+    size_t directoryLength;  // 0: each path on its own
+    size_t begin;
+    size_t end;
   };
 
-  std::vector<Task> PlanTasks(const std::vector<const char*>& paths) const;
-  static void RunTask(const std::vector<const char*>& paths, const Task& task, char* answers);
+  // Fills *order with the paths' indexes, task by task, and returns the tasks.
+  std::vector<Task> PlanTasks(const std::vector<const char*>& paths,
+                              std::vector<size_t>* order) const;
+  static void RunTask(const std::vector<const char*>& paths, const size_t* order, const Task& task,
+                      char* answers);
 
   size_t listingThreshold_;
 };

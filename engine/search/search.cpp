@@ -38,20 +38,22 @@ bool QueryFits(const char* text) {
   return true;
 }
 
-uint32_t DistinctWords(const ResultEntry& entry) {
+// The measures look at the first `words` counts; the counts of words the query does not
+// have are 0 and would change neither.
+uint32_t DistinctWords(const ResultEntry& entry, uint32_t words) {
   uint32_t distinct = 0;
-  for (uint32_t hits : entry.hits) distinct += hits > 0 ? 1 : 0;
+  for (uint32_t i = 0; i < words; ++i) distinct += entry.hits[i] > 0 ? 1 : 0;
   return distinct;
 }
 
 // The share of the document's words that are query words. A document whose word count is
 // 0 (only a damaged index has one with hits) gets 0, never a NaN or an infinity, so that
 // densities always compare as a strict weak order.
-double Density(const ResultEntry& entry) {
+double Density(const ResultEntry& entry, uint32_t words) {
   uint32_t wordCount = entry.fileEntry->wordCount;
   if (wordCount == 0) return 0.0;
   double sum = 0.0;
-  for (uint32_t hits : entry.hits) sum += hits;
+  for (uint32_t i = 0; i < words; ++i) sum += entry.hits[i];
   return sum / wordCount;
 }
 
@@ -60,7 +62,9 @@ struct RankKey {
   uint32_t distinct;
   double density;
 
-  static RankKey Of(const ResultEntry& entry) { return {DistinctWords(entry), Density(entry)}; }
+  static RankKey Of(const ResultEntry& entry, uint32_t words) {
+    return {DistinctWords(entry, words), Density(entry, words)};
+  }
   bool Before(const RankKey& other) const {
     if (distinct != other.distinct) return distinct > other.distinct;
     return density > other.density;
@@ -196,7 +200,7 @@ void IndexEngine::SortResults() {
     return;
   }
   for (std::unique_ptr<ResultEntry>& entry : results_) {
-    ranked.push_back(RankedEntry{RankKey::Of(*entry), std::move(entry)});
+    ranked.push_back(RankedEntry{RankKey::Of(*entry, queryWordCount_), std::move(entry)});
   }
   std::stable_sort(ranked.begin(), ranked.end(),
                    [](const RankedEntry& a, const RankedEntry& b) { return a.key.Before(b.key); });
@@ -205,7 +209,7 @@ void IndexEngine::SortResults() {
 }
 
 bool IndexEngine::RanksBefore(const ResultEntry& a, const ResultEntry& b) {
-  return RankKey::Of(a).Before(RankKey::Of(b));
+  return RankKey::Of(a, kMaxQueryWords).Before(RankKey::Of(b, kMaxQueryWords));
 }
 
 }  // namespace quorbix
