@@ -31,8 +31,8 @@ class ReadAhead {
 
   // Room for queued documents: at most kMaxQueued (the one handed back last included), and
   // more only while their sizes together stay below kMaxQueuedBytes.
-  static constexpr uint32_t kMaxQueued = 16;
-  static constexpr uint64_t kMaxQueuedBytes = 8u << 20;
+  static constexpr uint32_t kMaxQueued = 8;
+  static constexpr uint64_t kMaxQueuedBytes = 4u << 20;
 
   ReadAhead();
   // Stops the workers; documents still queued are dropped unread.
