@@ -1,0 +1,160 @@
+// Loads the six index files from fuzzed bytes (fuzz_index.h gives the form), then runs a
+// fixed set of searches, proposals and result pages over whatever loaded. The searches
+// take their words from the loaded dictionary so that they walk its posting chains.
+// Seeds: the fuzzer writes the index the engine builds from fixed documents into the
+// folder that QUORBIX_FUZZ_SEEDS names, before fuzzing starts.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/indexing/index_engine.h"
+#include "tests/fuzz/fuzz_index.h"
+
+namespace quorbix {
+namespace {
+
+// The platform's environment, except that the existence check of a search finds some
+// documents and misses others by their path alone: fuzzed paths name no real files, and
+// the ranking and the pages are reached only for documents that exist.
+class FuzzEnv : public Env {
+ public:
+  FuzzEnv(Env* platform, std::string existing) : platform_(platform), existing_(existing) {}
+
+  uint32_t GetVariable(const char* name, char* buf, uint32_t size) override {
+    return platform_->GetVariable(name, buf, size);
+  }
+  bool SetVariable(const char* name, const char* value) override {
+    return platform_->SetVariable(name, value);
+  }
+  FILE* OpenStream(const char* path, const char* mode) override {
+    return platform_->OpenStream(path, mode);
+  }
+  FindHandle* FindFirst(const char* pattern, FindData* data) override {
+    size_t length = strlen(pattern);
+    if (length % 3 == 0) return nullptr;
+    return platform_->FindFirst(existing_.c_str(), data);
+  }
+  bool FindNext(FindHandle* search, FindData* data) override {
+    return platform_->FindNext(search, data);
+  }
+  void FindClose(FindHandle* search) override { platform_->FindClose(search); }
+  bool DirectoryIdentity(const char* path, FileIdentity* id) override {
+    return platform_->DirectoryIdentity(path, id);
+  }
+
+ private:
+  Env* platform_;
+  std::string existing_;  // a file that exists, to answer for documents that do
+};
+
+constexpr size_t kMaxEntriesForProposals = 1000;
+
+std::string g_indexDir;
+std::string g_page;
+
+// Up to max words of the dictionary that a query can hold, in bucket order.
+std::vector<std::string> SomeWords(const Dictionary& dictionary, size_t max) {
+  std::vector<std::string> words;
+  for (uint32_t bucket = 0; bucket < Dictionary::kBucketCount && words.size() < max; ++bucket) {
+    for (const WordEntry* entry : dictionary.Bucket(bucket)) {
+      const char* text = dictionary.WordText(entry->textRef);
+      if (text == nullptr || text[0] == '\0' || strchr(text, ' ') != nullptr ||
+          strlen(text) >= IndexEngine::kQueryWordBytes) {
+        continue;
+      }
+      words.push_back(text);
+      if (words.size() == max) break;
+    }
+  }
+  return words;
+}
+
+void CheckWrongWord(const IndexEngine& engine) {
+  if (strlen(engine.WrongWord()) >= IndexEngine::kQueryWordBytes) abort();
+}
+
+// One search and both pages of its result, checking what the result promises.
+void Search(IndexEngine* engine, const std::string& query) {
+  HRESULT found = engine->InitSearch(query.c_str());
+  CheckWrongWord(*engine);
+  if (found != S_OK) return;
+  if (FAILED(engine->ExecuteSearch()) && engine->QueryWordCount() != 0) abort();
+  // A damaged file table may list one document twice (an entry whose stored number is not
+  // its slot's), so only what every entry needs is checked.
+  for (const auto& entry : engine->Results()) {
+    if (entry->fileEntry == nullptr || entry->path == nullptr) abort();
+  }
+  int32_t size = static_cast<int32_t>(engine->Results().size());
+  for (int32_t first : {0, size - 1, size + 5}) {
+    if (FAILED(engine->CreateRTF(g_page.c_str(), first, 20))) abort();
+    if (FAILED(engine->CreateHTML(g_page.c_str(), first, 20))) abort();
+  }
+}
+
+void Proposals(Dictionary* dictionary, const std::string& prefix) {
+  int count = dictionary->GenerateProposals(prefix.c_str());
+  if (count < 0) abort();
+  if (dictionary->GetProposal(-1) != nullptr || dictionary->GetProposal(count) != nullptr) abort();
+  for (int32_t index : {0, count / 2, count - 1}) {
+    if (index < 0 || index >= count) continue;
+    const char* text = dictionary->GetProposal(index);
+    if (text == nullptr || strncasecmp(text, prefix.c_str(), prefix.size()) != 0) abort();
+  }
+}
+
+}  // namespace
+}  // namespace quorbix
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  using namespace quorbix;
+  std::string scratch = fuzzing::MakeScratchDir("index-fuzz");
+  g_indexDir = scratch + "/index";
+  g_page = scratch + "/page.out";
+  mkdir(g_indexDir.c_str(), 0700);
+  if (const char* seeds = getenv("QUORBIX_FUZZ_SEEDS")) {
+    std::string built = scratch + "/built";
+    mkdir(built.c_str(), 0700);
+    if (!fuzzing::WriteRealIndex(scratch + "/docs", built) ||
+        !fuzzing::WriteFile(std::string(seeds) + "/engine-index", fuzzing::EncodeIndex(built))) {
+      fprintf(stderr, "index_fuzzer: could not write the seed index\n");
+      abort();
+    }
+  }
+  fuzzing::UseIndexDirectory(g_indexDir);
+  static FuzzEnv env(Env::Default(), g_indexDir + "/" + kDictionaryEntriesFile);
+  Env::SetDefaultForTesting(&env);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace quorbix;
+  fuzzing::DecodeIndex(data, size, g_indexDir);
+  IndexEngine engine(nullptr);
+  if (FAILED(engine.Init(true))) return 0;
+
+  std::vector<std::string> words = SomeWords(*engine.GetDictionary(), 6);
+  std::vector<std::string> queries = {"", "  ", "alpha", "alpha beta", "nowhere"};
+  std::string all;
+  for (const std::string& word : words) {
+    queries.push_back(word);
+    all += word + " ";
+  }
+  queries.push_back(all);
+  if (!words.empty()) queries.push_back(words[0] + "  " + words[0]);
+  for (const std::string& query : queries) Search(&engine, query);
+
+  Dictionary* dictionary = engine.GetDictionary();
+  // Listing and sorting a damaged dictionary of thousands of copies of one word would take
+  // most of each run's time and reach nothing new: proposals are asked of smaller ones.
+  size_t entries = 0;
+  for (uint32_t bucket = 0; bucket < Dictionary::kBucketCount; ++bucket) {
+    entries += dictionary->Bucket(bucket).size();
+  }
+  if (entries > kMaxEntriesForProposals) return 0;
+  Proposals(dictionary, "");
+  Proposals(dictionary, "a");
+  if (!words.empty()) Proposals(dictionary, words[0].substr(0, 2));
+  return 0;
+}
