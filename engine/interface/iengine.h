@@ -58,7 +58,8 @@ struct IEngine : public IDispatch {
   // [id 11] Writes results first to first + count - 1 as an RTF page to szFile.
   virtual HRESULT STDMETHODCALLTYPE CreateRTF(BSTR szFile, LONG first, LONG count) = 0;
   // [id 12] Characters min up to, not including, max of the rich edit window wnd (a window
-  // of the calling process); at most 259 characters.
+  // of the calling process); at most 259 characters. E_INVALIDARG, and "", when wnd names
+  // no window of the calling process (another process's window, a destroyed one).
   virtual HRESULT STDMETHODCALLTYPE GetLinkText(LONG wnd, LONG min, LONG max, BSTR* buffer) = 0;
   // [id 13, property get] Number of documents in the index.
   virtual HRESULT STDMETHODCALLTYPE get_NoOfIndexedFiles(LONG* pVal) = 0;

@@ -16,6 +16,16 @@ constexpr int kMaxBytesPerChar = 3;
 
 HRESULT ReadTextRange(HWND window, LONG min, LONG max, BSTR* out) {
   if (!out) return S_OK;
+  // The message carries a pointer into this process: a window of another process would
+  // write the range into its own memory at that address, and a broadcast handle would
+  // send it to every top-level window. Such windows, and handles that name no window, are
+  // refused.
+  DWORD process = 0;
+  if (!window || GetWindowThreadProcessId(window, &process) == 0 ||
+      process != GetCurrentProcessId()) {
+    const HRESULT hr = AnsiToBstr("", out);
+    return FAILED(hr) ? hr : E_INVALIDARG;
+  }
   // EM_GETTEXTRANGE reads to the end of the text for a limit of -1: never send one.
   if (min < 0 || max < min) return AnsiToBstr("", out);
   if (max - min > kMaxTextRangeChars) max = min + kMaxTextRangeChars;

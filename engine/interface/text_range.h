@@ -15,7 +15,8 @@ constexpr LONG kMaxTextRangeChars = kMaxPath - 1;
 // rich edit window, read with EM_GETTEXTRANGE; a range longer than kMaxTextRangeChars is
 // cut to its first kMaxTextRangeChars characters, and a reversed or negative range gives
 // the empty string. Unicode windows are read as wide text, others in the ANSI code page.
-// S_OK, or E_OUTOFMEMORY when the string cannot be allocated.
+// S_OK; E_INVALIDARG (and the empty string) when window names no window of the calling
+// process; E_OUTOFMEMORY when the string cannot be allocated.
 HRESULT ReadTextRange(HWND window, LONG min, LONG max, BSTR* out);
 
 }  // namespace quorbix
