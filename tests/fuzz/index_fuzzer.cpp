@@ -18,34 +18,21 @@ namespace {
 // The platform's environment, except that the existence check of a search finds some
 // documents and misses others by their path alone: fuzzed paths name no real files, and
 // the ranking and the pages are reached only for documents that exist.
-class FuzzEnv : public Env {
+class FuzzEnv : public EnvWrapper {
  public:
-  FuzzEnv(Env* platform, std::string existing) : platform_(platform), existing_(existing) {}
+  FuzzEnv(Env* platform, std::string existing) : EnvWrapper(platform), existing_(existing) {}
 
-  uint32_t GetVariable(const char* name, char* buf, uint32_t size) override {
-    return platform_->GetVariable(name, buf, size);
-  }
-  bool SetVariable(const char* name, const char* value) override {
-    return platform_->SetVariable(name, value);
-  }
-  FILE* OpenStream(const char* path, const char* mode) override {
-    return platform_->OpenStream(path, mode);
-  }
   FindHandle* FindFirst(const char* pattern, FindData* data) override {
     size_t length = strlen(pattern);
+    static const char kListing[] = "*.*";
+    if (length >= 3 && strcmp(pattern + length - 3, kListing) == 0) {
+      return Target()->FindFirst(pattern, data);  // a directory's listing, as it stands
+    }
     if (length % 3 == 0) return nullptr;
-    return platform_->FindFirst(existing_.c_str(), data);
-  }
-  bool FindNext(FindHandle* search, FindData* data) override {
-    return platform_->FindNext(search, data);
-  }
-  void FindClose(FindHandle* search) override { platform_->FindClose(search); }
-  bool DirectoryIdentity(const char* path, FileIdentity* id) override {
-    return platform_->DirectoryIdentity(path, id);
+    return Target()->FindFirst(existing_.c_str(), data);
   }
 
  private:
-  Env* platform_;
   std::string existing_;  // a file that exists, to answer for documents that do
 };
 
