@@ -20,7 +20,9 @@ uint64_t LeadingKey(const char* text) {
   size_t i = 0;
   for (; i < 8 && text[i] != '\0'; ++i)
     key = (key << 8) | AsciiLower(static_cast<unsigned char>(text[i]));
-  return key << (8 * (8 - i));
+  // An empty text (only a damaged index holds one) has nothing to shift: a shift by the
+  // whole width of the number is undefined.
+  return i == 0 ? 0 : key << (8 * (8 - i));
 }
 
 }  // namespace

@@ -84,5 +84,10 @@ TEST_F(WordProposalsTest, NothingToHandOutBeforeAnyListOrAfterReset) {
   EXPECT_EQ(dict_.GenerateProposals(""), 0);
 }
 
+TEST_F(WordProposalsTest, EmptyWordOfADamagedIndexSortsFirst) {
+  Add({"apple", ""});
+  EXPECT_EQ(Proposals(""), (Words{"", "apple"}));
+}
+
 }  // namespace
 }  // namespace quorbix
