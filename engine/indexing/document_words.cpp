@@ -74,21 +74,24 @@ void DocumentWords::Clear() {
   excerptEnds_.clear();
 }
 
-void DocumentWords::Read(Tokenizer* tokenizer, DocumentReader* reader, const char* path,
+void DocumentWords::Read(Tokenizer* tokenizer, TokenCounter* reader, const char* path,
                          uint32_t sizeHigh, uint32_t sizeLow) {
   Clear();
-  if (tokenizer->BeginDocument(reader, path, sizeHigh, sizeLow) != 0) return;
-  readable_ = true;
-  int scanned;
-  while ((scanned = tokenizer->NextToken()) > 0) {
-    if (reader->m_nTokenKind < TOKEN_NUMBER || reader->m_nTokenKind > TOKEN_WORD) continue;
-    if (reader->m_szToken == nullptr || !Count(reader->m_szToken)) {
-      scanned = kScanOutOfMemory;
-      break;
+  reader->SetWords(this);
+  if (tokenizer->BeginDocument(reader->AsReader(), path, sizeHigh, sizeLow) == 0) {
+    readable_ = true;
+    int scanned;
+    while ((scanned = tokenizer->NextToken()) > 0 && !outOfMemory_) {
     }
+    if (scanned == kScanOutOfMemory) outOfMemory_ = true;
+    tokenizer->EndDocument();
   }
-  outOfMemory_ = scanned == kScanOutOfMemory;
-  tokenizer->EndDocument();
+  reader->SetWords(nullptr);
+}
+
+void DocumentWords::Take(int32_t kind, const char* token) {
+  if (outOfMemory_ || kind < TOKEN_NUMBER || kind > TOKEN_WORD) return;
+  if (!Count(token)) outOfMemory_ = true;
 }
 
 bool DocumentWords::Count(const char* token) {

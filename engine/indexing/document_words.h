@@ -18,6 +18,27 @@ namespace quorbix {
 // of *length characters, while there is room for them, and terminates it.
 void AppendToExcerpt(char* excerpt, uint32_t* length, const char* token);
 
+class DocumentWords;
+
+// A reader whose tokens go straight to the DocumentWords being read, without a copy.
+class TokenCounter {
+ public:
+  virtual ~TokenCounter() = default;
+  virtual DocumentReader* AsReader() = 0;
+  void SetWords(DocumentWords* words) { words_ = words; }
+
+ protected:
+  DocumentWords* words_ = nullptr;  // not owned; null between documents
+};
+
+// The reader Reader as a TokenCounter.
+template <typename Reader>
+class CountingReader : public Reader, public TokenCounter {
+ public:
+  DocumentReader* AsReader() override { return this; }
+  int SetToken(int32_t kind, const char* text) override;
+};
+
 class DocumentWords {
  public:
   // A distinct word of the document.
@@ -37,8 +58,10 @@ class DocumentWords {
   // Forgets the last document (keeping the memory for the next one), then reads the
   // document at path through reader with tokenizer, as the commit would. Both stay the
   // caller's; reader is closed again before the call returns.
-  void Read(Tokenizer* tokenizer, DocumentReader* reader, const char* path, uint32_t sizeHigh,
+  void Read(Tokenizer* tokenizer, TokenCounter* reader, const char* path, uint32_t sizeHigh,
             uint32_t sizeLow);
+  // Counts a token of kind that the scanner found (a TokenCounter's SetToken).
+  void Take(int32_t kind, const char* token);
   // Forgets the document: nothing is readable.
   void Clear();
 
@@ -80,5 +103,11 @@ class DocumentWords {
   uint32_t excerptLength_ = 0;
   std::vector<uint8_t> excerptEnds_;  // by position while the excerpt was growing
 };
+
+template <typename Reader>
+int CountingReader<Reader>::SetToken(int32_t kind, const char* text) {
+  if (words_ != nullptr) words_->Take(kind, text);
+  return 1;
+}
 
 }  // namespace quorbix

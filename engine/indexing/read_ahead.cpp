@@ -11,12 +11,12 @@ namespace quorbix {
 
 // What one worker thread reads with: readers and a tokenizer of its own.
 struct ReadAhead::Worker {
-  TextReader text;
-  HtmlReader html;
+  CountingReader<TextReader> text;
+  CountingReader<HtmlReader> html;
   Tokenizer tokenizer;
 
-  DocumentReader* ReaderFor(DocumentType type) {
-    return type == kHtmlDocument ? static_cast<DocumentReader*>(&html) : &text;
+  TokenCounter* ReaderFor(DocumentType type) {
+    return type == kHtmlDocument ? static_cast<TokenCounter*>(&html) : &text;
   }
 };
 
