@@ -100,7 +100,7 @@ void BM_AllProposalsAfterNewWord(benchmark::State& state) {
   if (corpus == nullptr) return;
   Dictionary* dictionary = corpus->Engine().GetDictionary();
   int count = 0;
-  int serial = 0;
+  static int serial = 0;  // every word new, across the runs of the benchmark
   for (auto _ : state) {
     std::string word = "zzbench" + std::to_string(serial++);
     dictionary->FindWord(word.c_str(), Dictionary::Hash(word.c_str()), true);

@@ -68,13 +68,22 @@ WordEntry* Dictionary::WalkBucket(const char* word, uint32_t bucket) const {
   return nullptr;
 }
 
-bool Dictionary::AddToBucket(WordEntry* entry, uint32_t bucket) {
+bool Dictionary::AddToBucket(WordEntry* entry, size_t slot, uint32_t bucket) {
   try {
     buckets_[bucket].push_back(entry);
   } catch (const std::bad_alloc&) {
     return false;
   }
   sortedWordsCurrent_ = false;
+  if (bucketsOfSlotsComplete_) {
+    try {
+      if (bucketOfSlot_.size() <= slot) bucketOfSlot_.resize(slot + 1, kInNoBucket);
+      bucketOfSlot_[slot] = bucket;
+    } catch (const std::bad_alloc&) {
+      bucketsOfSlotsComplete_ = false;
+      std::vector<uint32_t>().swap(bucketOfSlot_);
+    }
+  }
   const char* text = WordText(entry->textRef);
   if (wordIndexComplete_ && text != nullptr) {
     wordIndexComplete_ = wordIndex_.Add(*this, entry, WordIndex::FoldedHash(text), bucket);
@@ -108,7 +117,8 @@ WordEntry* Dictionary::FindWord(const char* word, uint32_t bucket, bool add) {
     --entryBlocks_.back()->count;
     return nullptr;
   }
-  AddToBucket(entry, bucket);  // room was reserved: it cannot fail
+  size_t slot = (entryBlocks_.size() - 1) * kWordEntriesPerBlock + entryBlocks_.back()->count - 1;
+  AddToBucket(entry, slot, bucket);  // room was reserved: it cannot fail
   return entry;
 }
 
@@ -147,6 +157,8 @@ int Dictionary::Reset() {
   wordIndexComplete_ = true;
   sortedWords_.clear();
   sortedWordsCurrent_ = false;
+  bucketOfSlot_.clear();
+  bucketsOfSlotsComplete_ = true;
   for (std::vector<WordEntry*>& bucket : buckets_) bucket.clear();
   FreeBlocks(&entryBlocks_);
   FreeBlocks(&textBlocks_);
@@ -160,13 +172,14 @@ int Dictionary::Load() {
   // A stored word always ends by the last byte of its block; a damaged block may not,
   // so make sure every text that WordText hands out is terminated.
   for (TextBlock* block : textBlocks_) block->text[kTextBlockBytes - 1] = '\0';
-  for (WordEntryBlock* block : entryBlocks_) {
+  for (size_t index = 0; index < entryBlocks_.size(); ++index) {
+    WordEntryBlock* block = entryBlocks_[index];
     for (uint32_t slot = 0; slot < block->count; ++slot) {
       WordEntry* entry = &block->entries[slot];
       const char* text = WordText(entry->textRef);
       // An entry whose text is lost cannot be looked up; it stays in its block only.
       if (text == nullptr) continue;
-      if (!AddToBucket(entry, Hash(text))) return result;
+      if (!AddToBucket(entry, index * kWordEntriesPerBlock + slot, Hash(text))) return result;
     }
   }
   return result;

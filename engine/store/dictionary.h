@@ -62,20 +62,24 @@ class Dictionary {
   size_t TextBlockCount() const { return textBlocks_.size(); }
 
  private:
-  // A stored text with its first bytes as one number and its place in the bucket walk,
-  // for sorting.
+  // A stored text with its first bytes as one number and its place in the bucket walk
+  // (bucket, then slot: a bucket holds its entries in the order of their slots), for
+  // sorting.
   struct SortedWord {
     uint64_t key;
     const char* text;
-    uint32_t walkOrder;
+    uint32_t bucket;
+    uint32_t slot;
   };
+  static constexpr uint32_t kInNoBucket = 0xFFFFFFFF;
 
   WordEntry* NewEntry();
   HRESULT StoreText(WordEntry* entry, const char* word, size_t length);
   // The plain walk of bucket, which the word index stands in for.
   WordEntry* WalkBucket(const char* word, uint32_t bucket) const;
-  // Appends entry to bucket and records it in the word index.
-  bool AddToBucket(WordEntry* entry, uint32_t bucket);
+  // Appends entry, which has slot (block index * entries per block + slot in block), to
+  // bucket and records it in the side indexes.
+  bool AddToBucket(WordEntry* entry, size_t slot, uint32_t bucket);
   // Every stored text in bucket order, sorted as proposals are, when it is not up to date.
   bool SortWords();
   void ListProposalsByWalk(const char* prefix, size_t length);
@@ -89,6 +93,8 @@ class Dictionary {
   bool wordIndexComplete_ = true;
   std::vector<const char*> sortedWords_;
   bool sortedWordsCurrent_ = false;
+  std::vector<uint32_t> bucketOfSlot_;  // by entry slot; kInNoBucket for one in none
+  bool bucketsOfSlotsComplete_ = true;
 };
 
 }  // namespace quorbix

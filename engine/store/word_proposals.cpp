@@ -29,22 +29,30 @@ uint64_t LeadingKey(const char* text) {
 
 bool Dictionary::SortWords() {
   if (sortedWordsCurrent_) return true;
-  // Every text in the order of the bucket walk, sorted: words that compare equal (only a
-  // damaged index has them) keep the order in which the walk met them.
+  if (!bucketsOfSlotsComplete_) return false;
+  // Every text that the bucket walk meets, sorted; words that compare equal (only a
+  // damaged index has them) keep the order in which the walk would meet them. The entry
+  // blocks are read in order rather than walked bucket by bucket, which is far kinder to
+  // the memory caches.
   std::vector<SortedWord> words;
   try {
-    for (const std::vector<WordEntry*>& bucket : buckets_) {
-      for (const WordEntry* entry : bucket) {
-        const char* text = WordText(entry->textRef);
+    for (size_t index = 0; index < entryBlocks_.size(); ++index) {
+      const WordEntryBlock* block = entryBlocks_[index];
+      for (uint32_t slot = 0; slot < block->count; ++slot) {
+        size_t at = index * kWordEntriesPerBlock + slot;
+        if (at >= bucketOfSlot_.size() || bucketOfSlot_[at] == kInNoBucket) continue;
+        const char* text = WordText(block->entries[slot].textRef);
         if (text == nullptr) continue;
-        words.push_back(SortedWord{LeadingKey(text), text, static_cast<uint32_t>(words.size())});
+        words.push_back(
+            SortedWord{LeadingKey(text), text, bucketOfSlot_[at], static_cast<uint32_t>(at)});
       }
     }
     std::sort(words.begin(), words.end(), [](const SortedWord& a, const SortedWord& b) {
       if (a.key != b.key) return a.key < b.key;
       // Equal keys: both texts agree in their first eight bytes, or are equal and shorter.
       int order = (a.key & 0xFF) != 0 ? CompareAsciiNoCase(a.text + 8, b.text + 8) : 0;
-      return order != 0 ? order < 0 : a.walkOrder < b.walkOrder;
+      if (order != 0) return order < 0;
+      return a.bucket != b.bucket ? a.bucket < b.bucket : a.slot < b.slot;
     });
     sortedWords_.assign(words.size(), nullptr);
   } catch (const std::bad_alloc&) {
