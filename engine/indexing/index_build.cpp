@@ -253,9 +253,11 @@ void IndexEngine::TakeUpRecord(RecordFile* list, DocumentType type, HRESULT* res
 }
 
 int IndexEngine::DefaultReadAheadWorkers() {
-  // Reading ahead pays on one core too, where reading waits on a slow disk or share.
+  // A core for each worker beside the calling thread, up to three, whose readers and
+  // queued documents keep the build's memory in bounds; two even on one core, where reading
+  // still waits on a slow disk or share.
   const unsigned cores = std::thread::hardware_concurrency();
-  return static_cast<int>(std::min(std::max(cores, 2u), 4u));
+  return static_cast<int>(std::min(std::max(cores, 3u) - 1, 3u));
 }
 
 void IndexEngine::QueueReadAhead(ReadAhead* ahead, ReadAheadCursor* cursor) {

@@ -85,7 +85,7 @@ class IndexEngine {
   // The threads that read and tokenise text and HTML documents ahead of their commit; 0
   // reads every document on the calling thread. What is built does not depend on it.
   void SetReadAheadWorkers(int workers) { readAheadWorkers_ = workers; }
-  // The workers a build uses unless told otherwise: a few, as the machine has cores.
+  // The workers a build uses unless told otherwise: two or three, as the machine has cores.
   static int DefaultReadAheadWorkers();
 
   // --- Search ---
