@@ -33,8 +33,9 @@ QUERIES = [
 # Proposal prefixes of one, two and three letters, and the empty one (every word).
 PREFIXES = ["", "s", "co", "int"]
 
-ENGINES = ["native", "wine", "fts5", "recoll", "rg"]
-TITLES = {"native": "Quorbix native", "wine": "Quorbix Windows build under Wine",
+ENGINES = ["native", "native4", "wine", "fts5", "recoll", "rg"]
+TITLES = {"native": "Quorbix native", "native4": "Quorbix native, 4 cores",
+          "wine": "Quorbix Windows build under Wine",
           "fts5": "SQLite FTS5", "recoll": "Recoll", "rg": "ripgrep"}
 QUORBIX = ["native", "wine"]
 PEERS = ["fts5", "recoll", "rg"]
@@ -117,10 +118,11 @@ class Run:
 
     def _engine(self, name):
         page = os.path.join(self.run_dir, "page.rtf")
-        if name == "native":
+        if name in ("native", "native4"):
             program = os.path.join(self.args.build, "bench", "bench", "engine_timer")
-            return peers.Quorbix(program, os.path.join(self.run_dir, "native-index"), page,
-                                 prefix=["taskset", "-c", str(self.args.core)])
+            cores = str(self.args.core) if name == "native" else "0-3"
+            return peers.Quorbix(program, os.path.join(self.run_dir, name + "-index"), page,
+                                 prefix=["taskset", "-c", cores])
         if name == "wine":
             program = os.path.join(self.args.build, "windows", "bench", "engine_timer.exe")
             return peers.Quorbix(program, os.path.join(self.run_dir, "wine-index"), page,
@@ -141,9 +143,6 @@ class Run:
             for n in range(runs):
                 log(f"bench: {TITLES[name]}: index build {n + 1}/{runs}")
                 self.builds[name].append(engine.build(root))
-            if name == "native":
-                log("bench: Quorbix native: index build on four cores")
-                self.builds["native4"] = [engine.build(root, prefix=["taskset", "-c", "0-3"])]
         queries = [q for _, q in QUERIES]
         for name, engine in self.engines.items():
             per_process = name in ("recoll", "rg")
@@ -175,10 +174,6 @@ class Run:
         for label, figure, fmt in build_figures:
             cells = {e: figure(self._middle_build(e)) for e in ENGINES if self._middle_build(e)}
             rows.append((label, documents, {e: (v, v) for e, v in cells.items()}, fmt))
-        four = self._middle_build("native4")
-        if four:
-            rows.append(("index build on 4 cores (Quorbix native), wall s", str(four.documents),
-                         {"native": (four.wall, four.wall)}, "{:.2f}"))
         for kind, query in QUERIES:
             rows.append(self._timed_row(f'search "{query}" ({kind}), ms median / p95',
                                         self.searches, query))
@@ -303,8 +298,9 @@ def method_notes(args):
                 "rank them")
     notes = [
         "Quorbix native: bench/engine_timer (Release, clang-14) calls the engine core "
-        f"in-process, pinned to one core (taskset -c {args.core}); the 4-core row pins it to "
-        "cores 0-3. Quorbix under Wine: the Windows build's engine_timer.exe creates "
+        f"in-process, pinned to one core (taskset -c {args.core}), its threads included; the "
+        "4-core column pins it to cores 0-3 (no ratios: it shows what the engine's threads "
+        "give). Quorbix under Wine (not pinned): the Windows build's engine_timer.exe creates "
         "\"Quorbix.Engine\" through COM, sets windir to a private index folder first, connects "
         "the front end's event sink and calls IEngine as the front end does (index 1|4 = text "
         "and HTML). Build wall and CPU seconds are taken in-process around the build "

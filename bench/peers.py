@@ -128,8 +128,8 @@ class Quorbix:
     def _path(self, host_path):
         return self._wine_path(host_path) if self._wine_path else host_path
 
-    def _run(self, arguments, prefix=None):
-        command = list(self._prefix if prefix is None else prefix) + [self._program] + arguments
+    def _run(self, arguments):
+        command = self._prefix + [self._program] + arguments
         completed, wall, cpu, peak = run_child(command)
         if completed.returncode != 0:
             raise PeerError(f"{' '.join(command)}: {completed.stdout}{completed.stderr}".strip())
@@ -139,10 +139,10 @@ class Quorbix:
         separator = "\\" if self._wine_path else "/"
         return self._path(self._index_dir).rstrip(separator) + separator
 
-    def build(self, root, prefix=None):
+    def build(self, root):
         shutil.rmtree(self._index_dir, ignore_errors=True)
         os.makedirs(self._index_dir)
-        out, peak = self._run(["build", self._index_arg(), self._path(root)], prefix)
+        out, peak = self._run(["build", self._index_arg(), self._path(root)])
         for line in out.splitlines():
             fields = line.rstrip("\r").split("\t")
             if fields[0] == "build":
