@@ -12,6 +12,7 @@
 #include "engine/indexing/index_engine.h"
 #include "engine/indexing/word_scanner.h"
 #include "tests/support/fake_env.h"
+#include "tests/support/recording_owner.h"
 #include "tests/support/test_env.h"
 #include "tests/support/word_standin/standin_session.h"
 
@@ -23,21 +24,9 @@ namespace fs = std::filesystem;
 using testing::FakeEnv;
 using testing::FileExists;
 using testing::ReadFileBytes;
+using testing::RecordingOwner;
 using testing::ScopedIndexDirectory;
 using testing::ScopedTempDir;
-
-class RecordingOwner : public EngineOwner {
- public:
-  HRESULT NotifyFilesFound(int32_t n) override {
-    events.push_back("found " + std::to_string(n));
-    return S_OK;
-  }
-  HRESULT NotifyFilesCompiled(int32_t n) override {
-    events.push_back("compiled " + std::to_string(n));
-    return S_OK;
-  }
-  std::vector<std::string> events;
-};
 
 // Bytes outside printable ASCII as \xHH, so that a mismatch reads well.
 std::string Printable(const char* text) {

@@ -12,6 +12,7 @@
 
 #include "engine/indexing/index_engine.h"
 #include "engine/indexing/word_scanner.h"
+#include "tests/support/recording_owner.h"
 #include "tests/support/test_env.h"
 
 namespace quorbix {
@@ -20,27 +21,15 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::ReadFileBytes;
+using testing::RecordingOwner;
 using testing::ScopedIndexDirectory;
 using testing::ScopedTempDir;
-
-class RecordingOwner : public EngineOwner {
- public:
-  HRESULT NotifyFilesFound(int32_t n) override {
-    events += "found " + std::to_string(n) + "\n";
-    return S_OK;
-  }
-  HRESULT NotifyFilesCompiled(int32_t n) override {
-    events += "compiled " + std::to_string(n) + "\n";
-    return S_OK;
-  }
-  std::string events;
-};
 
 // Everything a build leaves for a caller, a stored file or a client to see.
 struct Outcome {
   HRESULT result = S_OK;
   int32_t documentsIndexed = 0;
-  std::string events;
+  std::vector<std::string> events;
   std::vector<std::string> files;  // the six index files' bytes
 };
 
