@@ -51,7 +51,8 @@ WordEntry* WordIndex::Find(const Dictionary& dictionary, const char* word, uint3
 
 bool WordIndex::Add(const Dictionary& dictionary, WordEntry* entry, uint32_t hash,
                     uint32_t bucket) {
-  if ((used_ + 1) * 2 > slots_.size() && !Grow()) return false;
+  // Up to three quarters full: short enough probes, and a table of 140,000 words in 4 MB.
+  if ((used_ + 1) * 4 > slots_.size() * 3 && !Grow()) return false;
   const char* text = dictionary.WordText(entry->textRef);
   if (text == nullptr) return true;  // a walk never meets an entry without text
   Slot& slot = slots_[Probe(dictionary, text, hash, bucket)];
