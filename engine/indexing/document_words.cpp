@@ -78,13 +78,20 @@ void DocumentWords::Read(Tokenizer* tokenizer, TokenCounter* reader, const char*
                          uint32_t sizeHigh, uint32_t sizeLow) {
   Clear();
   reader->SetWords(this);
-  if (tokenizer->BeginDocument(reader->AsReader(), path, sizeHigh, sizeLow) == 0) {
-    readable_ = true;
-    int scanned;
-    while ((scanned = tokenizer->NextToken()) > 0 && !outOfMemory_) {
+  try {
+    if (tokenizer->BeginDocument(reader->AsReader(), path, sizeHigh, sizeLow) == 0) {
+      readable_ = true;
+      int scanned;
+      while ((scanned = tokenizer->NextToken()) > 0 && !outOfMemory_) {
+      }
+      if (scanned == kScanOutOfMemory) outOfMemory_ = true;
+      tokenizer->EndDocument();
     }
-    if (scanned == kScanOutOfMemory) outOfMemory_ = true;
+  } catch (const std::bad_alloc&) {
+    // Thrown on a worker thread, it would end the process; the build reports it instead.
     tokenizer->EndDocument();
+    readable_ = true;
+    outOfMemory_ = true;
   }
   reader->SetWords(nullptr);
 }
