@@ -30,6 +30,10 @@ constexpr int kHeadingWidth = 5655;
 constexpr int kHeadingHeight = 255;
 constexpr int kParkedTextTop = 2000;
 
+// "Close help" sits right below the bottom edge of a shown topic text: any higher and the text
+// label, which lies above it, hides the link's upper part.
+constexpr ui::TwipsRect kClosePlace = {4680, kTextTop + kTextHeight, 1005, 240};
+
 struct Topic {
   int link;
   int heading;
@@ -114,7 +118,7 @@ bool HelpWindow::Load() {
       {kSearchText, "", parkedText, kSmallTextFont, true, nullptr},
       {kHistoryText, "", parkedText, kTextFont, true, nullptr},
       {kDocText, "", parkedText, kTextFont, true, nullptr},
-      {kCloseLink, "Close help", {4680, 6120, 1005, 240}, kLinkFont, true, nullptr},
+      {kCloseLink, "Close help", kClosePlace, kLinkFont, true, nullptr},
   };
   for (const LabelLayout& label : labels) {
     DWORD style = SS_LEFT | SS_NOPREFIX | WS_CLIPSIBLINGS | (label.visible ? WS_VISIBLE : 0);
@@ -124,6 +128,7 @@ bool HelpWindow::Load() {
     if (control == nullptr) return false;
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[label.font]), FALSE);
     if (label.tooltip != nullptr) AddTooltip(control, label.tooltip);
+    if (label.id == kCloseLink) ui::FitHeightToText(control);
   }
   SetWindowTextA(Control(kIndexText), help::CreateIndexText().c_str());
   SetWindowTextA(Control(kSearchText), help::SearchResultsText().c_str());

@@ -224,8 +224,10 @@ bool MainWindow::CreateControls() {
   make(kRtfResult, results, RICHEDIT_CLASSA, "",
        visible | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | ES_SAVESEL,
        kResultViewPlace, WS_EX_CLIENTEDGE);
+  // The hint ends where the slider begins: reaching into the slider's top row, it would paint
+  // over the top edge of the slider's focus rectangle.
   HWND help = make(kLblSliderHelp, results, "STATIC", kSliderHelp, WS_CLIPSIBLINGS,
-                   {1560, 6960, 4935, 255});
+                   {1560, 6960, 4935, 240});
   SendMessageA(help, WM_SETFONT, reinterpret_cast<WPARAM>(sliderFont_), FALSE);
   HWND slider = make(kResultSlider, results, TRACKBAR_CLASSA, "",
                      WS_CLIPSIBLINGS | WS_TABSTOP | TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS,

@@ -127,6 +127,25 @@ void PlaceControl(HWND control, const TwipsRect& place) {
              TwipsToPixelsX(place.width), TwipsToPixelsY(place.height), TRUE);
 }
 
+void FitHeightToText(HWND control) {
+  const std::string text = WindowText(control);
+  HDC dc = GetDC(control);
+  if (dc == nullptr) return;
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+  SIZE extent = {};
+  const BOOL measured =
+      GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  RECT inside;
+  if (!measured || !GetClientRect(control, &inside) || inside.bottom >= extent.cy) return;
+  RECT outside;
+  GetWindowRect(control, &outside);
+  const int frame = (outside.bottom - outside.top) - inside.bottom;
+  SetWindowPos(control, nullptr, 0, 0, outside.right - outside.left, extent.cy + frame,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HFONT CreateUiFont(const char* face, double points, bool bold, bool underline) {
   int height = -static_cast<int>(points * ScreenPixelsPerInch(LOGPIXELSY) / 72.0 + 0.5);
   return CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline ? TRUE : FALSE,

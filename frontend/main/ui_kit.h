@@ -33,6 +33,10 @@ HWND CreateControl(HWND parent, const char* className, const char* text, DWORD s
 // Moves and sizes a window to place (twips, within its parent's client area).
 void PlaceControl(HWND control, const TwipsRect& place);
 
+// Makes control (a label of one line, font already set) at least as tall as its text drawn in
+// its font, growing it downwards; it never shrinks.
+void FitHeightToText(HWND control);
+
 // A font of face at points (e.g. 9.75), owned by the caller (DeleteObject).
 HFONT CreateUiFont(const char* face, double points, bool bold = false, bool underline = false);
 // The value of an environment variable of this process ("" when it is not set).

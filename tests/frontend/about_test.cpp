@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "frontend/help/about_box.h"
+#include "frontend/main/program_version.h"
 #include "frontend/main/ui_kit.h"
 #include "tests/frontend/pump.h"
 #include "tests/support/test_env.h"
@@ -17,6 +19,15 @@ namespace {
 constexpr char kUnavailable[] = "System Information Is Unavailable At This Time";
 constexpr char kToolKey[] = "SOFTWARE\\Microsoft\\Shared Tools\\MSINFO";
 constexpr char kLocationKey[] = "SOFTWARE\\Microsoft\\Shared Tools Location";
+
+// The version line as the about box shows it, from the build's version numbers: the third
+// number in four digits.
+std::string ExpectedVersionText() {
+  char text[64];
+  std::snprintf(text, sizeof(text), "Version : %d.%d.%04d", QUORBIX_VERSION_MAJOR,
+                QUORBIX_VERSION_MINOR, QUORBIX_VERSION_PATCH);
+  return text;
+}
 
 using testing::Pump;
 using testing::PumpUntil;
@@ -128,7 +139,7 @@ TEST(AboutBoxTest, ShowsItsCaptionTextsAndLayout) {
   EXPECT_EQ(client.bottom, ui::TwipsToPixelsY(3555));
 
   EXPECT_EQ(ui::WindowText(Control(box, AboutBox::kTitleLabel)), "Quorbix PC Search Varor");
-  EXPECT_EQ(ui::WindowText(Control(box, AboutBox::kVersionLabel)), "Version : 1.3.0000");
+  EXPECT_EQ(ui::WindowText(Control(box, AboutBox::kVersionLabel)), ExpectedVersionText());
   const std::string description = ui::WindowText(Control(box, AboutBox::kDescriptionLabel));
   const std::string before =
       "Quorbix PC Search light is your personal harddisk search engine.  Visit ";

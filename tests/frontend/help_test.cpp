@@ -11,6 +11,7 @@
 #include "frontend/help/help_window.h"
 #include "frontend/main/ui_kit.h"
 #include "tests/frontend/pump.h"
+#include "tests/frontend/text_height.h"
 
 namespace quorbix {
 namespace {
@@ -34,6 +35,7 @@ std::string Compose(const std::vector<std::string>& pieces) {
 }
 
 using testing::Pump;
+using testing::TextHeightIn;
 
 HWND Label(const HelpWindow& help, int id) { return GetDlgItem(help.Handle(), id); }
 
@@ -245,7 +247,7 @@ TEST(HelpWindowTest, OpensSmallWithItsLabels) {
   ExpectPlacedAt(Label(help, HelpWindow::kHistoryLink), 3240, 750, 855, 300);
   ExpectPlacedAt(Label(help, HelpWindow::kDocLink), 4200, 750, 1455, 375);
   ExpectPlacedAt(Label(help, HelpWindow::kLinkBand), 120, 710, 5655, 375);
-  ExpectPlacedAt(Label(help, HelpWindow::kCloseLink), 4680, 6120, 1005, 240);
+  ExpectPlacedAt(Label(help, HelpWindow::kCloseLink), 4680, 6200, 1005, 240);
 }
 
 TEST(HelpWindowTest, LabelsHaveTheirFontsColoursAndTooltips) {
@@ -349,6 +351,65 @@ TEST(HelpWindowTest, TopicClickEnlargesAndShowsOnlyThatTopic) {
   GetClientRect(help.Handle(), &client);
   EXPECT_TRUE(Visible(Label(help, HelpWindow::kCloseLink)));
   EXPECT_LE(PlaceOf(Label(help, HelpWindow::kCloseLink)).bottom, client.bottom);
+}
+
+// The first shown label other than control whose rectangle overlaps it, or null.
+HWND OverlappingLabel(const HelpWindow& help, HWND control) {
+  RECT place = PlaceOf(control);
+  for (HWND sibling = GetWindow(help.Handle(), GW_CHILD); sibling != nullptr;
+       sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+    RECT other = PlaceOf(sibling);
+    RECT common;
+    if (sibling != control && Visible(sibling) && IntersectRect(&common, &place, &other)) {
+      return sibling;
+    }
+  }
+  return nullptr;
+}
+
+TEST(HelpWindowTest, CloseHelpShowsItsTextWholeUnderEveryTopic) {
+  HelpWindow help;
+  help.Open(0, 0);
+  Pump();
+  ASSERT_NE(help.Handle(), nullptr);
+  HWND close = Label(help, HelpWindow::kCloseLink);
+  RECT inside;
+  GetClientRect(close, &inside);
+  EXPECT_GE(inside.bottom, TextHeightIn(close, "Close help"));
+  for (const TopicIds& topic : kTopics) {
+    Click(Label(help, topic.link));
+    HWND covering = OverlappingLabel(help, close);
+    EXPECT_EQ(covering, nullptr) << topic.link << " covered by " << GetDlgCtrlID(covering);
+    RECT client;
+    GetClientRect(help.Handle(), &client);
+    EXPECT_LE(PlaceOf(close).bottom, client.bottom) << topic.link;
+  }
+}
+
+// A label too short for its text grows to the text's height, downwards only; a tall one stays.
+TEST(FitHeightToTextTest, GrowsShortLabelsOnly) {
+  HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 200, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(parent, nullptr);
+  HFONT font = ui::CreateUiFont("Arial", 9.75, true, true);
+  const int tall = TwipsToPixelsY(1200);
+  for (int heightTwips : {30, 1200}) {
+    SCOPED_TRACE(heightTwips);
+    HWND label = ui::CreateControl(parent, "STATIC", "Close help", SS_LEFT,
+                                   {150, 300, 1005, heightTwips}, 1);
+    ASSERT_NE(label, nullptr);
+    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const int textHeight = TextHeightIn(label, "Close help");
+    ASSERT_LT(TwipsToPixelsY(30), textHeight);
+    ui::FitHeightToText(label);
+    RECT place = PlaceOf(label);
+    EXPECT_EQ(place.left, TwipsToPixelsX(150));
+    EXPECT_EQ(place.top, TwipsToPixelsY(300));
+    EXPECT_EQ(place.bottom - place.top, heightTwips == 30 ? textHeight : tall);
+    DestroyWindow(label);
+  }
+  DestroyWindow(parent);
+  DeleteObject(font);
 }
 
 TEST(HelpWindowTest, CloseHelpHidesAndTheNextOpeningKeepsSizeAndTopic) {

@@ -21,6 +21,7 @@
 #include "frontend/main/search_query.h"
 #include "frontend/main/ui_kit.h"
 #include "tests/frontend/pump.h"
+#include "tests/frontend/text_height.h"
 #include "tests/support/test_env.h"
 
 namespace quorbix {
@@ -379,6 +380,22 @@ TEST_F(MainWindowTest, PreparesThePageSlider) {
   }
   EXPECT_EQ(ui::WindowText(C(kLblSliderHelp)),
             "Select page in the resultset by dragging the slider below.");
+}
+
+// The hint sits wholly above the slider, so the slider's focus rectangle is drawn whole, and is
+// tall enough for its text.
+TEST_F(MainWindowTest, SliderHintStaysClearOfTheSlider) {
+  Open();
+  window_->PreparePaging(45);
+  HWND hint = C(kLblSliderHelp);
+  RECT hintPlace;
+  RECT sliderPlace;
+  GetWindowRect(hint, &hintPlace);
+  GetWindowRect(C(kResultSlider), &sliderPlace);
+  EXPECT_LE(hintPlace.bottom, sliderPlace.top);
+  RECT inside;
+  GetClientRect(hint, &inside);
+  EXPECT_GE(inside.bottom, testing::TextHeightIn(hint, ui::WindowText(hint)));
 }
 
 TEST_F(MainWindowTest, SliderPositionRequestsItsPage) {

@@ -1,0 +1,16 @@
+// Measuring a label's text as the label draws it, for the tests that check a label
+// shows its text whole.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace quorbix {
+namespace testing {
+
+// The height in pixels of text drawn on one line in the font that control uses.
+int TextHeightIn(HWND control, const std::string& text);
+
+}  // namespace testing
+}  // namespace quorbix
