@@ -148,13 +148,33 @@ Section "${PRODUCT_NAME}" SecProgram
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
+; An uninstaller started from the program folder hands its work to a copy of itself in the
+; temporary folder and ends; the file stays locked until that first process is wholly gone,
+; which on a busy machine can be after the copy comes here. So the copy waits for the file to
+; come free (up to ten seconds). Run in place (_?=), the uninstaller is that file and leaves it.
+Function un.DeleteUninstaller
+  GetFullPathName /SHORT $0 "$EXEDIR"
+  GetFullPathName /SHORT $1 "$INSTDIR"
+  StrCpy $2 0
+  ${Do}
+    ClearErrors
+    Delete "$INSTDIR\uninstall.exe"
+    ${IfNot} ${Errors}
+    ${OrIf} $0 == $1
+      Return
+    ${EndIf}
+    Sleep 100
+    IntOp $2 $2 + 1
+  ${LoopUntil} $2 >= 100
+FunctionEnd
+
 ; Removes exactly what the installer wrote; the folder goes only when nothing else is in it.
 Section "un.${PRODUCT_NAME}" UnSecProgram
   SectionIn RO
   UnRegDLL "$INSTDIR\quorbix.dll"
   Delete "$INSTDIR\quorbix.exe"
   Delete "$INSTDIR\quorbix.dll"
-  Delete "$INSTDIR\uninstall.exe"
+  Call un.DeleteUninstaller
   RMDir "$INSTDIR"
   Delete "${SHORTCUT}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
