@@ -2,7 +2,8 @@
 # QuorbixSetup.exe as a user meets it, in a fresh Wine prefix: a silent install, the
 # installed engine driven by a VBScript client over a test drive, an install and an
 # uninstall refused while the program runs, a second install over the first, a silent
-# uninstall that keeps the index and the history, and one that removes them on request.
+# uninstall that keeps the index and the history, one that removes them on request, and
+# one whose first uninstaller process is slow to end.
 #
 # Usage: install_cycle.sh SETUP PROGRAM ENGINE CLIENT_VBS PROBE GUIDS_H WORK_DIR VERSION
 #   SETUP      QuorbixSetup.exe          PROGRAM, ENGINE  the built quorbix.exe, quorbix.dll
@@ -73,9 +74,13 @@ reg_value() {
     sed -n 's/^    .*    REG_[A-Z_]*    //p' | head -n 1
 }
 expect_value() {  # key name expected
-  local got
+  local got listing
   got=$(reg_value "$1" "$2")
-  [ "$got" = "$3" ] || fail "$1 ${2:-(default)} is '$got', expected '$3'"
+  [ "$got" = "$3" ] && return
+  fail "$1 ${2:-(default)} is '$got', expected '$3'"
+  # What reg lists there tells a missing value from a read that failed.
+  listing=$(wine reg query "$1" 2>&1 | tr -d '\r')
+  echo "  reg query exited with $?: $listing"
 }
 run_setup() { wine "$setup" "$@" >"$work/setup.out" 2>&1; }
 
@@ -220,6 +225,27 @@ expect_uninstalled
 expect_index absent
 ! key_exists "$history_key" || fail "the search history is left behind"
 [ -f "$index_dir_unix/Unrelated.bin" ] || fail "a file that is not the index was removed"
+
+step "a silent uninstall waits for the uninstaller it was started from"
+# The first uninstaller process keeps its file until it is wholly gone, which on a busy
+# machine can be after its copy has done the rest. Another uninstaller, run in place and
+# waiting on its first page, keeps the file the same way until the copy has removed the
+# engine and is let go only then.
+run_setup /S "/D=$dir_win" || fail "install before the held uninstall exited with $?"
+wine "$dir_win\\uninstall.exe" "_?=$(winepath -s "$dir_win" | tr -d '\r')" >"$work/holder.out" 2>&1 &
+holder_pid=$!
+if wine "$probe" wait '#32770'; then
+  wine "$dir_win\\uninstall.exe" /S >"$work/uninstall.out" 2>&1
+  for _ in $(seq 300); do [ -e "$dir_unix/quorbix.dll" ] || break; sleep 0.1; done
+  [ ! -e "$dir_unix/quorbix.dll" ] || fail "the held uninstall did not remove quorbix.dll"
+  sleep 0.5
+else
+  fail "the uninstaller run in place showed no page: $(cat "$work/holder.out")"
+fi
+kill "$holder_pid" 2>/dev/null
+wait "$holder_pid" 2>/dev/null
+wineserver -w
+expect_uninstalled
 
 if [ "$failures" -gt 0 ]; then
   echo "install_cycle: $failures failure(s)"
