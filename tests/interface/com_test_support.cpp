@@ -1,5 +1,7 @@
 #include "tests/interface/com_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 namespace quorbix {
@@ -77,6 +79,8 @@ EngineLibrary::~EngineLibrary() {
 }
 
 int RunProgram(const std::wstring& commandLine, const std::wstring& outputFile) {
+  // Every way of returning -1 says which step failed and why, so that a failure seen once
+  // in a long run can be told apart from the program's own exit code.
   SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
   HANDLE output = INVALID_HANDLE_VALUE;
   STARTUPINFOW startup = {};
@@ -84,7 +88,10 @@ int RunProgram(const std::wstring& commandLine, const std::wstring& outputFile) 
   if (!outputFile.empty()) {
     output = CreateFileW(outputFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (output == INVALID_HANDLE_VALUE) return -1;
+    if (output == INVALID_HANDLE_VALUE) {
+      ADD_FAILURE() << "cannot create " << Narrow(outputFile) << ": error " << GetLastError();
+      return -1;
+    }
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = output;
@@ -94,13 +101,19 @@ int RunProgram(const std::wstring& commandLine, const std::wstring& outputFile) 
   PROCESS_INFORMATION process = {};
   const BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr,
                                       nullptr, &startup, &process);
+  const DWORD startError = GetLastError();
   if (output != INVALID_HANDLE_VALUE) CloseHandle(output);
-  if (!started) return -1;
+  if (!started) {
+    ADD_FAILURE() << "cannot start " << Narrow(commandLine) << ": error " << startError;
+    return -1;
+  }
   DWORD code = static_cast<DWORD>(-1);
-  if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
-    GetExitCodeProcess(process.hProcess, &code);
-  } else {
+  if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+    ADD_FAILURE() << Narrow(commandLine) << " did not end within a minute";
     TerminateProcess(process.hProcess, 1);
+  } else if (!GetExitCodeProcess(process.hProcess, &code)) {
+    ADD_FAILURE() << "no exit code of " << Narrow(commandLine) << ": error " << GetLastError();
+    code = static_cast<DWORD>(-1);
   }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);

@@ -135,7 +135,8 @@ struct EngineLibrary {
 };
 
 // Runs a command line with its output going to outputFile (when not empty) and waits for
-// it; the exit code, or -1 when it could not start or did not end within a minute.
+// it; the exit code, or -1 when it could not start or did not end within a minute (then a
+// test failure names the step and the system error).
 int RunProgram(const std::wstring& commandLine, const std::wstring& outputFile = L"");
 
 // The names of the subkeys of key (below root), sorted; empty when the key is missing.

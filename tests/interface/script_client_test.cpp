@@ -1,5 +1,6 @@
 // A client nobody here wrote: Wine's script host runs engine_client.vbs, which creates the
 // engine by its program identifier and calls it late-bound.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -37,7 +38,7 @@ TEST(ScriptClient, DrivesTheEngineLateBound) {
 
   const std::wstring command = L"cscript.exe //nologo \"" + ClientScriptPath() + L"\" \"" +
                                Widen(documents.Path()) + L"\" \"" + Widen(page) + L"\"";
-  ASSERT_EQ(RunProgram(command, Widen(output)), 0);
+  ASSERT_EQ(RunProgram(command, Widen(output)), 0) << ReadFileBytes(output);
 
   const std::vector<std::string> expected = {
       "create IEngine",
@@ -62,6 +63,17 @@ TEST(ScriptClient, DrivesTheEngineLateBound) {
   EXPECT_NE(html.find("b.txt"), std::string::npos);
   EXPECT_EQ(html.find("c.txt"), std::string::npos);
   EXPECT_TRUE(FileExists(indexDirectory.File("DictRoot.bin")));
+}
+
+// A program that never ran must not pass for one that ended with -1: the failure says
+// which step went wrong.
+TEST(RunProgram, NamesTheStepThatFailed) {
+  ScopedTempDir work;
+  const std::wstring missingFolder = Widen(work.File("missing")) + L"\\output.txt";
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(RunProgram(L"quorbix-no-such-program.exe"), -1),
+                          "cannot start quorbix-no-such-program.exe: error 2");
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(RunProgram(L"cmd.exe /c exit 0", missingFolder), -1),
+                          "cannot create");
 }
 
 }  // namespace
