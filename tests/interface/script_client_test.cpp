@@ -36,7 +36,15 @@ TEST(ScriptClient, DrivesTheEngineLateBound) {
   const std::string output = work.File("output.txt");
   const std::string page = work.File("page.html");
 
-  const std::wstring command = L"cscript.exe //nologo \"" + ClientScriptPath() + L"\" \"" +
+  // Wine's script host opens its script for reading without sharing: runs that share one
+  // script file (test processes side by side in one prefix) can make one of them end at
+  // once with exit code 0 and no output. Each run reads a copy of its own.
+  const std::string script = work.File("engine_client.vbs");
+  const std::string scriptText = ReadFileBytes(Narrow(ClientScriptPath()));
+  ASSERT_FALSE(scriptText.empty());
+  ASSERT_TRUE(WriteFileBytes(script, scriptText));
+
+  const std::wstring command = L"cscript.exe //nologo \"" + Widen(script) + L"\" \"" +
                                Widen(documents.Path()) + L"\" \"" + Widen(page) + L"\"";
   ASSERT_EQ(RunProgram(command, Widen(output)), 0) << ReadFileBytes(output);
 
