@@ -290,7 +290,30 @@ bool Scenario::DragSliderTo(HWND slider, int position) {
               from.y};
   ClientToScreen(slider, &from);
   ClientToScreen(slider, &to);
-  return mouse_.DragFromTo(from, to);
+  // A loaded machine lets the program fall behind the input: each part of the drag waits
+  // until the slider shows it took the one before, so that a slow program is not taken for
+  // a wrong one, and a slider that really does not follow still fails.
+  if (!mouse_.PressAt(from)) return false;
+  if (!WaitUntil([&] { return CaptureOf(slider) == slider; }, kReactMs)) {
+    std::printf("  (the press on the slider's thumb does not start a drag)\n");
+    mouse_.ReleaseAt(from);
+    return false;
+  }
+  constexpr int kSteps = 8;
+  bool moved = true;
+  for (int i = 1; i <= kSteps && moved; ++i) {
+    moved = mouse_.MoveHeldTo({from.x + (to.x - from.x) * i / kSteps, from.y});
+  }
+  const bool reached =
+      moved && WaitUntil([&] { return AskValue(slider, TBM_GETPOS) == position; }, kReactMs);
+  if (!reached) {
+    std::printf("  (the dragged thumb stays at %ld instead of %d)\n",
+                static_cast<long>(AskValue(slider, TBM_GETPOS)), position);
+  }
+  const bool released =
+      mouse_.ReleaseAt(to) && WaitUntil([&] { return CaptureOf(slider) != slider; }, kReactMs);
+  if (!released) std::printf("  (the slider keeps the mouse after the release)\n");
+  return reached && released;
 }
 
 bool Scenario::FreePointOfMain(POINT* point) {

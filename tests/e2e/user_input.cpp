@@ -77,9 +77,13 @@ bool Mouse::MoveForPress(POINT at) {
 bool Mouse::Release(std::vector<INPUT>& inputs, POINT at) {
   inputs.push_back(MouseButton(MOUSEEVENTF_LEFTUP));
   const bool sent = Send(inputs);
+  NoteRelease(at);
+  return sent;
+}
+
+void Mouse::NoteRelease(POINT at) {
   lastRelease_ = GetTickCount64();
   lastReleaseAt_ = at;
-  return sent;
 }
 
 bool Mouse::ClickAt(POINT screen) {
@@ -95,16 +99,26 @@ bool Mouse::DoubleClickAt(POINT screen) {
   return Release(inputs, screen);
 }
 
-bool Mouse::DragFromTo(POINT from, POINT to) {
-  if (!MoveForPress(from)) return false;
-  std::vector<INPUT> inputs = {MouseMoveTo(from), MouseButton(MOUSEEVENTF_LEFTDOWN)};
-  constexpr int kSteps = 8;
-  for (int i = 1; i <= kSteps; ++i) {
-    const POINT step = {from.x + (to.x - from.x) * i / kSteps,
-                        from.y + (to.y - from.y) * i / kSteps};
-    inputs.push_back(MouseMoveTo(step));
-  }
-  return Release(inputs, to);
+bool Mouse::PressAt(POINT screen) {
+  if (!MoveForPress(screen)) return false;
+  std::vector<INPUT> inputs = {MouseMoveTo(screen), MouseButton(MOUSEEVENTF_LEFTDOWN)};
+  return Send(inputs);
+}
+
+bool Mouse::MoveHeldTo(POINT screen) {
+  std::vector<INPUT> inputs = {MouseMoveTo(screen)};
+  return Send(inputs);
+}
+
+bool Mouse::ReleaseAt(POINT screen) {
+  // The release carries its own place: a late move seen by the program in between (the
+  // system's echo of an earlier cursor move) cannot shift where the button goes up.
+  INPUT up = MouseMoveTo(screen);
+  up.mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+  std::vector<INPUT> inputs = {up};
+  const bool sent = Send(inputs);
+  NoteRelease(screen);
+  return sent;
 }
 
 bool TapKey(WORD virtualKey) {

@@ -18,13 +18,18 @@ class Mouse {
   bool ClickAt(POINT screen);
   // Two left clicks at a screen point, close enough in time to be a double click.
   bool DoubleClickAt(POINT screen);
-  // Presses the left button at from, moves in steps to to, and releases it there.
-  bool DragFromTo(POINT from, POINT to);
+  // The three parts of a drag, each sent on its own so that the caller can wait for the
+  // program to have taken one before sending the next: the left button pressed at a screen
+  // point, the cursor moved while it is held, and the button released at a screen point.
+  bool PressAt(POINT screen);
+  bool MoveHeldTo(POINT screen);
+  bool ReleaseAt(POINT screen);
 
  private:
   // Moves the cursor to at and waits out the double-click time if the last release was near.
   bool MoveForPress(POINT at);
   bool Release(std::vector<INPUT>& inputs, POINT at);
+  void NoteRelease(POINT at);
 
   ULONGLONG lastRelease_ = 0;
   POINT lastReleaseAt_ = {-1000, -1000};

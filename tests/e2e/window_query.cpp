@@ -191,6 +191,13 @@ bool AskRect(HWND window, UINT message, WPARAM wParam, RECT* rect) {
   return remote.Read(rect, sizeof(*rect));
 }
 
+HWND CaptureOf(HWND window) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndCapture;
+}
+
 bool WaitUntil(const std::function<bool()>& test, DWORD timeoutMs) {
   const ULONGLONG end = GetTickCount64() + timeoutMs;
   for (;;) {

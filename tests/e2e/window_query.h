@@ -47,6 +47,10 @@ HWND FindControlInFrame(HWND root, const wchar_t* className, const std::wstring&
 // The label at the right of label on the same line (the value of a caption-value pair).
 HWND FindValueLabel(HWND root, HWND label);
 
+// The window that holds the mouse capture in window's thread (null: none), as the system
+// keeps it; a control takes it when a press on it begins a drag and gives it up on release.
+HWND CaptureOf(HWND window);
+
 // SendMessageTimeout with the driver's message timeout; false when it timed out.
 bool Ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 // A rectangle that a message fills through a pointer in lParam (TBM_GETTHUMBRECT,
