@@ -233,6 +233,12 @@ bool Scenario::ClickControl(HWND control) {
   return mouse_.ClickAt(at);
 }
 
+bool Scenario::ClickToType(HWND box) {
+  // Keys go to the focus as it is when the program reads them: typing waits for the click
+  // to have moved it.
+  return ClickControl(box) && WaitUntil([&] { return FocusOf(box) == box; }, kReactMs);
+}
+
 bool Scenario::ClickListItem(HWND list, int index, bool twice) {
   const LRESULT top = AskValue(list, LB_GETTOPINDEX);
   const LRESULT height = AskValue(list, LB_GETITEMHEIGHT, 0);
@@ -264,7 +270,7 @@ HWND Scenario::Slider() const {
 
 bool Scenario::ReplaceQuery(const std::wstring& text) {
   HWND box = QueryBox();
-  if (box == nullptr || !ClickControl(box)) return false;
+  if (box == nullptr || !ClickToType(box)) return false;
   // Emptied as a user empties it: End, Shift+Home, Delete.
   if (!TapKey(VK_END) || !TapKeyWith(VK_SHIFT, VK_HOME) || !TapKey(VK_DELETE) ||
       !WaitUntil([&] { return TextOf(box).empty(); }, kReactMs)) {
@@ -409,7 +415,7 @@ bool Scenario::StartAndAcceptIndexOffer() {
   if (!StartProgram()) return false;
   Shoot(main_, "main_window_at_start");
   HWND box = QueryBox();
-  if (!Check(box != nullptr && ClickControl(box), "the query box takes a click")) return false;
+  if (!Check(box != nullptr && ClickToType(box), "the query box takes a click")) return false;
   if (!Check(TypeText(kPagedWord) && WaitUntil([&] { return TextOf(box) == kPagedWord; }, kReactMs),
              "the query is typed")) {
     return false;

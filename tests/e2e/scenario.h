@@ -61,6 +61,8 @@ class Scenario {
   bool MakeForeground(HWND window);
   // Clicks the middle of control after checking that nothing covers it there.
   bool ClickControl(HWND control);
+  // Clicks an edit box and waits until it has the keyboard focus.
+  bool ClickToType(HWND box);
   bool ClickListItem(HWND list, int index, bool twice);
   // Chooses the top-level menu item at index (0 "Exit" ... 3 "About") with the keyboard.
   bool ChooseMenuItem(HWND window, int index);

@@ -191,12 +191,23 @@ bool AskRect(HWND window, UINT message, WPARAM wParam, RECT* rect) {
   return remote.Read(rect, sizeof(*rect));
 }
 
-HWND CaptureOf(HWND window) {
+namespace {
+
+GUITHREADINFO InputStateOf(HWND window) {
   GUITHREADINFO info = {};
   info.cbSize = sizeof(info);
-  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
-  return info.hwndCapture;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) {
+    info.hwndCapture = nullptr;
+    info.hwndFocus = nullptr;
+  }
+  return info;
 }
+
+}  // namespace
+
+HWND CaptureOf(HWND window) { return InputStateOf(window).hwndCapture; }
+
+HWND FocusOf(HWND window) { return InputStateOf(window).hwndFocus; }
 
 bool WaitUntil(const std::function<bool()>& test, DWORD timeoutMs) {
   const ULONGLONG end = GetTickCount64() + timeoutMs;

@@ -50,6 +50,8 @@ HWND FindValueLabel(HWND root, HWND label);
 // The window that holds the mouse capture in window's thread (null: none), as the system
 // keeps it; a control takes it when a press on it begins a drag and gives it up on release.
 HWND CaptureOf(HWND window);
+// The window with the keyboard focus in window's thread (null: none), as the system keeps it.
+HWND FocusOf(HWND window);
 
 // SendMessageTimeout with the driver's message timeout; false when it timed out.
 bool Ask(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
