@@ -87,7 +87,7 @@ uint16_t HitCount(uint32_t occurrences) {
 }  // namespace
 
 HRESULT IndexEngine::Build(int32_t doctypes) {
-  if (!initialized_) return E_ENGINE_NOT_INITIALIZED;
+  if (!index_.Initialized()) return E_ENGINE_NOT_INITIALIZED;
   documentTypes_ = doctypes;
   documentsIndexed_ = 0;
   batchCount_ = 0;
@@ -285,7 +285,7 @@ void IndexEngine::TakeUp(const ScratchRecord& record, DocumentType type, const D
   slot.sizeHigh = record.findData.nFileSizeHigh;
   slot.sizeLow = record.findData.nFileSizeLow;
   slot.type = type;
-  HRESULT added = fileTable_->AddFile(record.path, &slot.fileEntry, &slot.path);
+  HRESULT added = index_.GetFileTable()->AddFile(record.path, &slot.fileEntry, &slot.path);
   if (FAILED(added)) {
     // The document is passed over and the pass goes on, but the build reports the first
     // such failure: an index that lacks documents must not replace the saved one.
@@ -327,7 +327,7 @@ bool IndexEngine::CommitBatch() {
       ++tokens;
       AppendToExcerpt(slot.fileEntry->excerpt, &excerptLength, token);
       uint32_t bucket = Dictionary::Hash(token);
-      if (!CountWord(dictionary_.get(), &batchWords_[bucket], bucket, token, i)) {
+      if (!CountWord(index_.GetDictionary(), &batchWords_[bucket], bucket, token, i)) {
         committed = false;
         break;
       }
@@ -346,7 +346,7 @@ bool IndexEngine::CommitBatch() {
          element = element->next) {
       for (uint32_t i = 0; i < batchCount_; ++i) {
         if (element->counts[i] == 0) continue;
-        if (postingStore_->AddPosting(batch_[i].fileEntry->fileNo, element->entry,
+        if (index_.GetPostingStore()->AddPosting(batch_[i].fileEntry->fileNo, element->entry,
                                       HitCount(element->counts[i])) == nullptr) {
           committed = false;  // the document's postings are incomplete: it is not counted
           break;
@@ -386,7 +386,7 @@ bool IndexEngine::CommitReadAhead(const DocumentWords& words) {
   size_t found = 0;
   for (; found < list.size(); ++found) {
     const DocumentWords::Word& word = list[found];
-    wordEntries_[found] = dictionary_->FindWord(words.Text(word), word.bucket, true);
+    wordEntries_[found] = index_.GetDictionary()->FindWord(words.Text(word), word.bucket, true);
     if (wordEntries_[found] == nullptr) {
       end = word.first;
       break;
@@ -422,7 +422,7 @@ bool IndexEngine::CommitReadAhead(const DocumentWords& words) {
   }
   for (uint32_t i = 0; i < list.size(); ++i) postingOrder_[starts[list[i].bucket]++] = i;
   for (uint32_t i : postingOrder_) {
-    if (postingStore_->AddPosting(slot.fileEntry->fileNo, wordEntries_[i],
+    if (index_.GetPostingStore()->AddPosting(slot.fileEntry->fileNo, wordEntries_[i],
                                   HitCount(list[i].count)) == nullptr) {
       return false;  // the document's postings are incomplete: it is not counted
     }

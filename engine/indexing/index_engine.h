@@ -15,9 +15,7 @@
 #include "engine/platform/hresult.h"
 #include "engine/search/presence_check.h"
 #include "engine/search/result_list.h"
-#include "engine/store/dictionary.h"
-#include "engine/store/file_table.h"
-#include "engine/store/posting_store.h"
+#include "engine/store/index_stores.h"
 #include "engine/store/record_file.h"
 
 namespace quorbix {
@@ -106,11 +104,11 @@ class IndexEngine {
 
   // --- State, for the automation object and for inspection ---
 
-  bool Initialized() const { return initialized_; }
+  bool Initialized() const { return index_.Initialized(); }
   // The stores; null before the first Init. Owned by the core, replaced by every Init.
-  Dictionary* GetDictionary() const { return dictionary_.get(); }
-  FileTable* GetFileTable() const { return fileTable_.get(); }
-  PostingStore* GetPostingStore() const { return postingStore_.get(); }
+  Dictionary* GetDictionary() const { return index_.GetDictionary(); }
+  FileTable* GetFileTable() const { return index_.GetFileTable(); }
+  PostingStore* GetPostingStore() const { return index_.GetPostingStore(); }
   // The query word that made the last InitSearch fail, or "".
   const char* WrongWord() const { return wrongWord_; }
   const ResultList& Results() const { return results_; }
@@ -163,13 +161,10 @@ class IndexEngine {
   void NotifyFilesFound(int32_t n);
   void NotifyFilesCompiled(int32_t n);
 
-  std::unique_ptr<FileTable> fileTable_;
-  std::unique_ptr<Dictionary> dictionary_;
-  std::unique_ptr<PostingStore> postingStore_;
+  IndexStores index_;
   char wrongWord_[kQueryWordBytes] = {};
   ResultList results_;
   int32_t documentsIndexed_ = -1;
-  bool initialized_ = false;
   EngineOwner* owner_;
   BatchWord* batchWords_[Dictionary::kBucketCount] = {};
   BatchSlot batch_[kBatchCapacity] = {};

@@ -79,7 +79,7 @@ struct RankedEntry {
 }  // namespace
 
 HRESULT IndexEngine::InitSearch(const char* words) {
-  if (!initialized_) return E_ENGINE_NOT_INITIALIZED;
+  if (!index_.Initialized()) return E_ENGINE_NOT_INITIALIZED;
   if (words == nullptr) return E_ENGINE_NO_QUERY;
   ClearQuery();
   wrongWord_[0] = '\0';
@@ -93,7 +93,7 @@ HRESULT IndexEngine::InitSearch(const char* words) {
     char word[kQueryWordBytes];
     memcpy(word, start, length);
     word[length] = '\0';
-    WordEntry* entry = dictionary_->FindWord(word, Dictionary::Hash(word), false);
+    WordEntry* entry = index_.GetDictionary()->FindWord(word, Dictionary::Hash(word), false);
     if (entry == nullptr) {
       memcpy(wrongWord_, word, length + 1);
       ClearQuery();
@@ -109,7 +109,7 @@ void IndexEngine::WalkChains(Visit visit) const {
   for (uint32_t i = 0; i < queryWordCount_; ++i) {
     uint32_t index = queryWords_[i]->firstPosting;
     while (index != kEndOfChain) {
-      const Posting* posting = postingStore_->GetPosting(index);
+      const Posting* posting = index_.GetPostingStore()->GetPosting(index);
       if (posting == nullptr) break;
       visit(*posting, i);
       // Every posting links to an older one, which has a lower index. A link that does not
@@ -121,7 +121,7 @@ void IndexEngine::WalkChains(Visit visit) const {
 }
 
 HRESULT IndexEngine::ExecuteSearch() {
-  if (!initialized_) return E_ENGINE_NOT_INITIALIZED;
+  if (!index_.Initialized()) return E_ENGINE_NOT_INITIALIZED;
   if (queryWordCount_ == 0) return E_ENGINE_NOT_OPEN;
   SearchRound round;
   if (round.Begin(results_)) {
@@ -151,7 +151,7 @@ void IndexEngine::ClearQuery() {
 void IndexEngine::Survey(SearchRound* round, uint16_t fileNo) {
   if (round->Find(fileNo) != nullptr || !round->FirstMeeting(fileNo)) return;
   const char* path = nullptr;
-  if (fileTable_->GetFile(fileNo, &path) != nullptr && path != nullptr) {
+  if (index_.GetFileTable()->GetFile(fileNo, &path) != nullptr && path != nullptr) {
     round->AddPath(fileNo, path);
   }
 }
@@ -173,7 +173,7 @@ void IndexEngine::AddHit(SearchRound* round, const Posting& posting, uint32_t wo
     if (!round->Exists(posting.fileNo)) return;
     std::unique_ptr<ResultEntry> created(new (std::nothrow) ResultEntry);
     if (created == nullptr) return;  // out of memory: the document is left out
-    created->fileEntry = fileTable_->GetFile(posting.fileNo, &created->path);
+    created->fileEntry = index_.GetFileTable()->GetFile(posting.fileNo, &created->path);
     if (created->fileEntry == nullptr || created->path == nullptr) return;
     entry = created.get();
     try {

@@ -1,0 +1,48 @@
+// The index itself: the three stores (dictionary, file table, postings) that a build
+// fills and a search reads, with their load from and save to the index directory.
+#pragma once
+
+#include <memory>
+
+#include "engine/platform/hresult.h"
+#include "engine/store/dictionary.h"
+#include "engine/store/file_table.h"
+#include "engine/store/posting_store.h"
+
+namespace quorbix {
+
+class IndexStores {
+ public:
+  // No stores, not initialised.
+  IndexStores() = default;
+  // Frees the stores without saving them, dictionary first.
+  ~IndexStores();
+
+  IndexStores(const IndexStores&) = delete;
+  IndexStores& operator=(const IndexStores&) = delete;
+
+  // Replaces the stores with empty ones and, when load is set, loads them from the index
+  // directory. S_OK, or S_FALSE when the posting store's position file could not be opened;
+  // E_ENGINE_BUSY (the stores kept) when another process's save does not end in time.
+  // Whoever borrows the stores must let go of every pointer into them first.
+  HRESULT Init(bool load);
+  // Saves the stores: the six index files are replaced all at once. S_OK; E_ENGINE_WRITE
+  // when they could not be written (the old files stay as they were);
+  // E_ENGINE_NOT_INITIALIZED before any Init; E_ENGINE_BUSY as for Init.
+  HRESULT Commit();
+
+  // True once an Init has given the index stores that hold what the files held.
+  bool Initialized() const { return initialized_; }
+  // The stores; null before the first Init, replaced by every Init.
+  Dictionary* GetDictionary() const { return dictionary_.get(); }
+  FileTable* GetFileTable() const { return fileTable_.get(); }
+  PostingStore* GetPostingStore() const { return postingStore_.get(); }
+
+ private:
+  std::unique_ptr<FileTable> fileTable_;
+  std::unique_ptr<Dictionary> dictionary_;
+  std::unique_ptr<PostingStore> postingStore_;
+  bool initialized_ = false;
+};
+
+}  // namespace quorbix
