@@ -1,5 +1,7 @@
-// The index build: the directory scan into the scratch lists, and the passes
-// that read the listed documents and commit their words.
+// The index build: the roots, the directory scan into the scratch lists, and the
+// passes that read the listed documents and commit their words.
+#include "engine/indexing/index_build.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -7,7 +9,6 @@
 
 #include "engine/indexing/document_words.h"
 #include "engine/indexing/html_reader.h"
-#include "engine/indexing/index_engine.h"
 #include "engine/indexing/read_ahead.h"
 #include "engine/indexing/text_reader.h"
 #include "engine/indexing/word_reader.h"
@@ -21,7 +22,7 @@ namespace quorbix {
 // the words were first met.
 struct BatchWord {
   WordEntry* entry;
-  uint32_t counts[IndexEngine::kBatchCapacity];
+  uint32_t counts[IndexBuild::kBatchCapacity];
   BatchWord* next;
 };
 
@@ -86,8 +87,29 @@ uint16_t HitCount(uint32_t occurrences) {
 
 }  // namespace
 
-HRESULT IndexEngine::Build(int32_t doctypes) {
-  if (!index_.Initialized()) return E_ENGINE_NOT_INITIALIZED;
+HRESULT IndexBuild::AddIndexPath(const char* path) {
+  // The buffer is a fixed kMaxPath bytes: a longer path would not fit with its zero byte.
+  if (path == nullptr || strnlen(path, kMaxPath) >= static_cast<size_t>(kMaxPath)) {
+    return E_INVALIDARG;
+  }
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kMaxPath]());
+  if (!buffer) return E_OUTOFMEMORY;
+  strcpy(buffer.get(), path);
+  try {
+    indexPaths_.push_back(std::move(buffer));
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+HRESULT IndexBuild::ResetIndexPath() {
+  indexPaths_.clear();
+  return S_OK;
+}
+
+HRESULT IndexBuild::Build(int32_t doctypes) {
+  if (!index_->Initialized()) return E_ENGINE_NOT_INITIALIZED;
   documentTypes_ = doctypes;
   documentsIndexed_ = 0;
   batchCount_ = 0;
@@ -157,7 +179,7 @@ HRESULT IndexEngine::Build(int32_t doctypes) {
   return result;
 }
 
-int IndexEngine::ScanDirectory(const char* dir) {
+int IndexBuild::ScanDirectory(const char* dir) {
   // A directory reached again through a link below it would be walked without end.
   FileIdentity identity;
   bool known = Env::Default()->DirectoryIdentity(dir, &identity);
@@ -203,7 +225,7 @@ int IndexEngine::ScanDirectory(const char* dir) {
   return 0;
 }
 
-void IndexEngine::ListFile(const FindData& data, const char* path) {
+void IndexBuild::ListFile(const FindData& data, const char* path) {
   DocumentType type = ClassifyFile(data.cFileName);
   if (type != kNotIndexed) {
     ScratchRecord record;
@@ -226,7 +248,7 @@ void IndexEngine::ListFile(const FindData& data, const char* path) {
   if (listed % 10 == 0) NotifyFilesFound(listed);
 }
 
-DocumentType IndexEngine::ClassifyFile(const char* name) const {
+DocumentType IndexBuild::ClassifyFile(const char* name) const {
   const char* dot = strrchr(name, '.');
   if (dot == nullptr) return kNotIndexed;
   const char* extension = dot + 1;
@@ -242,7 +264,7 @@ DocumentType IndexEngine::ClassifyFile(const char* name) const {
   return kNotIndexed;
 }
 
-void IndexEngine::TakeUpRecord(RecordFile* list, DocumentType type, HRESULT* result) {
+void IndexBuild::TakeUpRecord(RecordFile* list, DocumentType type, HRESULT* result) {
   ScratchRecord record;
   if (FAILED(list->Read(&record, sizeof(record)))) {
     scratchResult_ = E_ENGINE_WRITE;  // the document is lost to this build: it fails
@@ -252,7 +274,7 @@ void IndexEngine::TakeUpRecord(RecordFile* list, DocumentType type, HRESULT* res
   TakeUp(record, type, nullptr, result);
 }
 
-int IndexEngine::DefaultReadAheadWorkers() {
+int IndexBuild::DefaultReadAheadWorkers() {
   // A core for each worker beside the calling thread, up to three, whose readers and
   // queued documents keep the build's memory in bounds; two even on one core, where reading
   // still waits on a slow disk or share.
@@ -260,7 +282,7 @@ int IndexEngine::DefaultReadAheadWorkers() {
   return static_cast<int>(std::min(std::max(cores, 3u) - 1, 3u));
 }
 
-void IndexEngine::QueueReadAhead(ReadAhead* ahead, ReadAheadCursor* cursor) {
+void IndexBuild::QueueReadAhead(ReadAhead* ahead, ReadAheadCursor* cursor) {
   // The lists are read in pass order, each to its end, so documents come back in the
   // order in which the passes take them up.
   static constexpr DocumentType kReadAheadOrder[] = {kHtmlDocument, kTextDocument};
@@ -279,13 +301,13 @@ void IndexEngine::QueueReadAhead(ReadAhead* ahead, ReadAheadCursor* cursor) {
   }
 }
 
-void IndexEngine::TakeUp(const ScratchRecord& record, DocumentType type, const DocumentWords* words,
+void IndexBuild::TakeUp(const ScratchRecord& record, DocumentType type, const DocumentWords* words,
                          HRESULT* result) {
   BatchSlot& slot = batch_[batchCount_];
   slot.sizeHigh = record.findData.nFileSizeHigh;
   slot.sizeLow = record.findData.nFileSizeLow;
   slot.type = type;
-  HRESULT added = index_.GetFileTable()->AddFile(record.path, &slot.fileEntry, &slot.path);
+  HRESULT added = index_->GetFileTable()->AddFile(record.path, &slot.fileEntry, &slot.path);
   if (FAILED(added)) {
     // The document is passed over and the pass goes on, but the build reports the first
     // such failure: an index that lacks documents must not replace the saved one.
@@ -302,7 +324,7 @@ void IndexEngine::TakeUp(const ScratchRecord& record, DocumentType type, const D
   batchCount_ = 0;
 }
 
-bool IndexEngine::CommitBatch() {
+bool IndexBuild::CommitBatch() {
   for (BatchWord*& list : batchWords_) list = nullptr;
   bool committed = true;
 
@@ -327,7 +349,7 @@ bool IndexEngine::CommitBatch() {
       ++tokens;
       AppendToExcerpt(slot.fileEntry->excerpt, &excerptLength, token);
       uint32_t bucket = Dictionary::Hash(token);
-      if (!CountWord(index_.GetDictionary(), &batchWords_[bucket], bucket, token, i)) {
+      if (!CountWord(index_->GetDictionary(), &batchWords_[bucket], bucket, token, i)) {
         committed = false;
         break;
       }
@@ -346,7 +368,7 @@ bool IndexEngine::CommitBatch() {
          element = element->next) {
       for (uint32_t i = 0; i < batchCount_; ++i) {
         if (element->counts[i] == 0) continue;
-        if (index_.GetPostingStore()->AddPosting(batch_[i].fileEntry->fileNo, element->entry,
+        if (index_->GetPostingStore()->AddPosting(batch_[i].fileEntry->fileNo, element->entry,
                                       HitCount(element->counts[i])) == nullptr) {
           committed = false;  // the document's postings are incomplete: it is not counted
           break;
@@ -365,7 +387,7 @@ bool IndexEngine::CommitBatch() {
   return committed;
 }
 
-bool IndexEngine::CommitReadAhead(const DocumentWords& words) {
+bool IndexBuild::CommitReadAhead(const DocumentWords& words) {
   static_assert(kBatchCapacity == 1, "a document read ahead is committed alone");
   BatchSlot& slot = batch_[0];
   if (!words.Readable()) {
@@ -386,7 +408,7 @@ bool IndexEngine::CommitReadAhead(const DocumentWords& words) {
   size_t found = 0;
   for (; found < list.size(); ++found) {
     const DocumentWords::Word& word = list[found];
-    wordEntries_[found] = index_.GetDictionary()->FindWord(words.Text(word), word.bucket, true);
+    wordEntries_[found] = index_->GetDictionary()->FindWord(words.Text(word), word.bucket, true);
     if (wordEntries_[found] == nullptr) {
       end = word.first;
       break;
@@ -422,7 +444,7 @@ bool IndexEngine::CommitReadAhead(const DocumentWords& words) {
   }
   for (uint32_t i = 0; i < list.size(); ++i) postingOrder_[starts[list[i].bucket]++] = i;
   for (uint32_t i : postingOrder_) {
-    if (index_.GetPostingStore()->AddPosting(slot.fileEntry->fileNo, wordEntries_[i],
+    if (index_->GetPostingStore()->AddPosting(slot.fileEntry->fileNo, wordEntries_[i],
                                   HitCount(list[i].count)) == nullptr) {
       return false;  // the document's postings are incomplete: it is not counted
     }
@@ -430,7 +452,7 @@ bool IndexEngine::CommitReadAhead(const DocumentWords& words) {
   return true;
 }
 
-HRESULT IndexEngine::CreateScratchLists() {
+HRESULT IndexBuild::CreateScratchLists() {
   for (DocumentType type : kPassOrder) {
     if (ScratchList(type)->Create(ScratchListName(type)) != 0) {
       for (DocumentType created : kPassOrder) ScratchList(created)->Close();
@@ -440,12 +462,12 @@ HRESULT IndexEngine::CreateScratchLists() {
   return S_OK;
 }
 
-void IndexEngine::RewindScratchList(DocumentType type) {
+void IndexBuild::RewindScratchList(DocumentType type) {
   RecordFile* list = ScratchList(type);
   if (listCounts_[type] > 0 && FAILED(list->Seek(0, 0))) scratchResult_ = E_ENGINE_WRITE;
 }
 
-RecordFile* IndexEngine::ScratchList(DocumentType type) {
+RecordFile* IndexBuild::ScratchList(DocumentType type) {
   switch (type) {
     case kWordDocument:
       return &wordList_;
@@ -456,11 +478,11 @@ RecordFile* IndexEngine::ScratchList(DocumentType type) {
   }
 }
 
-void IndexEngine::NotifyFilesFound(int32_t n) {
+void IndexBuild::NotifyFilesFound(int32_t n) {
   if (owner_ != nullptr) owner_->NotifyFilesFound(n);
 }
 
-void IndexEngine::NotifyFilesCompiled(int32_t n) {
+void IndexBuild::NotifyFilesCompiled(int32_t n) {
   if (owner_ != nullptr) owner_->NotifyFilesCompiled(n);
 }
 

@@ -1,11 +1,8 @@
-// The engine core's lifecycle: construction, store replacement and saving, the
-// index paths and destruction.
+// The engine core: its lifecycle, and the operations it hands to the index, the build and
+// the search.
 #include "engine/indexing/index_engine.h"
 
-#include <cstring>
-#include <new>
-#include <utility>
-
+#include "engine/search/result_writer.h"
 #include "engine/store/index_lock.h"
 
 namespace quorbix {
@@ -15,7 +12,8 @@ IndexEngine::IndexEngine(EngineOwner* owner) : owner_(owner) {}
 IndexEngine::~IndexEngine() {
   ClearQuery();
   ResetIndexPath();
-  // The stores go without being saved; the scratch lists close themselves.
+  // The stores go without being saved, dictionary first; the scratch lists close
+  // themselves.
 }
 
 HRESULT IndexEngine::Init(bool load) {
@@ -34,29 +32,32 @@ HRESULT IndexEngine::Index(int32_t doctypes) {
   HRESULT result = Init(false);
   if (FAILED(result)) return result;
   result = Build(doctypes);
-  NotifyFilesCompiled(documentsIndexed_);
+  NotifyFilesCompiled(build_.DocumentsIndexed());
   return FAILED(result) ? result : Commit();
 }
 
-HRESULT IndexEngine::AddIndexPath(const char* path) {
-  // The buffer is a fixed kMaxPath bytes: a longer path would not fit with its zero byte.
-  if (path == nullptr || strnlen(path, kMaxPath) >= static_cast<size_t>(kMaxPath)) {
-    return E_INVALIDARG;
-  }
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kMaxPath]());
-  if (!buffer) return E_OUTOFMEMORY;
-  strcpy(buffer.get(), path);
-  try {
-    indexPaths_.push_back(std::move(buffer));
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  return S_OK;
+HRESULT IndexEngine::AddIndexPath(const char* path) { return build_.AddIndexPath(path); }
+
+HRESULT IndexEngine::ResetIndexPath() { return build_.ResetIndexPath(); }
+
+HRESULT IndexEngine::Build(int32_t doctypes) { return build_.Build(doctypes); }
+
+HRESULT IndexEngine::InitSearch(const char* words) { return search_.InitSearch(words); }
+
+HRESULT IndexEngine::ExecuteSearch() { return search_.ExecuteSearch(); }
+
+void IndexEngine::ClearQuery() { search_.ClearQuery(); }
+
+HRESULT IndexEngine::CreateRTF(const char* file, int32_t first, int32_t count) {
+  return WriteResultPage(kRtfPage, search_, file, first, count);
 }
 
-HRESULT IndexEngine::ResetIndexPath() {
-  indexPaths_.clear();
-  return S_OK;
+HRESULT IndexEngine::CreateHTML(const char* file, int32_t first, int32_t count) {
+  return WriteResultPage(kHtmlPage, search_, file, first, count);
+}
+
+void IndexEngine::NotifyFilesCompiled(int32_t n) {
+  if (owner_ != nullptr) owner_->NotifyFilesCompiled(n);
 }
 
 }  // namespace quorbix

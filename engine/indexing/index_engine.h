@@ -1,36 +1,30 @@
-// The engine core: owns the three index stores and everything an index build or
-// a search needs between calls. Its operations are spread over several sources:
-// index_engine.cpp (lifecycle), index_build.cpp (the build), engine/search/
-// (search, ranking and the result writers).
+// The engine core that the automation object talks to: it owns the index (its three
+// stores) and hands each operation to the part that does it: the stores' load and save to
+// the index itself (engine/store), the build to an IndexBuild (engine/indexing), the
+// search and its result pages to an IndexSearch (engine/search). The build and the search
+// borrow the index and know nothing of each other.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <vector>
 
 #include "engine/indexing/document_reader.h"
 #include "engine/indexing/engine_owner.h"
-#include "engine/platform/env.h"
+#include "engine/indexing/index_build.h"
 #include "engine/platform/hresult.h"
-#include "engine/search/presence_check.h"
-#include "engine/search/result_list.h"
+#include "engine/search/index_search.h"
 #include "engine/store/index_stores.h"
-#include "engine/store/record_file.h"
 
 namespace quorbix {
 
-struct BatchWord;   // index_build.cpp
-class SearchRound;  // engine/search/search_round.h
-class DocumentWords;
-class ReadAhead;
-
 class IndexEngine {
  public:
-  static constexpr int32_t kMaxDocumentsPerBuild = 5000;
-  static constexpr uint32_t kMaxDocumentSize = 3145728;  // 3 MiB
-  static constexpr uint32_t kBatchCapacity = 1;
-  static constexpr size_t kQueryWordBytes = 256;  // a query word and its zero byte
+  static constexpr int32_t kMaxDocumentsPerBuild = IndexBuild::kMaxDocumentsPerBuild;
+  static constexpr uint32_t kMaxDocumentSize = IndexBuild::kMaxDocumentSize;
+  static constexpr uint32_t kBatchCapacity = IndexBuild::kBatchCapacity;
+  static constexpr size_t kQueryWordBytes = IndexSearch::kQueryWordBytes;
 
   // A core that is not initialised; owner (not owned, may be null) receives the progress
   // reports of builds and must outlive the core.
@@ -62,7 +56,7 @@ class IndexEngine {
   // Forgets every root.
   HRESULT ResetIndexPath();
   // Documents read and committed by the current or last build; -1 before any build.
-  int32_t DocumentsIndexed() const { return documentsIndexed_; }
+  int32_t DocumentsIndexed() const { return build_.DocumentsIndexed(); }
 
   // --- Index build ---
 
@@ -70,21 +64,23 @@ class IndexEngine {
   // (kTextMask | kWordMask | kHtmlMask), reporting progress to the owner.
   HRESULT Build(int32_t doctypes);
   // Lists the documents below dir in the scratch lists; always 0.
-  int ScanDirectory(const char* dir);
+  int ScanDirectory(const char* dir) { return build_.ScanDirectory(dir); }
   // The DocumentType of a file name under the document types of the current build.
-  DocumentType ClassifyFile(const char* name) const;
+  DocumentType ClassifyFile(const char* name) const { return build_.ClassifyFile(name); }
   // Reads the documents of the batch and records their words; false when memory ran out.
-  bool CommitBatch();
+  bool CommitBatch() { return build_.CommitBatch(); }
   // Lowers the documents-per-build limit (tests only).
-  void SetDocumentLimitForTesting(int32_t limit) { documentLimit_ = limit; }
+  void SetDocumentLimitForTesting(int32_t limit) { build_.SetDocumentLimitForTesting(limit); }
   // Makes a search list a directory once this many of its documents are in it (tests only;
   // SIZE_MAX: never).
-  void SetListingThresholdForTesting(size_t threshold) { listingThreshold_ = threshold; }
+  void SetListingThresholdForTesting(size_t threshold) {
+    search_.SetListingThresholdForTesting(threshold);
+  }
   // The threads that read and tokenise text and HTML documents ahead of their commit; 0
   // reads every document on the calling thread. What is built does not depend on it.
-  void SetReadAheadWorkers(int workers) { readAheadWorkers_ = workers; }
+  void SetReadAheadWorkers(int workers) { build_.SetReadAheadWorkers(workers); }
   // The workers a build uses unless told otherwise: two or three, as the machine has cores.
-  static int DefaultReadAheadWorkers();
+  static int DefaultReadAheadWorkers() { return IndexBuild::DefaultReadAheadWorkers(); }
 
   // --- Search ---
 
@@ -110,82 +106,21 @@ class IndexEngine {
   FileTable* GetFileTable() const { return index_.GetFileTable(); }
   PostingStore* GetPostingStore() const { return index_.GetPostingStore(); }
   // The query word that made the last InitSearch fail, or "".
-  const char* WrongWord() const { return wrongWord_; }
-  const ResultList& Results() const { return results_; }
-  uint32_t QueryWordCount() const { return queryWordCount_; }
-  WordEntry* QueryWord(uint32_t i) const { return queryWords_[i]; }
-  const std::list<std::unique_ptr<char[]>>& IndexPaths() const { return indexPaths_; }
+  const char* WrongWord() const { return search_.WrongWord(); }
+  const ResultList& Results() const { return search_.Results(); }
+  uint32_t QueryWordCount() const { return search_.QueryWordCount(); }
+  WordEntry* QueryWord(uint32_t i) const { return search_.QueryWord(i); }
+  const std::list<std::unique_ptr<char[]>>& IndexPaths() const { return build_.IndexPaths(); }
   // Records appended to the text, Word and HTML scratch lists by the last scan.
-  int32_t ListCount(DocumentType type) const { return listCounts_[type]; }
+  int32_t ListCount(DocumentType type) const { return build_.ListCount(type); }
 
  private:
-  // A document taken up and not yet committed.
-  struct BatchSlot {
-    FileEntry* fileEntry;
-    DocumentType type;
-    const char* path;
-    uint32_t sizeHigh;
-    uint32_t sizeLow;
-  };
-
-  // Where the read-ahead stands in the lists it reads: the HTML list (0) or the text list
-  // (1), and the records read from it.
-  struct ReadAheadCursor {
-    int list = 0;
-    int32_t read = 0;
-  };
-
-  void TakeUpRecord(RecordFile* list, DocumentType type, HRESULT* result);
-  // Takes up the document of record, read ahead into words or, when words is null, to be
-  // read by CommitBatch.
-  void TakeUp(const ScratchRecord& record, DocumentType type, const DocumentWords* words,
-              HRESULT* result);
-  // Queues the next listed documents for reading ahead while there is room.
-  void QueueReadAhead(ReadAhead* ahead, ReadAheadCursor* cursor);
-  // CommitBatch for the one document of the batch, whose words were read ahead.
-  bool CommitReadAhead(const DocumentWords& words);
-  void ListFile(const FindData& data, const char* path);
-  template <typename Visit>
-  void WalkChains(Visit visit) const;
-  void Survey(SearchRound* round, uint16_t fileNo);
-  void CheckPresence(SearchRound* round);
-  void AddHit(SearchRound* round, const Posting& posting, uint32_t word);
-  void SortResults();
-  static bool RanksBefore(const ResultEntry& a, const ResultEntry& b);
-  RecordFile* ScratchList(DocumentType type);
-  // Creates (or empties) the three lists; E_ENGINE_WRITE, all of them closed, when one
-  // cannot be created.
-  HRESULT CreateScratchLists();
-  // Moves a list back to its first record; a failure fails the build.
-  void RewindScratchList(DocumentType type);
-  void NotifyFilesFound(int32_t n);
   void NotifyFilesCompiled(int32_t n);
 
-  IndexStores index_;
-  char wrongWord_[kQueryWordBytes] = {};
-  ResultList results_;
-  int32_t documentsIndexed_ = -1;
   EngineOwner* owner_;
-  BatchWord* batchWords_[Dictionary::kBucketCount] = {};
-  BatchSlot batch_[kBatchCapacity] = {};
-  uint16_t batchCount_ = 0;
-  std::unique_ptr<DocumentReader> readers_[3];
-  int32_t documentTypes_ = 0;
-  RecordFile wordList_;                            // "Quorbix_001.tmp"
-  RecordFile htmlList_;                            // "Quorbix_002.tmp"
-  RecordFile textList_;                            // "Quorbix_003.tmp"
-  int32_t listCounts_[3] = {};                     // by DocumentType: text, Word, HTML
-  HRESULT scratchResult_ = S_OK;                   // E_ENGINE_WRITE once a list failed
-  std::list<std::unique_ptr<char[]>> indexPaths_;  // kMaxPath bytes each
-  WordEntry* queryWords_[kMaxQueryWords] = {};
-  uint32_t queryWordCount_ = 0;
-  int32_t documentLimit_ = kMaxDocumentsPerBuild;
-  bool documentsLostToMemory_ = false;  // a document of this build could not be scanned
-  size_t listingThreshold_ = PresenceCheck::kPlatformListingThreshold;
-  int readAheadWorkers_ = DefaultReadAheadWorkers();
-  std::vector<WordEntry*> wordEntries_;      // CommitReadAhead's, by the document's word
-  std::vector<uint32_t> postingOrder_;       // CommitReadAhead's
-  std::vector<FileIdentity> scanAncestors_;  // directories being scanned, for link cycles
+  IndexStores index_;
+  IndexBuild build_{&index_, owner_};
+  IndexSearch search_{&index_};
 };
 
 }  // namespace quorbix

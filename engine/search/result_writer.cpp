@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/indexing/index_engine.h"
+#include "engine/search/index_search.h"
 
 namespace quorbix {
 
@@ -71,9 +71,9 @@ PageRange ComputeRange(int32_t first, int32_t count, uint32_t found) {
 }
 
 // The stored text of query word i; null when the dictionary has none for it.
-const char* QueryWordText(const IndexEngine& engine, uint32_t i) {
-  const Dictionary* dictionary = engine.GetDictionary();
-  const WordEntry* word = engine.QueryWord(i);
+const char* QueryWordText(const IndexSearch& search, uint32_t i) {
+  const Dictionary* dictionary = search.Index().GetDictionary();
+  const WordEntry* word = search.QueryWord(i);
   if (dictionary == nullptr || word == nullptr) return nullptr;
   return dictionary->WordText(word->textRef);
 }
@@ -84,11 +84,11 @@ void WriteText(FILE* out, const char* text) {
 
 void WriteNumber(FILE* out, uint32_t value) { fprintf(out, "%u", static_cast<unsigned>(value)); }
 
-void WriteHeader(FILE* out, const PageFormat& format, const IndexEngine& engine, uint32_t found,
+void WriteHeader(FILE* out, const PageFormat& format, const IndexSearch& search, uint32_t found,
                  const PageRange& range) {
   fputs(format.headerStart, out);
-  for (uint32_t i = 0; i < engine.QueryWordCount(); ++i) {
-    WriteText(out, QueryWordText(engine, i));
+  for (uint32_t i = 0; i < search.QueryWordCount(); ++i) {
+    WriteText(out, QueryWordText(search, i));
     fputs(format.afterQueryWord, out);
   }
   fputs(format.beforeFoundCount, out);
@@ -100,7 +100,7 @@ void WriteHeader(FILE* out, const PageFormat& format, const IndexEngine& engine,
   fputs(format.headerEnd, out);
 }
 
-void WriteBlock(FILE* out, const PageFormat& format, const IndexEngine& engine,
+void WriteBlock(FILE* out, const PageFormat& format, const IndexSearch& search,
                 const ResultEntry& result) {
   const FileEntry& file = *result.fileEntry;
   fputs(format.blockStart, out);
@@ -113,10 +113,10 @@ void WriteBlock(FILE* out, const PageFormat& format, const IndexEngine& engine,
   fputs(format.beforeWordCount, out);
   WriteNumber(out, file.wordCount);
   fputs(format.afterWordCount, out);
-  for (uint32_t i = 0; i < engine.QueryWordCount(); ++i) {
+  for (uint32_t i = 0; i < search.QueryWordCount(); ++i) {
     fputs(result.hits[i] > 0 ? format.wordPresent : format.wordAbsent, out);
     fputs(format.beforeWordText, out);
-    WriteText(out, QueryWordText(engine, i));
+    WriteText(out, QueryWordText(search, i));
     fputs(format.beforeHitCount, out);
     WriteNumber(out, result.hits[i]);
     fputs(format.afterHitCount, out);
@@ -222,33 +222,25 @@ const PageFormat kHtmlPage = {
     "</html>",
 };
 
-HRESULT WriteResultPage(const PageFormat& format, const IndexEngine& engine, const char* file,
+HRESULT WriteResultPage(const PageFormat& format, const IndexSearch& search, const char* file,
                         int32_t first, int32_t count) {
   if (file == nullptr) return E_ENGINE_OUTPUT;
-  const ResultList& results = engine.Results();
+  const ResultList& results = search.Results();
   uint32_t found = static_cast<uint32_t>(results.size());
   PageRange range = ComputeRange(first, count, found);
 
   FILE* out = Env::Default()->OpenStream(file, "w+t");
   if (out == nullptr) return E_ENGINE_OUTPUT;
-  WriteHeader(out, format, engine, found, range);
+  WriteHeader(out, format, search, found, range);
   int64_t rank = 0;
   for (const std::unique_ptr<ResultEntry>& result : results) {
     if (rank > range.lastRank) break;
-    if (rank >= range.firstRank) WriteBlock(out, format, engine, *result);
+    if (rank >= range.firstRank) WriteBlock(out, format, search, *result);
     ++rank;
   }
   fputs(format.trailer, out);
   fclose(out);
   return S_OK;
-}
-
-HRESULT IndexEngine::CreateRTF(const char* file, int32_t first, int32_t count) {
-  return WriteResultPage(kRtfPage, *this, file, first, count);
-}
-
-HRESULT IndexEngine::CreateHTML(const char* file, int32_t first, int32_t count) {
-  return WriteResultPage(kHtmlPage, *this, file, first, count);
 }
 
 }  // namespace quorbix

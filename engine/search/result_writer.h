@@ -11,7 +11,7 @@
 
 namespace quorbix {
 
-class IndexEngine;
+class IndexSearch;
 
 struct PageFormat {
   // Writes a document path where the page needs it (link target or link text).
@@ -50,11 +50,11 @@ extern const PageFormat kRtfPage;
 // The page for browsers: each link opens its document in a new window.
 extern const PageFormat kHtmlPage;
 
-// Writes ranks first to first + count - 1 of engine's last result to file in text mode,
+// Writes ranks first to first + count - 1 of search's last result to file in text mode,
 // replacing it. S_OK (write errors are not detected), or E_ENGINE_OUTPUT when the file
 // cannot be opened for writing. With first below 0 or count below 1 the page holds the
 // header with the range "0 - 0" and no blocks.
-HRESULT WriteResultPage(const PageFormat& format, const IndexEngine& engine, const char* file,
+HRESULT WriteResultPage(const PageFormat& format, const IndexSearch& search, const char* file,
                         int32_t first, int32_t count);
 
 }  // namespace quorbix

@@ -1,10 +1,10 @@
-// Search execution and ranking: operations of IndexEngine.
+// Search execution and ranking.
+#include "engine/search/index_search.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "engine/indexing/index_engine.h"
-#include "engine/search/presence_check.h"
 #include "engine/search/search_round.h"
 
 namespace quorbix {
@@ -33,7 +33,7 @@ bool QueryFits(const char* text) {
   size_t length;
   uint32_t words = 0;
   while (NextWord(&text, &start, &length)) {
-    if (length >= IndexEngine::kQueryWordBytes || ++words > kMaxQueryWords) return false;
+    if (length >= IndexSearch::kQueryWordBytes || ++words > kMaxQueryWords) return false;
   }
   return true;
 }
@@ -78,8 +78,8 @@ struct RankedEntry {
 
 }  // namespace
 
-HRESULT IndexEngine::InitSearch(const char* words) {
-  if (!index_.Initialized()) return E_ENGINE_NOT_INITIALIZED;
+HRESULT IndexSearch::InitSearch(const char* words) {
+  if (!index_->Initialized()) return E_ENGINE_NOT_INITIALIZED;
   if (words == nullptr) return E_ENGINE_NO_QUERY;
   ClearQuery();
   wrongWord_[0] = '\0';
@@ -93,7 +93,7 @@ HRESULT IndexEngine::InitSearch(const char* words) {
     char word[kQueryWordBytes];
     memcpy(word, start, length);
     word[length] = '\0';
-    WordEntry* entry = index_.GetDictionary()->FindWord(word, Dictionary::Hash(word), false);
+    WordEntry* entry = index_->GetDictionary()->FindWord(word, Dictionary::Hash(word), false);
     if (entry == nullptr) {
       memcpy(wrongWord_, word, length + 1);
       ClearQuery();
@@ -105,11 +105,11 @@ HRESULT IndexEngine::InitSearch(const char* words) {
 }
 
 template <typename Visit>
-void IndexEngine::WalkChains(Visit visit) const {
+void IndexSearch::WalkChains(Visit visit) const {
   for (uint32_t i = 0; i < queryWordCount_; ++i) {
     uint32_t index = queryWords_[i]->firstPosting;
     while (index != kEndOfChain) {
-      const Posting* posting = index_.GetPostingStore()->GetPosting(index);
+      const Posting* posting = index_->GetPostingStore()->GetPosting(index);
       if (posting == nullptr) break;
       visit(*posting, i);
       // Every posting links to an older one, which has a lower index. A link that does not
@@ -120,8 +120,8 @@ void IndexEngine::WalkChains(Visit visit) const {
   }
 }
 
-HRESULT IndexEngine::ExecuteSearch() {
-  if (!index_.Initialized()) return E_ENGINE_NOT_INITIALIZED;
+HRESULT IndexSearch::ExecuteSearch() {
+  if (!index_->Initialized()) return E_ENGINE_NOT_INITIALIZED;
   if (queryWordCount_ == 0) return E_ENGINE_NOT_OPEN;
   SearchRound round;
   if (round.Begin(results_)) {
@@ -143,20 +143,20 @@ HRESULT IndexEngine::ExecuteSearch() {
   return S_OK;
 }
 
-void IndexEngine::ClearQuery() {
+void IndexSearch::ClearQuery() {
   queryWordCount_ = 0;
   results_.clear();
 }
 
-void IndexEngine::Survey(SearchRound* round, uint16_t fileNo) {
+void IndexSearch::Survey(SearchRound* round, uint16_t fileNo) {
   if (round->Find(fileNo) != nullptr || !round->FirstMeeting(fileNo)) return;
   const char* path = nullptr;
-  if (index_.GetFileTable()->GetFile(fileNo, &path) != nullptr && path != nullptr) {
+  if (index_->GetFileTable()->GetFile(fileNo, &path) != nullptr && path != nullptr) {
     round->AddPath(fileNo, path);
   }
 }
 
-void IndexEngine::CheckPresence(SearchRound* round) {
+void IndexSearch::CheckPresence(SearchRound* round) {
   std::vector<bool> exists;
   try {
     PresenceCheck(listingThreshold_).Check(round->Paths(), &exists);
@@ -166,14 +166,14 @@ void IndexEngine::CheckPresence(SearchRound* round) {
   for (size_t i = 0; i < exists.size(); ++i) round->SetExists(round->PathFileNo(i), exists[i]);
 }
 
-void IndexEngine::AddHit(SearchRound* round, const Posting& posting, uint32_t word) {
+void IndexSearch::AddHit(SearchRound* round, const Posting& posting, uint32_t word) {
   ResultEntry* entry = round->Find(posting.fileNo);
   if (entry == nullptr) {
     // Only documents that still exist are results: one that vanished counts for nothing.
     if (!round->Exists(posting.fileNo)) return;
     std::unique_ptr<ResultEntry> created(new (std::nothrow) ResultEntry);
     if (created == nullptr) return;  // out of memory: the document is left out
-    created->fileEntry = index_.GetFileTable()->GetFile(posting.fileNo, &created->path);
+    created->fileEntry = index_->GetFileTable()->GetFile(posting.fileNo, &created->path);
     if (created->fileEntry == nullptr || created->path == nullptr) return;
     entry = created.get();
     try {
@@ -186,7 +186,7 @@ void IndexEngine::AddHit(SearchRound* round, const Posting& posting, uint32_t wo
   entry->hits[word] += posting.hitCount;
 }
 
-void IndexEngine::SortResults() {
+void IndexSearch::SortResults() {
   if (results_.size() < 2) return;
   // The keys are taken once per entry; a stable sort keeps entries that rank alike in the
   // order in which the chains met them.
@@ -208,7 +208,7 @@ void IndexEngine::SortResults() {
   for (RankedEntry& entry : ranked) *slot++ = std::move(entry.entry);
 }
 
-bool IndexEngine::RanksBefore(const ResultEntry& a, const ResultEntry& b) {
+bool IndexSearch::RanksBefore(const ResultEntry& a, const ResultEntry& b) {
   return RankKey::Of(a, kMaxQueryWords).Before(RankKey::Of(b, kMaxQueryWords));
 }
 
