@@ -28,8 +28,11 @@ HRESULT IndexEngine::Index(int32_t doctypes) {
   // Refused before anything changes, in memory or on disk: the other build keeps going.
   IndexLock build(IndexLock::kBuild, 0);
   if (!build.Held()) return E_ENGINE_BUSY;
+  // A save that could not end is refused now rather than after the whole build.
+  HRESULT result = index_.PrepareSave();
+  if (FAILED(result)) return result;
   NotifyFilesCompiled(0);
-  HRESULT result = Init(false);
+  result = Init(false);
   if (FAILED(result)) return result;
   result = Build(doctypes);
   NotifyFilesCompiled(build_.DocumentsIndexed());

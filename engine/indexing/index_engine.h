@@ -38,7 +38,8 @@ class IndexEngine {
   // --- Lifecycle ---
 
   // Replaces the stores with empty ones and, when load is set, loads them from the index
-  // directory. S_OK, or S_FALSE when the posting store's position file could not be opened;
+  // directory. S_OK, or S_FALSE when one of the six index files could not be opened or
+  // what an earlier save left could not be settled (the index may be partial);
   // E_ENGINE_BUSY (the stores kept) when another process's save does not end in time.
   HRESULT Init(bool load);
   // Saves the stores: the six index files are replaced all at once. S_OK; E_ENGINE_WRITE
@@ -48,7 +49,9 @@ class IndexEngine {
   // Rebuilds and saves the index from the roots (Init(false), Build, Commit), reporting
   // compiled 0 first and the final count after the build. E_ENGINE_BUSY at once, with
   // nothing changed, while another build runs anywhere in the system (this thread
-  // included); otherwise the first failure of the three steps.
+  // included); E_ENGINE_WRITE at once, with nothing changed, when what an earlier save left
+  // cannot be settled or a directory stands where the save must write; otherwise the
+  // first failure of the three steps.
   HRESULT Index(int32_t doctypes);
   // Appends a copy of path to the roots of the next build. E_INVALIDARG for a null path or
   // one of kMaxPath bytes or more, E_OUTOFMEMORY when it cannot be stored.
@@ -57,6 +60,9 @@ class IndexEngine {
   HRESULT ResetIndexPath();
   // Documents read and committed by the current or last build; -1 before any build.
   int32_t DocumentsIndexed() const { return build_.DocumentsIndexed(); }
+  // The path to blame for the last Init, Commit or Index that failed or loaded a partial
+  // index, when one is (reason kNone otherwise).
+  const SaveObstacle& LastObstacle() const { return index_.LastObstacle(); }
 
   // --- Index build ---
 

@@ -58,6 +58,9 @@ class FindHandle;
 // A named lock held by this process; only the Env that took it knows what is inside.
 class NamedLock;
 
+// What a path names, as far as the system can tell.
+enum class PathKind { kNothing, kFile, kDirectory, kUnknown };
+
 // How OpenFile opens a binary file: "rb", "r+b" or "w+b" of the C runtime.
 enum class FileMode { kRead, kReadWrite, kCreate };
 
@@ -105,6 +108,9 @@ class Env {
   virtual File* OpenFile(const char* path, FileMode mode) = 0;
   // True when path names an existing file or directory.
   virtual bool FileExists(const char* path) = 0;
+  // What path names. kUnknown when the system could not tell (a folder that cannot be
+  // read, a failing disk): that is no answer that nothing is there. errno says why.
+  virtual PathKind Examine(const char* path) = 0;
   // Renames from to to, replacing a file to that exists, in one step.
   virtual bool RenameFile(const char* from, const char* to) = 0;
   virtual bool RemoveFile(const char* path) = 0;
@@ -151,6 +157,7 @@ class EnvWrapper : public Env {
   }
   File* OpenFile(const char* path, FileMode mode) override { return target_->OpenFile(path, mode); }
   bool FileExists(const char* path) override { return target_->FileExists(path); }
+  PathKind Examine(const char* path) override { return target_->Examine(path); }
   bool RenameFile(const char* from, const char* to) override {
     return target_->RenameFile(from, to);
   }

@@ -268,6 +268,14 @@ class PosixEnv : public Env {
 
   bool FileExists(const char* path) override { return access(path, F_OK) == 0; }
 
+  PathKind Examine(const char* path) override {
+    struct stat info;
+    if (stat(path, &info) == 0) return S_ISDIR(info.st_mode) ? PathKind::kDirectory : PathKind::kFile;
+    // A link that leads nowhere is still a name in the way of a new file.
+    if (errno == ENOENT && lstat(path, &info) == 0) return PathKind::kFile;
+    return errno == ENOENT || errno == ENOTDIR ? PathKind::kNothing : PathKind::kUnknown;
+  }
+
   bool RenameFile(const char* from, const char* to) override { return rename(from, to) == 0; }
 
   bool RemoveFile(const char* path) override { return unlink(path) == 0; }

@@ -4,6 +4,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <new>
 #include <string>
@@ -61,6 +62,19 @@ class Win32Env : public Env {
 
   bool FileExists(const char* path) override {
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  PathKind Examine(const char* path) override {
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::kDirectory : PathKind::kFile;
+    }
+    // Only these two say that nothing is there; access denied, a sharing violation, a
+    // network that went away say nothing about the name.
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return PathKind::kNothing;
+    errno = error == ERROR_ACCESS_DENIED ? EACCES : EIO;
+    return PathKind::kUnknown;
   }
 
   bool RenameFile(const char* from, const char* to) override {

@@ -167,8 +167,8 @@ int Dictionary::Reset() {
 
 int Dictionary::Load() {
   Reset();
-  LoadBlocks(kDictionaryEntriesFile, kWordEntriesPerBlock, &entryBlocks_);
-  int result = LoadBlocks(kDictionaryTextsFile, kTextBlockBytes, &textBlocks_);
+  int result = LoadBlocks(kDictionaryEntriesFile, kWordEntriesPerBlock, &entryBlocks_);
+  result |= LoadBlocks(kDictionaryTextsFile, kTextBlockBytes, &textBlocks_);
   // A stored word always ends by the last byte of its block; a damaged block may not,
   // so make sure every text that WordText hands out is terminated.
   for (TextBlock* block : textBlocks_) block->text[kTextBlockBytes - 1] = '\0';

@@ -73,8 +73,8 @@ FileEntry* FileTable::GetFile(uint32_t fileNo, const char** nameOut) const {
 
 int FileTable::Load() {
   Reset();
-  LoadBlocks(kFileMapFile, kFileEntriesPerBlock, &mapBlocks_);
-  int result = LoadBlocks(kFileNamesFile, kNameBlockBytes, &nameBlocks_);
+  int result = LoadBlocks(kFileMapFile, kFileEntriesPerBlock, &mapBlocks_);
+  result |= LoadBlocks(kFileNamesFile, kNameBlockBytes, &nameBlocks_);
   // A stored path always ends by the last byte of its block; a damaged block may not, so
   // make sure every path that GetFile hands out is terminated within its block.
   for (NameBlock* block : nameBlocks_) block->text[kNameBlockBytes - 1] = '\0';

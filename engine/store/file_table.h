@@ -27,7 +27,7 @@ class FileTable {
   FileTable& operator=(const FileTable&) = delete;
 
   // Replaces the contents with "FileMap.bin" and "FileNames.bin" of the index directory.
-  // 0, or 1 when "FileNames.bin" could not be opened; a missing file loads as empty.
+  // 0, or 1 when either file could not be opened; a missing file loads as empty.
   int Load();
   // Writes both files, replacing the old ones all at once. 0, or E_ENGINE_WRITE when
   // they could not be written (the old ones then stay).

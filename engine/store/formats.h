@@ -107,11 +107,39 @@ constexpr const char kPositionsFile[] = "WordPos.bin";
 constexpr const char* const kIndexFileNames[] = {kDictionaryEntriesFile, kDictionaryTextsFile,
                                                  kFileMapFile,           kFileNamesFile,
                                                  kPostingsFile,          kPositionsFile};
+constexpr size_t kIndexFileCount = sizeof(kIndexFileNames) / sizeof(kIndexFileNames[0]);
 // A save writes each index file first under its own name followed by this suffix.
 constexpr const char kNewFileSuffix[] = ".new";
-// Exists, empty, only while a save's new files replace the old ones; every new file is
-// whole and on the disk by then.
+
+// "Quorbix_save.tmp": exists only while a save's new files replace the old ones, every
+// one of them whole and on the disk by then. It is one SaveMarker and vouches for exactly
+// the files it lists: a new file (or, once renamed, the index file) of another size or
+// checksum is no part of this save. A marker of another length, magic or checksum is
+// damaged and vouches for nothing.
 constexpr const char kSaveMarkerFile[] = "Quorbix_save.tmp";
+constexpr uint32_t kSaveMarkerMagic = 0x4B4D5351;  // "QSMK" as the file shows it
+constexpr size_t kSavedNameBytes = 16;             // the longest index file name fits
+
+// One file of a save: its new version's length and the CRC-32 of all its bytes.
+struct SavedFile {
+  char name[kSavedNameBytes];  // the index file's name ("DictRoot.bin"), zero-padded
+  uint64_t size;
+  uint32_t checksum;
+  uint32_t reserved;  // 0
+};
+static_assert(sizeof(SavedFile) == 32, "saved file layout");
+
+struct SaveMarker {
+  uint32_t magic;      // kSaveMarkerMagic
+  uint32_t length;     // sizeof(SaveMarker), the file's own length
+  uint32_t fileCount;  // files in use, 1 to kIndexFileCount, in the order they were written
+  uint32_t reserved;   // 0
+  SavedFile files[kIndexFileCount];
+  uint32_t checksum;  // CRC-32 of every byte before it
+  uint32_t padding;   // 0
+};
+static_assert(sizeof(SaveMarker) == 216, "save marker layout");
+static_assert(offsetof(SaveMarker, checksum) == 208, "save marker layout");
 
 constexpr const char kWordListFile[] = "Quorbix_001.tmp";
 constexpr const char kHtmlListFile[] = "Quorbix_002.tmp";

@@ -1,12 +1,21 @@
 #include "engine/store/index_save.h"
 
+#include <cerrno>
 #include <cstring>
-
-#include "engine/store/formats.h"
+#include <memory>
+#include <new>
 
 namespace quorbix {
 
 namespace {
+
+// How a file on disk compares with what a marker or a save says it holds.
+enum class Match { kSame, kDifferent, kError };
+
+// What the marker file says, when it can be told.
+enum class MarkerState { kNone, kValid, kDamaged, kError };
+
+constexpr size_t kCompareChunkBytes = 64 * 1024;
 
 // The full path of name in the index directory; false when it does not fit.
 bool PathOf(const char* name, char* out) {
@@ -14,9 +23,18 @@ bool PathOf(const char* name, char* out) {
   return directory.FullPath(name, out);
 }
 
-bool Exists(const char* name) {
+// What name in the index directory is; a name the system cannot examine is noted.
+PathKind Examine(const char* name, SaveObstacle* obstacle) {
   char path[kMaxPath];
-  return PathOf(name, path) && Env::Default()->FileExists(path);
+  if (!PathOf(name, path)) return PathKind::kUnknown;
+  PathKind kind = Env::Default()->Examine(path);
+  if (kind == PathKind::kUnknown && obstacle != nullptr) obstacle->Note(SaveObstacle::kUnknown, path);
+  return kind;
+}
+
+void NoteDirectory(const char* name, SaveObstacle* obstacle) {
+  char path[kMaxPath];
+  if (obstacle != nullptr && PathOf(name, path)) obstacle->Note(SaveObstacle::kDirectory, path);
 }
 
 bool Remove(const char* name) {
@@ -24,94 +42,350 @@ bool Remove(const char* name) {
   return PathOf(name, path) && Env::Default()->RemoveFile(path);
 }
 
+bool Rename(const char* fromName, const char* toName) {
+  char from[kMaxPath];
+  char to[kMaxPath];
+  return PathOf(fromName, from) && PathOf(toName, to) && Env::Default()->RenameFile(from, to);
+}
+
 bool SyncIndexDirectory() {
   RecordFile directory;
   return directory.Directory()[0] != '\0' && Env::Default()->SyncDirectory(directory.Directory());
 }
 
-// Renames every new file of names that is still there over its old one; false at the
-// first rename that fails.
-bool RenameNewFiles(const char* const* names, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    char newName[kMaxPath];
-    char from[kMaxPath];
-    char to[kMaxPath];
-    if (!IndexSave::NewFileName(names[i], newName) || !PathOf(newName, from) ||
-        !PathOf(names[i], to)) {
+// Reads size bytes of file into buffer. A read that stops at the end of the file is a
+// difference (errno stays 0 there); any other failure is an error, which says nothing
+// about the content.
+Match ReadExactly(File* file, void* buffer, size_t size) {
+  errno = 0;
+  if (file->Read(buffer, size)) return Match::kSame;
+  return errno == 0 ? Match::kDifferent : Match::kError;
+}
+
+// Whether the file name in the index directory holds exactly size bytes whose CRC-32 is
+// checksum.
+Match CompareFile(const char* name, uint64_t size, uint32_t checksum) {
+  char path[kMaxPath];
+  if (!PathOf(name, path)) return Match::kError;
+  errno = 0;
+  std::unique_ptr<File> file(Env::Default()->OpenFile(path, FileMode::kRead));
+  if (file == nullptr) return errno == ENOENT ? Match::kDifferent : Match::kError;
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCompareChunkBytes]);
+  if (buffer == nullptr) return Match::kError;
+  Checksum sum;
+  Match match = Match::kSame;
+  for (uint64_t left = size; left > 0 && match == Match::kSame;) {
+    size_t piece = left < kCompareChunkBytes ? static_cast<size_t>(left) : kCompareChunkBytes;
+    match = ReadExactly(file.get(), buffer.get(), piece);
+    sum.Update(buffer.get(), piece);
+    left -= piece;
+  }
+  if (match == Match::kSame) {
+    // One byte more must be the end of the file.
+    match = ReadExactly(file.get(), buffer.get(), 1);
+    if (match == Match::kSame) {
+      match = Match::kDifferent;
+    } else if (match == Match::kDifferent) {
+      match = sum.Value() == checksum ? Match::kSame : Match::kDifferent;
+    }
+  }
+  if (!file->Close() && match == Match::kSame) match = Match::kError;
+  return match;
+}
+
+bool IsIndexFileName(const char* name) {
+  for (const char* known : kIndexFileNames) {
+    if (strcmp(known, name) == 0) return true;
+  }
+  return false;
+}
+
+// Whether marker is whole: its own fields agree with its length and checksum, and it
+// names index files only, each once.
+bool MarkerIsSound(const SaveMarker& marker) {
+  if (marker.magic != kSaveMarkerMagic || marker.length != sizeof(SaveMarker) ||
+      marker.fileCount == 0 || marker.fileCount > kIndexFileCount ||
+      marker.checksum != Checksum::Of(&marker, offsetof(SaveMarker, checksum))) {
+    return false;
+  }
+  for (uint32_t i = 0; i < marker.fileCount; ++i) {
+    const SavedFile& file = marker.files[i];
+    if (memchr(file.name, '\0', sizeof(file.name)) == nullptr || !IsIndexFileName(file.name)) {
       return false;
     }
-    if (Env::Default()->FileExists(from) && !Env::Default()->RenameFile(from, to)) return false;
+    for (uint32_t j = 0; j < i; ++j) {
+      if (strcmp(marker.files[j].name, file.name) == 0) return false;
+    }
   }
   return true;
 }
 
+MarkerState ReadMarker(SaveMarker* marker, SaveObstacle* obstacle) {
+  switch (Examine(kSaveMarkerFile, obstacle)) {
+    case PathKind::kNothing:
+      return MarkerState::kNone;
+    case PathKind::kDirectory:
+      NoteDirectory(kSaveMarkerFile, obstacle);
+      return MarkerState::kError;
+    case PathKind::kUnknown:
+      return MarkerState::kError;
+    case PathKind::kFile:
+      break;
+  }
+  char path[kMaxPath];
+  if (!PathOf(kSaveMarkerFile, path)) return MarkerState::kError;
+  errno = 0;
+  std::unique_ptr<File> file(Env::Default()->OpenFile(path, FileMode::kRead));
+  if (file == nullptr) return errno == ENOENT ? MarkerState::kNone : MarkerState::kError;
+  Match read = ReadExactly(file.get(), marker, sizeof(*marker));
+  if (read == Match::kSame) {
+    // One byte more must be the end of the file: a longer marker is another one.
+    char extra;
+    Match more = ReadExactly(file.get(), &extra, 1);
+    if (more == Match::kSame) read = Match::kDifferent;
+    if (more == Match::kError) read = Match::kError;
+  }
+  file->Close();
+  if (read == Match::kError) return MarkerState::kError;
+  return read == Match::kSame && MarkerIsSound(*marker) ? MarkerState::kValid
+                                                        : MarkerState::kDamaged;
+}
+
+// Whether each file the marker lists is what it vouches for: the new file while it is
+// there, the index file once it was renamed.
+Match MarkerMatches(const SaveMarker& marker, SaveObstacle* obstacle) {
+  for (uint32_t i = 0; i < marker.fileCount; ++i) {
+    const SavedFile& saved = marker.files[i];
+    char newName[kMaxPath];
+    if (!IndexSave::NewFileName(saved.name, newName)) return Match::kError;
+    const char* current = newName;
+    switch (Examine(newName, obstacle)) {
+      case PathKind::kUnknown:
+        return Match::kError;
+      case PathKind::kDirectory:
+        return Match::kDifferent;
+      case PathKind::kFile:
+        break;
+      case PathKind::kNothing:
+        current = saved.name;
+        switch (Examine(current, obstacle)) {
+          case PathKind::kUnknown:
+            return Match::kError;
+          case PathKind::kFile:
+            break;
+          default:
+            return Match::kDifferent;
+        }
+        break;
+    }
+    Match match = CompareFile(current, saved.size, saved.checksum);
+    if (match != Match::kSame) return match;
+  }
+  return Match::kSame;
+}
+
+// Removes every new file there is. One that cannot be examined or removed does no harm
+// once no marker vouches for it: nothing reads it, and the next save empties it.
+void RemoveNewFiles() {
+  for (const char* name : kIndexFileNames) {
+    char newName[kMaxPath];
+    if (IndexSave::NewFileName(name, newName) && Examine(newName, nullptr) == PathKind::kFile) {
+      Remove(newName);
+    }
+  }
+}
+
+// Throws away a save that its marker does not vouch for: the marker first, so that what
+// is left behind, whenever this stops, is new files that nothing vouches for.
+// A marker that cannot be removed stays pending (and refuses the next save), but with its
+// new files gone it vouches for nothing that a load would read.
+HRESULT Discard() {
+  const bool removed = Remove(kSaveMarkerFile);
+  if (removed) SyncIndexDirectory();  // a marker that comes back matches nothing and goes again
+  RemoveNewFiles();
+  return removed ? S_OK : E_ENGINE_WRITE;
+}
+
+// Renames the new files that marker lists over their old ones and removes the marker.
+HRESULT Finish(const SaveMarker& marker, SaveObstacle* obstacle) {
+  for (uint32_t i = 0; i < marker.fileCount; ++i) {
+    const char* name = marker.files[i].name;
+    char newName[kMaxPath];
+    if (!IndexSave::NewFileName(name, newName)) return E_ENGINE_WRITE;
+    PathKind kind = Examine(newName, obstacle);
+    if (kind == PathKind::kUnknown) return E_ENGINE_WRITE;
+    if (kind != PathKind::kFile) continue;  // renamed before
+    if (!Rename(newName, name)) {
+      if (Examine(name, obstacle) == PathKind::kDirectory) NoteDirectory(name, obstacle);
+      return E_ENGINE_WRITE;
+    }
+  }
+  // Every rename is on the disk before the marker that vouches for them goes.
+  if (!SyncIndexDirectory() || !Remove(kSaveMarkerFile)) return E_ENGINE_WRITE;
+  // A marker that came back after this would still match the files it vouches for.
+  SyncIndexDirectory();
+  return S_OK;
+}
+
 }  // namespace
+
+void SaveObstacle::Note(Reason why, const char* fullPath) {
+  if (reason != kNone) return;
+  reason = why;
+  strncpy(path, fullPath, sizeof(path) - 1);
+  path[sizeof(path) - 1] = '\0';
+}
 
 IndexSave::~IndexSave() {
   if (!begun_ || committed_) return;
   for (size_t i = 0; i < count_; ++i) {
     char newName[kMaxPath];
-    if (NewFileName(names_[i], newName)) Remove(newName);
+    if (NewFileName(files_[i].name, newName)) Remove(newName);
   }
 }
 
 HRESULT IndexSave::Begin() {
-  HRESULT result = Recover();
+  HRESULT result = Prepare(&obstacle_);
   begun_ = SUCCEEDED(result);
   return result;
 }
 
-HRESULT IndexSave::Remember(const char* name) {
-  if (!begun_ || committed_) return E_ENGINE_WRITE;
+HRESULT IndexSave::Remember(const char* name, size_t* slot) {
+  if (!begun_ || committed_ || strlen(name) >= kSavedNameBytes) return E_ENGINE_WRITE;
   for (size_t i = 0; i < count_; ++i) {
-    if (strcmp(names_[i], name) == 0) return S_OK;
+    if (strcmp(files_[i].name, name) == 0) {
+      *slot = i;
+      return S_OK;
+    }
   }
-  if (count_ == kMaxFiles) return E_ENGINE_WRITE;
-  names_[count_++] = name;
+  if (count_ == kIndexFileCount) return E_ENGINE_WRITE;
+  files_[count_] = Written{name, 0, 0};
+  *slot = count_++;
   return S_OK;
 }
 
-HRESULT IndexSave::FinishWrite(RecordFile* file, HRESULT written) {
-  if (SUCCEEDED(written)) written = file->Flush();
-  if (file->Close() != 0) written = E_ENGINE_WRITE;
-  return FAILED(written) ? E_ENGINE_WRITE : S_OK;
+HRESULT IndexSave::CreateNewFile(const char* name, RecordFile* file) {
+  char newName[kMaxPath];
+  if (!NewFileName(name, newName)) return E_ENGINE_WRITE;
+  if (file->Create(newName) == 0) return S_OK;
+  if (Examine(newName, &obstacle_) == PathKind::kDirectory) NoteDirectory(newName, &obstacle_);
+  return E_ENGINE_WRITE;
 }
 
-bool IndexSave::MakeMarker() {
-  RecordFile marker;
-  bool made = marker.Create(kSaveMarkerFile) == 0 && SUCCEEDED(marker.Flush());
-  made = marker.Close() == 0 && made;
+HRESULT IndexSave::FinishWrite(RecordFile* file, HRESULT written, size_t slot,
+                               const Checksum& sum) {
+  if (SUCCEEDED(written)) written = file->Flush();
+  if (file->Close() != 0) written = E_ENGINE_WRITE;
+  if (FAILED(written)) return E_ENGINE_WRITE;
+  files_[slot].size = sum.Size();
+  files_[slot].checksum = sum.Value();
+  return S_OK;
+}
+
+bool IndexSave::NewFilesAsWritten() {
+  for (size_t i = 0; i < count_; ++i) {
+    char newName[kMaxPath];
+    if (!NewFileName(files_[i].name, newName)) return false;
+    PathKind kind = Examine(newName, &obstacle_);
+    if (kind == PathKind::kDirectory) NoteDirectory(newName, &obstacle_);
+    if (kind != PathKind::kFile) return false;
+    if (CompareFile(newName, files_[i].size, files_[i].checksum) != Match::kSame) return false;
+    // A rename cannot put a file where a directory is.
+    kind = Examine(files_[i].name, &obstacle_);
+    if (kind == PathKind::kDirectory) NoteDirectory(files_[i].name, &obstacle_);
+    if (kind == PathKind::kDirectory || kind == PathKind::kUnknown) return false;
+  }
+  return true;
+}
+
+bool IndexSave::MakeMarker(const SaveMarker& marker) {
+  RecordFile file;
+  if (file.Create(kSaveMarkerFile) != 0) {
+    if (Examine(kSaveMarkerFile, &obstacle_) == PathKind::kDirectory) {
+      NoteDirectory(kSaveMarkerFile, &obstacle_);
+    }
+    return false;
+  }
+  bool made = SUCCEEDED(file.Append(&marker, sizeof(marker))) && SUCCEEDED(file.Flush());
+  made = file.Close() == 0 && made;
   made = made && SyncIndexDirectory();
   if (made) return true;
-  // Whether a marker is there decides what the next load takes, so a marker that could
-  // not be removed again makes the new files the index all the same.
+  // Whatever of the marker is left vouches for nothing once the new files are gone, as
+  // the failed save removes them.
   Remove(kSaveMarkerFile);
-  return Exists(kSaveMarkerFile);
+  return false;
 }
 
 HRESULT IndexSave::Commit() {
-  if (!begun_ || committed_) return E_ENGINE_WRITE;
+  if (!begun_ || committed_ || count_ == 0) return E_ENGINE_WRITE;
+  // A new file removed, swapped or cut since it was written must not become the index.
+  if (!NewFilesAsWritten()) return E_ENGINE_WRITE;
+  SaveMarker marker = {};
+  marker.magic = kSaveMarkerMagic;
+  marker.length = sizeof(marker);
+  marker.fileCount = static_cast<uint32_t>(count_);
+  for (size_t i = 0; i < count_; ++i) {
+    strcpy(marker.files[i].name, files_[i].name);
+    marker.files[i].size = files_[i].size;
+    marker.files[i].checksum = files_[i].checksum;
+  }
+  marker.checksum = Checksum::Of(&marker, offsetof(SaveMarker, checksum));
   // The new files' own directory entries go to the disk before the marker that vouches
   // for them.
-  if (!SyncIndexDirectory() || !MakeMarker()) return E_ENGINE_WRITE;
+  if (!SyncIndexDirectory() || !MakeMarker(marker)) return E_ENGINE_WRITE;
   committed_ = true;
   // From here on the new files are the index: what fails below the next load finishes.
-  if (RenameNewFiles(names_, count_) && SyncIndexDirectory()) Remove(kSaveMarkerFile);
+  Finish(marker, nullptr);
   return S_OK;
 }
 
-HRESULT IndexSave::Recover() {
-  const size_t kCount = sizeof(kIndexFileNames) / sizeof(kIndexFileNames[0]);
-  if (Exists(kSaveMarkerFile)) {
-    bool finished =
-        RenameNewFiles(kIndexFileNames, kCount) && SyncIndexDirectory() && Remove(kSaveMarkerFile);
-    return finished ? S_OK : E_ENGINE_WRITE;
+HRESULT IndexSave::Recover(SaveObstacle* obstacle) {
+  SaveMarker marker;
+  switch (ReadMarker(&marker, obstacle)) {
+    case MarkerState::kError:
+      return E_ENGINE_WRITE;
+    case MarkerState::kNone:
+      // New files without a marker are what a save began and never vouched for.
+      for (const char* name : kIndexFileNames) {
+        char newName[kMaxPath];
+        if (!NewFileName(name, newName)) continue;
+        PathKind kind = Examine(newName, obstacle);
+        if (kind == PathKind::kUnknown) return E_ENGINE_WRITE;
+        if (kind == PathKind::kFile) Remove(newName);
+      }
+      return S_OK;
+    case MarkerState::kDamaged:
+      return Discard();
+    case MarkerState::kValid:
+      break;
   }
-  // Without a marker, new files are what a save began and never vouched for. One that
-  // cannot be removed does no harm: nothing reads it, and the next save empties it.
+  switch (MarkerMatches(marker, obstacle)) {
+    case Match::kError:
+      return E_ENGINE_WRITE;
+    case Match::kDifferent:
+      return Discard();
+    case Match::kSame:
+      break;
+  }
+  return Finish(marker, obstacle);
+}
+
+HRESULT IndexSave::Prepare(SaveObstacle* obstacle) {
+  HRESULT result = Recover(obstacle);
+  if (FAILED(result)) return result;
+  if (Examine(kSaveMarkerFile, obstacle) == PathKind::kDirectory) {
+    NoteDirectory(kSaveMarkerFile, obstacle);
+    return E_ENGINE_WRITE;
+  }
   for (const char* name : kIndexFileNames) {
     char newName[kMaxPath];
-    if (NewFileName(name, newName) && Exists(newName)) Remove(newName);
+    if (!NewFileName(name, newName)) return E_ENGINE_WRITE;
+    for (const char* target : {static_cast<const char*>(newName), name}) {
+      if (Examine(target, obstacle) == PathKind::kDirectory) {
+        NoteDirectory(target, obstacle);
+        return E_ENGINE_WRITE;
+      }
+    }
   }
   return S_OK;
 }
@@ -119,7 +393,14 @@ HRESULT IndexSave::Recover() {
 const char* IndexSave::CurrentName(const char* name, char* out) {
   char newName[kMaxPath];
   const char* current = name;
-  if (NewFileName(name, newName) && Exists(kSaveMarkerFile) && Exists(newName)) current = newName;
+  if (NewFileName(name, newName) && Examine(newName, nullptr) == PathKind::kFile) {
+    SaveMarker marker;
+    if (ReadMarker(&marker, nullptr) == MarkerState::kValid) {
+      for (uint32_t i = 0; i < marker.fileCount; ++i) {
+        if (strcmp(marker.files[i].name, name) == 0) current = newName;
+      }
+    }
+  }
   if (strlen(current) >= static_cast<size_t>(kMaxPath)) return nullptr;
   strcpy(out, current);
   return out;

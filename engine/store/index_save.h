@@ -1,18 +1,35 @@
 // Replacing the index files all at once. A save writes every new file beside its old
-// one under a temporary name, checking each write, flush and close; only when all are
-// whole on the disk does it make the marker file, rename each new file over its old one
-// and remove the marker. A process that ends at any moment thus leaves either the old
-// files (no marker: the new ones are thrown away) or a marker with the new files (the
-// next load or save finishes the renames).
+// one under a temporary name, checking each write, flush and close, and keeps the size
+// and checksum of what it wrote. Only when every new file is still exactly that does it
+// make the marker file, which lists them with their sizes and checksums, rename each new
+// file over its old one and remove the marker. A process that ends at any moment thus
+// leaves either the old files (no marker, or one that does not vouch for what is there:
+// the new ones are thrown away) or a marker with the new files it vouches for (the next
+// load or save finishes the renames).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/platform/hresult.h"
+#include "engine/store/checksum.h"
+#include "engine/store/formats.h"
 #include "engine/store/record_file.h"
 
 namespace quorbix {
+
+// What stood in the way of a save, or of settling one that an earlier save left, when a
+// path is to blame: a directory where a file must go, or a name the system could not say
+// anything about.
+struct SaveObstacle {
+  enum Reason { kNone, kDirectory, kUnknown };
+  Reason reason = kNone;
+  char path[kMaxPath] = {};  // the full path
+
+  // Keeps the first obstacle met: the later ones are its consequences.
+  void Note(Reason why, const char* fullPath);
+};
 
 class IndexSave {
  public:
@@ -23,54 +40,77 @@ class IndexSave {
   IndexSave(const IndexSave&) = delete;
   IndexSave& operator=(const IndexSave&) = delete;
 
-  // Settles what an earlier save left behind (see Recover); a save writes nothing until
-  // this succeeded. S_OK or E_ENGINE_WRITE.
+  // Settles what an earlier save left behind and makes sure no directory stands where a
+  // file of the save must go (see Prepare); a save writes nothing until this succeeded.
+  // S_OK or E_ENGINE_WRITE.
   HRESULT Begin();
   // Writes the blocks whose count is not 0, in order, as the new version of name (a name
   // of formats.h, which must outlive the save). S_OK or E_ENGINE_WRITE.
   template <typename Block>
   HRESULT WriteBlocks(const char* name, const std::vector<Block*>& blocks);
-  // Makes every file written the index. S_OK once the new files are the index, even when
-  // a rename is left to the next load; E_ENGINE_WRITE with the old files untouched when
-  // the switch could not be made.
+  // Makes every file written the index, once each new file is found to be what was
+  // written. S_OK once the new files are the index, even when a rename is left to the
+  // next load; E_ENGINE_WRITE with the old files untouched when the switch could not be
+  // made.
   HRESULT Commit();
+  // The path that made Begin, WriteBlocks or Commit fail, when one did.
+  const SaveObstacle& Obstacle() const { return obstacle_; }
 
-  // Finishes the renames of a save that made its marker, or removes the new files of one
-  // that did not. E_ENGINE_WRITE when a rename or the marker's removal failed: the marker
-  // then stays and the new files are still the index (see CurrentName).
-  static HRESULT Recover();
-  // The name under which the index's version of name is stored: its new file while an
-  // unfinished replacement keeps one, else name itself. out holds kMaxPath bytes.
+  // Finishes the renames of a save whose marker vouches for the files it finds, or throws
+  // away the new files (and the marker) of one whose marker is missing, damaged or does
+  // not match them. E_ENGINE_WRITE when it could not be settled: a rename or the marker's
+  // removal failed, or a name could not be examined or read (never taken for missing).
+  // The marker then stays, and the files it vouches for are still the index (see
+  // CurrentName). The path to blame, if any, goes to *obstacle (may be null).
+  static HRESULT Recover(SaveObstacle* obstacle);
+  // Recover, then E_ENGINE_WRITE when a directory stands where the marker, a new file or
+  // an index file must go, so that a save that could not end is refused before it starts.
+  static HRESULT Prepare(SaveObstacle* obstacle);
+  // The name under which the index's version of name is stored: its new file while a
+  // marker that vouches for it is there, else name itself. out holds kMaxPath bytes.
   static const char* CurrentName(const char* name, char* out);
   // Writes name's new file name into out (kMaxPath bytes); false when it does not fit.
   static bool NewFileName(const char* name, char* out);
 
  private:
-  static constexpr size_t kMaxFiles = 8;
+  struct Written {
+    const char* name;
+    uint64_t size;
+    uint32_t checksum;
+  };
 
-  HRESULT Remember(const char* name);
-  HRESULT FinishWrite(RecordFile* file, HRESULT written);
-  bool MakeMarker();
+  HRESULT Remember(const char* name, size_t* slot);
+  // Creates the new file of name in file; E_ENGINE_WRITE (the obstacle noted) when it
+  // cannot be created.
+  HRESULT CreateNewFile(const char* name, RecordFile* file);
+  HRESULT FinishWrite(RecordFile* file, HRESULT written, size_t slot, const Checksum& sum);
+  // Every new file is still what was written and nothing but a file stands at its name.
+  bool NewFilesAsWritten();
+  bool MakeMarker(const SaveMarker& marker);
 
-  const char* names_[kMaxFiles] = {};
+  Written files_[kIndexFileCount] = {};
   size_t count_ = 0;
   bool begun_ = false;
   bool committed_ = false;
+  SaveObstacle obstacle_;
 };
 
 template <typename Block>
 HRESULT IndexSave::WriteBlocks(const char* name, const std::vector<Block*>& blocks) {
-  HRESULT result = Remember(name);
+  size_t slot = 0;
+  HRESULT result = Remember(name, &slot);
   if (FAILED(result)) return result;
-  char newName[kMaxPath];
   RecordFile file;
-  if (!NewFileName(name, newName) || file.Create(newName) != 0) return E_ENGINE_WRITE;
+  result = CreateNewFile(name, &file);
+  if (FAILED(result)) return result;
+  Checksum sum;
   for (const Block* block : blocks) {
     if (block->count == 0) continue;
     result = file.Append(block, sizeof(Block));
     if (FAILED(result)) break;
+    sum.Update(block, sizeof(Block));
   }
-  return FinishWrite(&file, result);
+  return FinishWrite(&file, result, slot, sum);
 }
 
 }  // namespace quorbix

@@ -31,33 +31,37 @@ HRESULT IndexStores::Init(bool load) {
   if (!dictionary || !fileTable || !postingStore) return E_OUTOFMEMORY;
 
   std::unique_ptr<IndexLock> files;
+  bool whole = true;
   if (load) {
     files.reset(new IndexLock(IndexLock::kFiles, kFilesLockWaitMs));
     if (!files->Held()) return E_ENGINE_BUSY;
-    // A replacement that a save left unfinished is finished now, or thrown away when it
-    // never got its marker; if that fails the stores read the files that hold the index.
-    IndexSave::Recover();
+    // A replacement that a save left unfinished is finished now, or thrown away when its
+    // marker does not vouch for it; if that fails the stores read the files that hold the
+    // index, and the load says it may be partial.
+    lastObstacle_ = SaveObstacle();
+    whole = SUCCEEDED(IndexSave::Recover(&lastObstacle_));
   }
 
   dictionary_ = std::move(dictionary);
   fileTable_ = std::move(fileTable);
   postingStore_ = std::move(postingStore);
 
-  int result = S_OK;
   if (load) {
-    result = dictionary_->Load();
-    if (FAILED(result)) return result;
-    result = fileTable_->Load();
-    if (FAILED(result)) return result;
-    result = postingStore_->Load();
-    if (FAILED(result)) return result;
+    // Each store answers 1 when one of its files could not be opened: whichever file it
+    // is, the index is partial.
+    int loaded[] = {dictionary_->Load(), fileTable_->Load(), postingStore_->Load()};
+    for (int result : loaded) {
+      if (FAILED(result)) return result;
+      if (result != 0) whole = false;
+    }
   }
   initialized_ = true;
-  return result;
+  return whole ? S_OK : S_FALSE;
 }
 
 HRESULT IndexStores::Commit() {
   if (!initialized_) return E_ENGINE_NOT_INITIALIZED;
+  lastObstacle_ = SaveObstacle();
   IndexLock files(IndexLock::kFiles, kFilesLockWaitMs);
   if (!files.Held()) return E_ENGINE_BUSY;
   // The six files are replaced together, or not at all.
@@ -67,7 +71,15 @@ HRESULT IndexStores::Commit() {
   if (SUCCEEDED(result)) result = fileTable_->SaveTo(&save);
   if (SUCCEEDED(result)) result = postingStore_->SaveTo(&save);
   if (SUCCEEDED(result)) result = save.Commit();
+  lastObstacle_ = save.Obstacle();
   return result;
+}
+
+HRESULT IndexStores::PrepareSave() {
+  lastObstacle_ = SaveObstacle();
+  IndexLock files(IndexLock::kFiles, kFilesLockWaitMs);
+  if (!files.Held()) return E_ENGINE_BUSY;
+  return IndexSave::Prepare(&lastObstacle_);
 }
 
 }  // namespace quorbix

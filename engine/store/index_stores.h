@@ -7,6 +7,7 @@
 #include "engine/platform/hresult.h"
 #include "engine/store/dictionary.h"
 #include "engine/store/file_table.h"
+#include "engine/store/index_save.h"
 #include "engine/store/posting_store.h"
 
 namespace quorbix {
@@ -22,7 +23,8 @@ class IndexStores {
   IndexStores& operator=(const IndexStores&) = delete;
 
   // Replaces the stores with empty ones and, when load is set, loads them from the index
-  // directory. S_OK, or S_FALSE when the posting store's position file could not be opened;
+  // directory. S_OK, or S_FALSE when one of the six index files could not be opened or
+  // what an earlier save left could not be settled (the index may be partial);
   // E_ENGINE_BUSY (the stores kept) when another process's save does not end in time.
   // Whoever borrows the stores must let go of every pointer into them first.
   HRESULT Init(bool load);
@@ -30,6 +32,13 @@ class IndexStores {
   // when they could not be written (the old files stay as they were);
   // E_ENGINE_NOT_INITIALIZED before any Init; E_ENGINE_BUSY as for Init.
   HRESULT Commit();
+  // Settles what an earlier save left and checks that nothing stands where a save must
+  // write, so that a build whose save could not end is refused before it starts. S_OK;
+  // E_ENGINE_WRITE; E_ENGINE_BUSY as for Init.
+  HRESULT PrepareSave();
+  // The path to blame for the last Init, Commit or PrepareSave that failed or loaded a
+  // partial index, when one is (reason kNone otherwise).
+  const SaveObstacle& LastObstacle() const { return lastObstacle_; }
 
   // True once an Init has given the index stores that hold what the files held.
   bool Initialized() const { return initialized_; }
@@ -43,6 +52,7 @@ class IndexStores {
   std::unique_ptr<Dictionary> dictionary_;
   std::unique_ptr<PostingStore> postingStore_;
   bool initialized_ = false;
+  SaveObstacle lastObstacle_;
 };
 
 }  // namespace quorbix

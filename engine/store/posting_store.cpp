@@ -40,8 +40,9 @@ Posting* PostingStore::GetPosting(uint32_t index) const {
 
 int PostingStore::Load() {
   Reset();
-  LoadBlocks(kPostingsFile, kPostingsPerBlock, &postingBlocks_);
-  return LoadBlocks(kPositionsFile, kPositionSlotsPerBlock, &positionBlocks_);
+  int postings = LoadBlocks(kPostingsFile, kPostingsPerBlock, &postingBlocks_);
+  int positions = LoadBlocks(kPositionsFile, kPositionSlotsPerBlock, &positionBlocks_);
+  return postings | positions;
 }
 
 int PostingStore::Save() { return SaveStore(this); }

@@ -22,7 +22,7 @@ class PostingStore {
   PostingStore& operator=(const PostingStore&) = delete;
 
   // Replaces the contents with "WordMap.bin" and "WordPos.bin" of the index directory.
-  // 0, or 1 when "WordPos.bin" could not be opened; a missing file loads as empty.
+  // 0, or 1 when either file could not be opened; a missing file loads as empty.
   int Load();
   // Writes both files, replacing the old ones all at once. 0, or E_ENGINE_WRITE when
   // they could not be written (the old ones then stay).

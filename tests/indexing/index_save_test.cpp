@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/indexing/index_engine.h"
+#include "engine/store/checksum.h"
 #include "engine/store/formats.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_env.h"
@@ -40,6 +41,24 @@ using testing::WriteFileBytes;
 using Snapshot = std::map<std::string, std::string>;
 
 constexpr int32_t kTextAndHtml = kTextMask | kHtmlMask;
+
+// The bytes of the marker that a save of files (name, content) makes, in the order of
+// kIndexFileNames.
+std::string MarkerFor(const Snapshot& files) {
+  SaveMarker marker = {};
+  marker.magic = kSaveMarkerMagic;
+  marker.length = sizeof(marker);
+  for (const char* name : kIndexFileNames) {
+    auto file = files.find(name);
+    if (file == files.end()) continue;
+    SavedFile& saved = marker.files[marker.fileCount++];
+    strcpy(saved.name, name);
+    saved.size = file->second.size();
+    saved.checksum = Checksum::Of(file->second.data(), file->second.size());
+  }
+  marker.checksum = Checksum::Of(&marker, offsetof(SaveMarker, checksum));
+  return std::string(reinterpret_cast<const char*>(&marker), sizeof(marker));
+}
 
 class IndexSaveTest : public ::testing::Test {
  public:
@@ -164,11 +183,14 @@ TEST_F(IndexSaveTest, EveryFailedCallOfAnIndexRunLeavesTheOldOrTheNewIndex) {
       bool whole = Take() == expected && Leftovers().empty();
       EXPECT_TRUE(whole) << Describe(position, calls_) << " result " << std::hex << result;
       EXPECT_EQ(count, SUCCEEDED(result) ? newCount_ : oldCount_) << Describe(position, calls_);
-      EXPECT_TRUE(result == S_OK || result == E_ENGINE_WRITE) << Describe(position, calls_);
+      // Only the build lock is not waited for: a failure to take it answers busy.
+      HRESULT failure = calls_[position].kind == FaultCall::kLock ? E_ENGINE_BUSY : E_ENGINE_WRITE;
+      EXPECT_TRUE(result == S_OK || result == failure) << Describe(position, calls_);
       if (whole) ++survived;
     }
   }
-  for (const char* kind : {"create", "write", "flush", "close", "rename", "read"}) {
+  for (const char* kind : {"create", "write", "flush", "close", "rename", "read", "remove",
+                           "exists", "sync directory", "lock"}) {
     EXPECT_EQ(kinds.count(kind), 1u) << kind << " was never injected";
   }
   std::cout << "[ faults   ] index run: " << injected << " positions injected, " << survived
@@ -232,7 +254,7 @@ TEST_F(IndexSaveTest, EveryFailedCallOfALoadLeavesTheIndexWhole) {
       if (!c.interrupted) return;
       for (const auto& file : pending)
         ASSERT_TRUE(WriteFileBytes(dir_.File(file.first), file.second));
-      ASSERT_TRUE(WriteFileBytes(dir_.File(kSaveMarkerFile), ""));
+      ASSERT_TRUE(WriteFileBytes(dir_.File(kSaveMarkerFile), MarkerFor(new_)));
     };
     setUp();
     std::vector<FaultEnv::Call> calls;
@@ -255,7 +277,8 @@ TEST_F(IndexSaveTest, EveryFailedCallOfALoadLeavesTheIndexWhole) {
         EXPECT_TRUE(result == S_OK || result == S_FALSE)
             << c.state << " " << Describe(position, calls);
         // Finishing the replacement is not reading it: the load itself is whole.
-        if (kind == FaultCall::kRename || kind == FaultCall::kRemove || kind == FaultCall::kFlush) {
+        if (kind == FaultCall::kRename || kind == FaultCall::kRemove ||
+            kind == FaultCall::kSyncDirectory) {
           EXPECT_EQ(loader.GetFileTable()->Count(), c.count)
               << c.state << " " << Describe(position, calls);
         }
@@ -272,13 +295,15 @@ TEST_F(IndexSaveTest, EveryFailedCallOfALoadLeavesTheIndexWhole) {
 }
 
 // The process ended right before each call of an index run in turn (a second process,
-// so that it can really end): before the marker exists the next load finds the old index,
-// from then on the new one, always whole.
+// so that it can really end): until the marker is on the disk the next load finds the old
+// index, from then on the new one, always whole.
 TEST_F(IndexSaveTest, AProcessEndedAtAnyCallOfAnIndexRunLeavesTheOldOrTheNewIndex) {
   PrepareOldAndNew();
+  // The marker's bytes reach the disk with its flush; a process ended before that leaves
+  // an empty marker, which vouches for nothing.
   size_t marker = calls_.size();
   for (size_t i = 0; i < calls_.size() && marker == calls_.size(); ++i) {
-    if (calls_[i].kind == FaultCall::kCreate && calls_[i].file == kSaveMarkerFile) marker = i;
+    if (calls_[i].kind == FaultCall::kFlush && calls_[i].file == kSaveMarkerFile) marker = i;
   }
   ASSERT_LT(marker, calls_.size());
   size_t survived = 0;

@@ -131,10 +131,11 @@ TEST(PostingStoreTest, PositionFileIsLoadedAndSavedAsIs) {
   std::string image(reinterpret_cast<const char*>(positions), sizeof(*positions));
   delete positions;
   ASSERT_TRUE(WriteFileBytes(dir.File("WordPos.bin"), image));
-  EXPECT_EQ(store.Load(), 0);
+  EXPECT_EQ(store.Load(), 1);  // no WordMap.bin: the store is partial
   EXPECT_EQ(store.Save(), 0);
   EXPECT_EQ(ReadFileBytes(dir.File("WordPos.bin")), image);
   EXPECT_EQ(ReadFileBytes(dir.File("WordMap.bin")).size(), 0u);
+  EXPECT_EQ(store.Load(), 0);  // both files, one of them empty
 }
 
 TEST(PostingStoreTest, DamagedFilesLoadSafely) {

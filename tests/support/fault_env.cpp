@@ -60,8 +60,11 @@ class FaultFile : public File {
 }  // namespace
 
 const char* FaultCallName(FaultCall call) {
-  static const char* const kNames[] = {"open",  "create", "read",   "write", "seek",
-                                       "flush", "close",  "rename", "remove"};
+  static const char* const kNames[] = {"open",  "create", "read",   "write",  "seek",
+                                       "flush", "close",  "rename", "remove", "exists",
+                                       "sync directory", "lock"};
+  static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<size_t>(FaultCall::kLock) + 1,
+                "a name for every call");
   return kNames[static_cast<int>(call)];
 }
 
@@ -76,8 +79,26 @@ void FaultEnv::Arm(size_t position, FaultAction action) {
   injected_ = false;
 }
 
+void FaultEnv::Before(size_t position, std::function<void()> hook) {
+  hooked_ = true;
+  hookPosition_ = calls_.size() + position;
+  hook_ = std::move(hook);
+}
+
+void FaultEnv::FailAll(FaultCall kind, const std::string& file) { failAll_.insert({kind, file}); }
+
 bool FaultEnv::Proceed(FaultCall kind, const std::string& file, bool* cut) {
+  if (inHook_) return true;
   calls_.push_back(Call{kind, file});
+  if (hooked_ && calls_.size() - 1 == hookPosition_) {
+    inHook_ = true;
+    hook_();
+    inHook_ = false;
+  }
+  if (failAll_.count({kind, file}) != 0) {
+    errno = EIO;
+    return false;
+  }
   if (!armed_ || calls_.size() - 1 != position_) return true;
   injected_ = true;
   if (action_ == FaultAction::kEndProcess) EndProcess();
@@ -103,8 +124,17 @@ bool FaultEnv::RemoveFile(const char* path) {
   return Proceed(FaultCall::kRemove, LastPathComponent(path)) && Target()->RemoveFile(path);
 }
 
+PathKind FaultEnv::Examine(const char* path) {
+  if (!Proceed(FaultCall::kExists, LastPathComponent(path))) return PathKind::kUnknown;
+  return Target()->Examine(path);
+}
+
 bool FaultEnv::SyncDirectory(const char* dir) {
-  return Proceed(FaultCall::kFlush, "(directory)") && Target()->SyncDirectory(dir);
+  return Proceed(FaultCall::kSyncDirectory, "(directory)") && Target()->SyncDirectory(dir);
+}
+
+NamedLock* FaultEnv::TryLock(const char* name) {
+  return Proceed(FaultCall::kLock, LastPathComponent(name)) ? Target()->TryLock(name) : nullptr;
 }
 
 }  // namespace testing

@@ -1,11 +1,15 @@
 // An environment for tests that numbers every file call the engine makes through the
 // platform layer (opening, creating, reading, writing, seeking, flushing, closing,
-// renaming, removing) and can make one of them fail, cut a write short, or end the
-// process right before it.
+// renaming, removing, examining a name, syncing the directory, taking a lock) and can make
+// one of them fail, cut a write short, end the process right before it or run something
+// of the test's own right before it, or fail every call of a kind on one file.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/env.h"
@@ -13,7 +17,20 @@
 namespace quorbix {
 namespace testing {
 
-enum class FaultCall { kOpen, kCreate, kRead, kWrite, kSeek, kFlush, kClose, kRename, kRemove };
+enum class FaultCall {
+  kOpen,
+  kCreate,
+  kRead,
+  kWrite,
+  kSeek,
+  kFlush,
+  kClose,
+  kRename,
+  kRemove,
+  kExists,         // Examine: a failure answers kUnknown
+  kSyncDirectory,  // the file is "(directory)"
+  kLock,           // TryLock: a failure answers that another holder has it
+};
 const char* FaultCallName(FaultCall call);
 
 enum class FaultAction {
@@ -40,6 +57,11 @@ class FaultEnv : public EnvWrapper {
 
   // Applies action to call number position (0 is the first call seen from now on).
   void Arm(size_t position, FaultAction action);
+  // Runs hook right before call number position (counted as Arm counts), which then goes
+  // ahead; the hook's own file calls are not seen.
+  void Before(size_t position, std::function<void()> hook);
+  // Every call of kind on file (the last component of its path) fails from now on.
+  void FailAll(FaultCall kind, const std::string& file);
   // The calls seen so far, in order.
   const std::vector<Call>& Calls() const { return calls_; }
   // True once the armed fault was applied.
@@ -48,7 +70,9 @@ class FaultEnv : public EnvWrapper {
   File* OpenFile(const char* path, FileMode mode) override;
   bool RenameFile(const char* from, const char* to) override;
   bool RemoveFile(const char* path) override;
+  PathKind Examine(const char* path) override;
   bool SyncDirectory(const char* dir) override;
+  NamedLock* TryLock(const char* name) override;
 
   // Records a call; true when it must go ahead, false when it must fail (errno set).
   // *cut tells a write to put half its bytes down before failing.
@@ -60,6 +84,11 @@ class FaultEnv : public EnvWrapper {
   size_t position_ = 0;
   FaultAction action_ = FaultAction::kFail;
   bool injected_ = false;
+  bool hooked_ = false;
+  size_t hookPosition_ = 0;
+  std::function<void()> hook_;
+  bool inHook_ = false;
+  std::set<std::pair<FaultCall, std::string>> failAll_;
 };
 
 }  // namespace testing
