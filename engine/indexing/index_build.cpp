@@ -170,9 +170,7 @@ HRESULT IndexBuild::Build(int32_t doctypes) {
   if (documentsLostToMemory_ && SUCCEEDED(result)) result = E_OUTOFMEMORY;
   NotifyFilesCompiled(documentsIndexed_);
 
-  wordList_.Close();
-  htmlList_.Close();
-  textList_.Close();
+  RemoveScratchLists();
   for (std::unique_ptr<DocumentReader>& reader : readers_) reader.reset();
   // Documents lost with a scratch list would leave a smaller index in place of the saved one.
   if (SUCCEEDED(result) && FAILED(scratchResult_)) result = scratchResult_;
@@ -455,11 +453,21 @@ bool IndexBuild::CommitReadAhead(const DocumentWords& words) {
 HRESULT IndexBuild::CreateScratchLists() {
   for (DocumentType type : kPassOrder) {
     if (ScratchList(type)->Create(ScratchListName(type)) != 0) {
-      for (DocumentType created : kPassOrder) ScratchList(created)->Close();
+      RemoveScratchLists();
       return E_ENGINE_WRITE;
     }
   }
   return S_OK;
+}
+
+void IndexBuild::RemoveScratchLists() {
+  // They hold the full path of every document listed, and no later build reads them.
+  for (DocumentType type : kPassOrder) {
+    RecordFile* list = ScratchList(type);
+    list->Close();
+    char path[kMaxPath];
+    if (list->FullPath(ScratchListName(type), path)) Env::Default()->RemoveFile(path);
+  }
 }
 
 void IndexBuild::RewindScratchList(DocumentType type) {

@@ -98,6 +98,8 @@ class IndexBuild {
   // Creates (or empties) the three lists; E_ENGINE_WRITE, all of them closed, when one
   // cannot be created.
   HRESULT CreateScratchLists();
+  // Closes the three lists and removes their files.
+  void RemoveScratchLists();
   // Moves a list back to its first record; a failure fails the build.
   void RewindScratchList(DocumentType type);
   void NotifyFilesFound(int32_t n);

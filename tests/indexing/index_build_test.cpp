@@ -6,12 +6,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/indexing/index_engine.h"
 #include "engine/indexing/word_scanner.h"
 #include "tests/support/fake_env.h"
+#include "tests/support/fault_env.h"
 #include "tests/support/recording_owner.h"
 #include "tests/support/test_env.h"
 #include "tests/support/word_standin/standin_session.h"
@@ -22,6 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::FakeEnv;
+using testing::FaultCall;
+using testing::FaultEnv;
 using testing::FileExists;
 using testing::ReadFileBytes;
 using testing::RecordingOwner;
@@ -321,23 +325,33 @@ TEST_F(BuildTest, EmptyPathListGivesAnEmptyIndex) {
   EXPECT_EQ(engine_.GetFileTable()->Count(), 0);
   EXPECT_EQ(DictionarySize(), 0u);
   EXPECT_EQ(engine_.DocumentsIndexed(), 0);
-  for (const char* list : {"Quorbix_001.tmp", "Quorbix_002.tmp", "Quorbix_003.tmp"}) {
-    EXPECT_TRUE(FileExists(indexDir_.File(list))) << list;
-    EXPECT_EQ(ReadFileBytes(indexDir_.File(list)).size(), 0u) << list;
-  }
 }
 
-TEST_F(BuildTest, ScratchListsHoldTheFindDataAndFullPath) {
+// The lists, read as the build removes them at its end: they hold the full path of every
+// document listed, so none is left behind.
+TEST_F(BuildTest, ScratchListsHoldTheFindDataAndFullPathAndGoWithTheBuild) {
   Write("sub/one.txt", "one");
   Write("sub/two.htm", "two");
-  ASSERT_EQ(Build(kTextMask | kHtmlMask), S_OK);
+  std::map<std::string, std::string> lists;
+  {
+    FaultEnv env;
+    for (const char* list : {"Quorbix_001.tmp", "Quorbix_002.tmp", "Quorbix_003.tmp"}) {
+      env.BeforeCall(FaultCall::kRemove, list,
+                     [&, list] { lists[list] = ReadFileBytes(indexDir_.File(list)); });
+    }
+    ASSERT_EQ(Build(kTextMask | kHtmlMask), S_OK);
+  }
+  for (const char* list : {"Quorbix_001.tmp", "Quorbix_002.tmp", "Quorbix_003.tmp"}) {
+    EXPECT_EQ(lists.count(list), 1u) << list;
+    EXPECT_FALSE(FileExists(indexDir_.File(list))) << list;
+  }
   struct Expected {
     const char* list;
     const char* rel;
     uint32_t size;
   } expected[] = {{"Quorbix_002.tmp", "sub/two.htm", 3}, {"Quorbix_003.tmp", "sub/one.txt", 3}};
   for (const Expected& e : expected) {
-    std::string bytes = ReadFileBytes(indexDir_.File(e.list));
+    std::string bytes = lists[e.list];
     ASSERT_EQ(bytes.size(), sizeof(ScratchRecord)) << e.list;
     ScratchRecord record;
     memcpy(&record, bytes.data(), sizeof(record));
@@ -346,7 +360,7 @@ TEST_F(BuildTest, ScratchListsHoldTheFindDataAndFullPath) {
     EXPECT_STREQ(record.findData.cFileName, fs::path(e.rel).filename().string().c_str());
     EXPECT_EQ(std::string(record.path), Path(e.rel));
   }
-  EXPECT_EQ(ReadFileBytes(indexDir_.File("Quorbix_001.tmp")).size(), 0u);
+  EXPECT_EQ(lists["Quorbix_001.tmp"].size(), 0u);
 }
 
 TEST_F(BuildTest, SameRootTwiceListsEveryDocumentTwice) {
@@ -458,6 +472,9 @@ TEST_F(BuildTest, ScratchListsThatCannotBeWrittenFailTheBuild) {
     EXPECT_EQ(Names(owner_.events.end() - shown, owner_.events.end()), c.lastEvents);
     if (c.lastEvents.empty()) {
       EXPECT_TRUE(owner_.events.empty());
+    }
+    for (const char* list : {"Quorbix_001.tmp", "Quorbix_002.tmp", "Quorbix_003.tmp"}) {
+      EXPECT_FALSE(FileExists(indexDir_.File(list))) << list;
     }
   }
 }

@@ -96,6 +96,14 @@ class IndexSaveTest : public ::testing::Test {
     }
     return names;
   }
+  // The build's scratch lists that are still there.
+  std::vector<std::string> ScratchLists() const {
+    std::vector<std::string> names;
+    for (const char* name : {kWordListFile, kHtmlListFile, kTextListFile}) {
+      if (FileExists(dir_.File(name))) names.push_back(name);
+    }
+    return names;
+  }
   // Puts exactly files (and nothing a save leaves) into the index directory.
   void Restore(const Snapshot& files) {
     std::error_code error;
@@ -183,6 +191,13 @@ TEST_F(IndexSaveTest, EveryFailedCallOfAnIndexRunLeavesTheOldOrTheNewIndex) {
       bool whole = Take() == expected && Leftovers().empty();
       EXPECT_TRUE(whole) << Describe(position, calls_) << " result " << std::hex << result;
       EXPECT_EQ(count, SUCCEEDED(result) ? newCount_ : oldCount_) << Describe(position, calls_);
+      // Only the list whose removal failed stays.
+      std::vector<std::string> lists = ScratchLists();
+      if (calls_[position].kind == FaultCall::kRemove && lists.size() == 1 &&
+          lists[0] == calls_[position].file) {
+        lists.clear();
+      }
+      EXPECT_TRUE(lists.empty()) << Describe(position, calls_) << " left " << lists[0];
       // Only the build lock is not waited for: a failure to take it answers busy.
       HRESULT failure = calls_[position].kind == FaultCall::kLock ? E_ENGINE_BUSY : E_ENGINE_WRITE;
       EXPECT_TRUE(result == S_OK || result == failure) << Describe(position, calls_);
@@ -220,6 +235,7 @@ TEST_F(IndexSaveTest, FailedSavesReportAWriteFailureAndKeepTheOldIndex) {
     EXPECT_EQ(result, E_ENGINE_WRITE) << c.refused;
     EXPECT_TRUE(Take() == old_) << c.refused;
     EXPECT_TRUE(Leftovers().empty()) << c.refused;
+    EXPECT_TRUE(ScratchLists().empty()) << c.refused;
     EXPECT_EQ(LoadCount(), oldCount_) << c.refused;
   }
 }

@@ -85,16 +85,21 @@ void FaultEnv::Before(size_t position, std::function<void()> hook) {
   hook_ = std::move(hook);
 }
 
+void FaultEnv::BeforeCall(FaultCall kind, const std::string& file, std::function<void()> hook) {
+  callHooks_.push_back({{kind, file}, std::move(hook)});
+}
+
 void FaultEnv::FailAll(FaultCall kind, const std::string& file) { failAll_.insert({kind, file}); }
 
 bool FaultEnv::Proceed(FaultCall kind, const std::string& file, bool* cut) {
   if (inHook_) return true;
   calls_.push_back(Call{kind, file});
-  if (hooked_ && calls_.size() - 1 == hookPosition_) {
-    inHook_ = true;
-    hook_();
-    inHook_ = false;
+  inHook_ = true;
+  if (hooked_ && calls_.size() - 1 == hookPosition_) hook_();
+  for (const auto& hook : callHooks_) {
+    if (hook.first.first == kind && hook.first.second == file) hook.second();
   }
+  inHook_ = false;
   if (failAll_.count({kind, file}) != 0) {
     errno = EIO;
     return false;

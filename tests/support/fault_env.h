@@ -60,6 +60,8 @@ class FaultEnv : public EnvWrapper {
   // Runs hook right before call number position (counted as Arm counts), which then goes
   // ahead; the hook's own file calls are not seen.
   void Before(size_t position, std::function<void()> hook);
+  // Runs hook right before every call of kind on file (the last component of its path).
+  void BeforeCall(FaultCall kind, const std::string& file, std::function<void()> hook);
   // Every call of kind on file (the last component of its path) fails from now on.
   void FailAll(FaultCall kind, const std::string& file);
   // The calls seen so far, in order.
@@ -89,6 +91,7 @@ class FaultEnv : public EnvWrapper {
   std::function<void()> hook_;
   bool inHook_ = false;
   std::set<std::pair<FaultCall, std::string>> failAll_;
+  std::vector<std::pair<std::pair<FaultCall, std::string>, std::function<void()>>> callHooks_;
 };
 
 }  // namespace testing
