@@ -23,6 +23,16 @@ constexpr const char kDefaultIndexDirectory[] = "/";
 
 constexpr uint32_t kFileAttributeDirectory = 0x10;
 
+// What the platform's attribute query says of one path.
+enum class PathProbe {
+  kFound,    // a file or directory answers to the path
+  kMissing,  // no such file or directory (or no such directory on the way)
+  kUnsure,   // the query failed for another reason: only a file search can tell
+};
+
+// Where the files of a drive are: on this machine, or behind a network.
+enum class DriveKind { kLocal, kRemote };
+
 // The platform's FILETIME, byte for byte.
 struct FileTime {
   uint32_t dwLowDateTime;
@@ -134,6 +144,13 @@ class Env {
   // Ends a search that FindFirst started.
   virtual void FindClose(FindHandle* search) = 0;
 
+  // Asks for the attributes of path alone (GetFileAttributesA): no search, no listing.
+  // Callable from several threads at once.
+  virtual PathProbe ProbePath(const char* path) = 0;
+  // Whether the drive that root names (a drive letter with colon and separator, a UNC
+  // share with its separator, or the native root "/") is local or remote (GetDriveTypeA).
+  virtual DriveKind DriveKindOf(const char* root) = 0;
+
   // Fills *id with the identity of the directory that path leads to, links followed;
   // false when it cannot be told.
   virtual bool DirectoryIdentity(const char* path, FileIdentity* id) = 0;
@@ -172,6 +189,8 @@ class EnvWrapper : public Env {
     return target_->FindNext(search, data);
   }
   void FindClose(FindHandle* search) override { target_->FindClose(search); }
+  PathProbe ProbePath(const char* path) override { return target_->ProbePath(path); }
+  DriveKind DriveKindOf(const char* root) override { return target_->DriveKindOf(root); }
   bool DirectoryIdentity(const char* path, FileIdentity* id) override {
     return target_->DirectoryIdentity(path, id);
   }

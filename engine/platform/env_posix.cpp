@@ -327,6 +327,15 @@ class PosixEnv : public Env {
 
   void FindClose(FindHandle* search) override { delete search; }
 
+  PathProbe ProbePath(const char* path) override {
+    // As Describe: a link that leads nowhere is still an entry of its directory.
+    struct stat info;
+    if (stat(path, &info) == 0 || lstat(path, &info) == 0) return PathProbe::kFound;
+    return errno == ENOENT || errno == ENOTDIR ? PathProbe::kMissing : PathProbe::kUnsure;
+  }
+
+  DriveKind DriveKindOf(const char*) override { return DriveKind::kLocal; }
+
   bool DirectoryIdentity(const char* path, FileIdentity* id) override {
     struct stat info;
     if (stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) return false;

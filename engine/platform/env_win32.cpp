@@ -114,6 +114,19 @@ class Win32Env : public Env {
 
   void FindClose(FindHandle* search) override { ::FindClose(reinterpret_cast<HANDLE>(search)); }
 
+  PathProbe ProbePath(const char* path) override {
+    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return PathProbe::kFound;
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathProbe::kMissing
+                                                                          : PathProbe::kUnsure;
+  }
+
+  DriveKind DriveKindOf(const char* root) override {
+    // An empty root is the current directory's drive.
+    return GetDriveTypeA(root[0] != '\0' ? root : nullptr) == DRIVE_REMOTE ? DriveKind::kRemote
+                                                                           : DriveKind::kLocal;
+  }
+
   bool DirectoryIdentity(const char* path, FileIdentity* id) override {
     HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);

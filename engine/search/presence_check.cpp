@@ -18,15 +18,22 @@ namespace {
 
 constexpr const char kEveryEntry[] = "*.*";
 
-// File searches mostly wait on the file system, so a few threads share them; a helper
-// pays for its start only with enough tasks to take.
-constexpr size_t kMaxHelpers = 3;
-constexpr size_t kTasksPerHelper = 4;
-// Paths searched for on their own are handed out a few at a time.
-constexpr size_t kPathsPerSearchTask = 16;
+// Paths asked about one by one are handed out a few at a time: attribute queries cost
+// little each, searches more than ten times as much (a directory handle each).
+constexpr size_t kPathsPerProbeTask = 64;
+constexpr size_t kPathsPerSearchTask = 4;
+// The cost of each method in attribute queries, for deciding how many threads pay off.
+constexpr size_t kSearchCost = 16;
+constexpr size_t kListingCost = 24;
+// A thread is started only for at least this much work of its own: starting it costs
+// about as much as this many attribute queries.
+constexpr size_t kWorkPerThread = 96;
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // Characters that a file search reads as wildcards or that a path cannot hold in a name:
-// a name with one of them may match other entries, or none, where a listing would not.
+// a name with one of them may match other entries, or none, where a listing or an
+// attribute query would not.
 bool IsSpecialInName(unsigned char c) { return c < 0x20 || strchr("*?<>\"|:/\\", c) != nullptr; }
 
 // Names that the platform's path rules turn into a device, whatever directory they are in
@@ -44,6 +51,68 @@ bool IsDeviceName(const char* name, size_t length) {
          (CompareAsciiNoCase(name, "com", 3) == 0 || CompareAsciiNoCase(name, "lpt", 3) == 0);
 }
 
+// A UNC path (a share, or the device and long-path forms that start the same way): never
+// a local drive, and not what the attribute query reads as a search would.
+bool IsUncPath(const char* path) { return IsSeparator(path[0]) && IsSeparator(path[1]); }
+
+// The length of the drive root at the start of path: "C:" with its separator, a lone
+// separator, a UNC share with the separator after it; 0 for a path relative to the
+// current directory.
+size_t RootLength(const char* path) {
+  if (path[0] != '\0' && path[1] == ':') return IsSeparator(path[2]) ? 3 : 2;
+  if (!IsUncPath(path)) return IsSeparator(path[0]) ? 1 : 0;
+  size_t at = 2;
+  for (int part = 0; part < 2 && path[at] != '\0'; ++part) {
+    while (path[at] != '\0' && !IsSeparator(path[at])) ++at;
+    if (path[at] != '\0') ++at;
+  }
+  return at;
+}
+
+// The kind of each drive met in one check, asked of the environment once per drive.
+class DriveKinds {
+ public:
+  bool IsRemote(const char* path) {
+    if (IsUncPath(path)) return true;
+    size_t length = RootLength(path);
+    for (const Known& known : known_) {
+      if (known.root.size() == length && strncmp(known.root.data(), path, length) == 0) {
+        return known.kind == DriveKind::kRemote;
+      }
+    }
+    std::string root(path, length);
+    DriveKind kind = Env::Default()->DriveKindOf(root.c_str());
+    known_.push_back(Known{root, kind});
+    return kind == DriveKind::kRemote;
+  }
+
+ private:
+  struct Known {
+    std::string root;
+    DriveKind kind;
+  };
+  std::vector<Known> known_;
+};
+
+// Whether the attribute query's answer for path is the search's; when it cannot tell,
+// the search answers.
+bool ProbeFinds(const char* path) {
+  switch (Env::Default()->ProbePath(path)) {
+    case PathProbe::kFound:
+      return true;
+    case PathProbe::kMissing:
+      return false;
+    case PathProbe::kUnsure:
+      break;
+  }
+  return FileSearchFinds(path);
+}
+
+size_t ThreadsAvailable() {
+  size_t processors = std::thread::hardware_concurrency();
+  return std::max<size_t>(1, std::min(PresenceCheck::kMaxThreads, processors));
+}
+
 }  // namespace
 
 bool FileSearchFinds(const char* path) {
@@ -55,13 +124,17 @@ bool FileSearchFinds(const char* path) {
   return true;
 }
 
-size_t PresenceCheck::ListableDirectoryLength(const char* path) {
-  const char* separator = strrchr(path, kPathSeparator);
+size_t PresenceCheck::PlainNameOffset(const char* path) {
+  const char* separator = nullptr;
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (*p == kPathSeparator) separator = p;
+  }
   if (separator == nullptr || separator == path) return 0;
   const char* name = separator + 1;
   size_t length = strlen(name);
-  // Path rules drop a name's trailing dots and spaces; leading spaces are kept off the
-  // fast path as well, as are "." and "..".
+  // Path rules drop a name's trailing dots and spaces, and a search reads a trailing dot
+  // as part of its pattern; leading spaces are kept off the fast paths as well, as are
+  // "." and "..".
   if (length == 0 || name[0] == ' ' || name[length - 1] == '.' || name[length - 1] == ' ') {
     return 0;
   }
@@ -75,27 +148,39 @@ size_t PresenceCheck::ListableDirectoryLength(const char* path) {
 }
 
 std::vector<PresenceCheck::Task> PresenceCheck::PlanTasks(const std::vector<const char*>& paths,
-                                                          std::vector<size_t>* order) const {
-  constexpr size_t kAlone = SIZE_MAX;
-  std::vector<Task> tasks;
-  std::vector<size_t> taskOf(paths.size(), kAlone);
+                                                          std::vector<size_t>* order,
+                                                          size_t* work) const {
+  // Each path's method, and for one in a listed directory the task of that directory.
+  constexpr size_t kNoTask = SIZE_MAX;
+  std::vector<Method> methods(paths.size(), Method::kSearch);
   std::vector<size_t> directoryLengths(paths.size(), 0);
-  if (listingThreshold_ != SIZE_MAX) {
-    std::unordered_map<std::string, size_t> documentsIn;
-    for (size_t i = 0; i < paths.size(); ++i) {
-      if (paths[i] != nullptr) directoryLengths[i] = ListableDirectoryLength(paths[i]);
-      if (directoryLengths[i] != 0) ++documentsIn[std::string(paths[i], directoryLengths[i])];
+  std::vector<size_t> taskOf(paths.size(), kNoTask);
+  std::vector<Task> tasks;
+  DriveKinds drives;
+  std::unordered_map<std::string, size_t> documentsIn;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (paths[i] == nullptr) continue;
+    directoryLengths[i] = PlainNameOffset(paths[i]);
+    if (directoryLengths[i] == 0) continue;
+    if (!drives.IsRemote(paths[i])) {
+      methods[i] = Method::kProbe;
+    } else if (listingThreshold_ != SIZE_MAX) {
+      methods[i] = Method::kListing;
+      ++documentsIn[std::string(paths[i], directoryLengths[i])];
     }
-    std::unordered_map<std::string, size_t> taskOfDirectory;
-    for (size_t i = 0; i < paths.size(); ++i) {
-      if (directoryLengths[i] == 0) continue;
-      std::string directory(paths[i], directoryLengths[i]);
-      if (documentsIn[directory] < listingThreshold_) continue;
-      auto inserted = taskOfDirectory.emplace(directory, tasks.size());
-      if (inserted.second) tasks.push_back(Task{directoryLengths[i], 0, 0});
-      taskOf[i] = inserted.first->second;
-      ++tasks[taskOf[i]].end;  // a count until the places are known
+  }
+  std::unordered_map<std::string, size_t> taskOfDirectory;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (methods[i] != Method::kListing) continue;
+    std::string directory(paths[i], directoryLengths[i]);
+    if (documentsIn[directory] < listingThreshold_) {
+      methods[i] = Method::kSearch;
+      continue;
     }
+    auto inserted = taskOfDirectory.emplace(directory, tasks.size());
+    if (inserted.second) tasks.push_back(Task{Method::kListing, directoryLengths[i], 0, 0});
+    taskOf[i] = inserted.first->second;
+    ++tasks[taskOf[i]].end;  // a count until the places are known
   }
   size_t place = 0;
   for (Task& task : tasks) {
@@ -103,26 +188,37 @@ std::vector<PresenceCheck::Task> PresenceCheck::PlanTasks(const std::vector<cons
     task.begin = task.end = place;
     place += members;
   }
+  *work = tasks.size() * kListingCost;
   order->assign(paths.size(), 0);
   for (size_t i = 0; i < paths.size(); ++i) {
-    if (taskOf[i] != kAlone) (*order)[tasks[taskOf[i]].end++] = i;
+    if (taskOf[i] != kNoTask) (*order)[tasks[taskOf[i]].end++] = i;
   }
-  for (size_t i = 0; i < paths.size(); ++i) {
-    if (taskOf[i] != kAlone) continue;
-    if (tasks.empty() || tasks.back().directoryLength != 0 ||
-        tasks.back().end - tasks.back().begin == kPathsPerSearchTask) {
-      tasks.push_back(Task{0, place, place});
+  // Then the searches, the dearer ones, and the attribute queries last, so that the
+  // threads that finish early share what is left in small pieces.
+  for (Method method : {Method::kSearch, Method::kProbe}) {
+    const size_t perTask = method == Method::kSearch ? kPathsPerSearchTask : kPathsPerProbeTask;
+    for (size_t i = 0; i < paths.size(); ++i) {
+      if (methods[i] != method || taskOf[i] != kNoTask) continue;
+      if (tasks.empty() || tasks.back().method != method ||
+          tasks.back().end - tasks.back().begin == perTask) {
+        tasks.push_back(Task{method, 0, place, place});
+      }
+      (*order)[tasks.back().end++] = i;
+      ++place;
+      *work += method == Method::kSearch ? kSearchCost : 1;
     }
-    (*order)[tasks.back().end++] = i;
-    ++place;
   }
   return tasks;
 }
 
 void PresenceCheck::RunTask(const std::vector<const char*>& paths, const size_t* order,
                             const Task& task, char* answers) {
+  if (task.method == Method::kProbe) {
+    for (size_t k = task.begin; k < task.end; ++k) answers[order[k]] = ProbeFinds(paths[order[k]]);
+    return;
+  }
   try {
-    if (task.directoryLength != 0) {
+    if (task.method == Method::kListing) {
       const char* first = paths[order[task.begin]];
       std::string pattern = std::string(first, task.directoryLength) + kEveryEntry;
       std::unordered_set<std::string> names;
@@ -130,11 +226,15 @@ void PresenceCheck::RunTask(const std::vector<const char*>& paths, const size_t*
       FindHandle* search = Env::Default()->FindFirst(pattern.c_str(), &entry);
       if (search != nullptr) {
         do {
-          names.emplace(entry.cFileName, strnlen(entry.cFileName, sizeof(entry.cFileName)));
-          // A search matches short names as well; the build lists a document under its
-          // short name when the code page cannot spell its long one.
+          // A name the code page cannot spell is listed with '?' for what it lacks: it
+          // vouches for no path, and its short name is the one a search can meet.
+          size_t length = strnlen(entry.cFileName, sizeof(entry.cFileName));
+          if (memchr(entry.cFileName, '?', length) == nullptr)
+            names.emplace(entry.cFileName, length);
           size_t shortLength = strnlen(entry.cAlternateFileName, sizeof(entry.cAlternateFileName));
-          if (shortLength != 0) names.emplace(entry.cAlternateFileName, shortLength);
+          if (shortLength != 0 && memchr(entry.cAlternateFileName, '?', shortLength) == nullptr) {
+            names.emplace(entry.cAlternateFileName, shortLength);
+          }
         } while (Env::Default()->FindNext(search, &entry));
         Env::Default()->FindClose(search);
       }
@@ -158,36 +258,38 @@ void PresenceCheck::Check(const std::vector<const char*>& paths, std::vector<boo
   std::vector<char> answers(paths.size(), 0);
   std::vector<Task> tasks;
   std::vector<size_t> order;
+  size_t work = 0;
   try {
-    tasks = PlanTasks(paths, &order);
+    tasks = PlanTasks(paths, &order, &work);
   } catch (const std::bad_alloc&) {
     for (size_t i = 0; i < paths.size(); ++i) (*exists)[i] = FileSearchFinds(paths[i]);
     return;
   }
   std::atomic<size_t> next(0);
-  auto work = [&]() {
+  auto run = [&]() {
     for (size_t t = next++; t < tasks.size(); t = next++)
       RunTask(paths, order.data(), tasks[t], answers.data());
   };
   // The calling thread works as well; a helper that cannot be started leaves its share to
   // the others.
-  size_t helpers = std::min(kMaxHelpers, tasks.size() / kTasksPerHelper);
+  size_t helpers = std::min({ThreadsAvailable() - 1, work / kWorkPerThread, tasks.size()});
   std::vector<std::thread> threads;
   for (size_t n = 0; n < helpers; ++n) {
     try {
-      threads.emplace_back(work);
+      threads.emplace_back(run);
     } catch (const std::exception&) {
       break;
     }
   }
-  work();
+  run();
   for (std::thread& thread : threads) thread.join();
   for (size_t i = 0; i < paths.size(); ++i) (*exists)[i] = answers[i] != 0;
 }
 
 #ifdef _WIN32
-// Each file search has a fixed cost (about a quarter of a millisecond under Wine) that
-// dwarfs the entries of a listing: two documents of one directory pay for its listing.
+// Each file search has a fixed cost (about a quarter of a millisecond under Wine, a round
+// trip on a network drive) that dwarfs the entries of a listing: two documents of one
+// directory pay for its listing.
 const size_t PresenceCheck::kPlatformListingThreshold = 2;
 #else
 // The native stand-in describes every entry of a listing with a file status call of its

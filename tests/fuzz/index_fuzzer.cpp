@@ -31,6 +31,12 @@ class FuzzEnv : public EnvWrapper {
     if (length % 3 == 0) return nullptr;
     return Target()->FindFirst(existing_.c_str(), data);
   }
+  // Every third path is left to the file search, the others answered by their length.
+  PathProbe ProbePath(const char* path) override {
+    size_t length = strlen(path);
+    if (length % 3 == 1) return PathProbe::kUnsure;
+    return length % 3 == 0 ? PathProbe::kMissing : PathProbe::kFound;
+  }
 
  private:
   std::string existing_;  // a file that exists, to answer for documents that do

@@ -29,6 +29,10 @@ class ListedPathsEnv : public EnvWrapper {
 
   void Add(const std::string& path) { paths_.insert(path); }
 
+  // A listed path is left to the file search, which finds it.
+  PathProbe ProbePath(const char* path) override {
+    return paths_.count(path) == 0 ? Target()->ProbePath(path) : PathProbe::kUnsure;
+  }
   FindHandle* FindFirst(const char* pattern, FindData* data) override {
     if (paths_.count(pattern) == 0) return Target()->FindFirst(pattern, data);
     memset(data, 0, sizeof(*data));
