@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -36,6 +38,67 @@ int SeekStream(FILE* stream, int64_t offset, int origin) {
 }
 
 namespace {
+
+// The code page of the ANSI file calls, which a program may switch to the OEM one.
+UINT FileCodePage() { return AreFileApisANSI() ? CP_ACP : CP_OEMCP; }
+
+// text in the file calls' code page as wide characters, as the ANSI calls convert it.
+bool ToWide(const char* text, std::wstring* wide) {
+  int length = MultiByteToWideChar(FileCodePage(), 0, text, -1, nullptr, 0);
+  if (length <= 0) return false;
+  try {
+    wide->assign(static_cast<size_t>(length), L'\0');
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return MultiByteToWideChar(FileCodePage(), 0, text, -1, &(*wide)[0], length) == length;
+}
+
+// Converts name into out (size bytes) in the file calls' code page, character for
+// character: false when that cannot be done faithfully. The ANSI calls would show such a
+// name with a best-fit look-alike (an L with stroke as "L", an a with macron as "a")
+// that names another file or none; here every character that is lost becomes '?', which
+// no real name holds.
+bool ToCodePageName(const wchar_t* name, char* out, int size) {
+  UINT codePage = FileCodePage();
+  BOOL lost = FALSE;
+  int written;
+  if (codePage == CP_UTF8) {
+    // UTF-8 spells every character; only a broken surrogate pair is lost, and the call
+    // takes no default character.
+    written =
+        WideCharToMultiByte(codePage, WC_ERR_INVALID_CHARS, name, -1, out, size, nullptr, nullptr);
+  } else {
+    written = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, name, -1, out, size, "?", &lost);
+  }
+  if (written > 0 && !lost) return true;
+  if (written <= 0) {
+    // Too long for the buffer in this code page, or not convertible at all: a name
+    // that cannot be shown.
+    snprintf(out, static_cast<size_t>(size), "?");
+  }
+  return false;
+}
+
+// The ANSI form of a wide search result. A long name that the code page cannot spell
+// keeps its '?' form, so that the caller turns to the short name; a short name that it
+// cannot spell is none at all.
+void ToFindData(const WIN32_FIND_DATAW& wide, FindData* data) {
+  data->dwFileAttributes = wide.dwFileAttributes;
+  data->ftCreationTime = {wide.ftCreationTime.dwLowDateTime, wide.ftCreationTime.dwHighDateTime};
+  data->ftLastAccessTime = {wide.ftLastAccessTime.dwLowDateTime,
+                            wide.ftLastAccessTime.dwHighDateTime};
+  data->ftLastWriteTime = {wide.ftLastWriteTime.dwLowDateTime, wide.ftLastWriteTime.dwHighDateTime};
+  data->nFileSizeHigh = wide.nFileSizeHigh;
+  data->nFileSizeLow = wide.nFileSizeLow;
+  data->dwReserved0 = wide.dwReserved0;
+  data->dwReserved1 = wide.dwReserved1;
+  ToCodePageName(wide.cFileName, data->cFileName, sizeof(data->cFileName));
+  if (!ToCodePageName(wide.cAlternateFileName, data->cAlternateFileName,
+                      sizeof(data->cAlternateFileName))) {
+    memset(data->cAlternateFileName, 0, sizeof(data->cAlternateFileName));
+  }
+}
 
 // The global namespace, so that processes of every session (other users signed in at
 // the same time) exclude each other. A mutex that another user's process holds cannot
@@ -102,14 +165,20 @@ class Win32Env : public Env {
   }
 
   FindHandle* FindFirst(const char* pattern, FindData* data) override {
-    HANDLE search = FindFirstFileA(pattern, reinterpret_cast<WIN32_FIND_DATAA*>(data));
+    std::wstring widePattern;
+    if (!ToWide(pattern, &widePattern)) return nullptr;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(widePattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return nullptr;
+    ToFindData(found, data);
     return reinterpret_cast<FindHandle*>(search);
   }
 
   bool FindNext(FindHandle* search, FindData* data) override {
-    return FindNextFileA(reinterpret_cast<HANDLE>(search),
-                         reinterpret_cast<WIN32_FIND_DATAA*>(data)) != 0;
+    WIN32_FIND_DATAW found;
+    if (FindNextFileW(reinterpret_cast<HANDLE>(search), &found) == 0) return false;
+    ToFindData(found, data);
+    return true;
   }
 
   void FindClose(FindHandle* search) override { ::FindClose(reinterpret_cast<HANDLE>(search)); }

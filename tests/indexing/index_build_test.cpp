@@ -563,6 +563,46 @@ TEST_F(BuildTest, NamesOutsideTheCodePageAreReachedByTheirShortNames) {
     EXPECT_NE(posting.find('~'), std::string::npos) << posting;  // a short name
   }
 }
+
+// The ANSI calls show a name that the code page lacks as a best-fit look-alike: the
+// macron a as "a", L with stroke as "L". Listed so, "\u0101rv.txt" would be indexed as its
+// neighbour "arv.txt" (twice, the other never) and would stay found once "arv.txt" is gone.
+TEST_F(BuildTest, LookAlikeNamesAreNeverIndexedUnderAnotherFilesName) {
+  const std::wstring lookAlikes[] = {L"\u0101rv.txt", L"\u0141\u00F3d\u017A.txt"};
+  auto writeWide = [this](const std::wstring& name, const std::string& bytes) {
+    std::ofstream out(fs::path(Path("")) / name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good());
+  };
+  writeWide(L"arv.txt", "plain");
+  writeWide(lookAlikes[0], "macron");
+  writeWide(lookAlikes[1], "stroke");
+  ASSERT_EQ(Build(kTextMask), S_OK);
+  Names taken = SortedTakenUp();
+  ASSERT_EQ(taken.size(), 3u);
+  EXPECT_EQ(std::count(taken.begin(), taken.end(), "arv.txt"), 1)
+      << ::testing::PrintToString(taken);
+  for (const std::string& name : taken) {
+    EXPECT_EQ(name.find('?'), std::string::npos) << name;
+    EXPECT_NE(name, "L\xF3" "dz.txt");
+  }
+  EXPECT_EQ(Postings("plain"), (Names{"arv.txt:1"}));
+  // Each look-alike is reached by its short name, which opens that file and no other.
+  for (const char* word : {"macron", "stroke"}) {
+    ASSERT_EQ(Postings(word).size(), 1u) << word;
+    EXPECT_NE(Postings(word)[0].find('~'), std::string::npos) << Postings(word)[0];
+  }
+  EXPECT_EQ(engine_.DocumentsIndexed(), 3);
+
+  // Once "arv.txt" is gone no search finds it, and its look-alike is found as before.
+  fs::remove(fs::path(Path("")) / L"arv.txt");
+  for (const auto& expected :
+       {std::make_pair("plain", size_t{0}), std::make_pair("macron", size_t{1})}) {
+    ASSERT_EQ(engine_.InitSearch(expected.first), S_OK);
+    ASSERT_EQ(engine_.ExecuteSearch(), S_OK);
+    EXPECT_EQ(engine_.Results().size(), expected.second) << expected.first;
+  }
+}
 #else
 TEST_F(BuildTest, NamesOutsideTheCodePageAreReachedByTheirShortNames) {
   const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt";
