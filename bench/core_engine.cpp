@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bench/timed_engine.h"
-#include "engine/indexing/index_engine.h"
+#include "engine/core/index_engine.h"
 #include "engine/platform/env.h"
 
 namespace quorbix {

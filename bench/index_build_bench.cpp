@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/indexing/index_engine.h"
+#include "engine/core/index_engine.h"
 #include "engine/platform/env.h"
 
 namespace quorbix {

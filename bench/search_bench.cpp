@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/indexing/index_engine.h"
+#include "engine/core/index_engine.h"
 #include "engine/platform/env.h"
 
 namespace quorbix {

@@ -8,8 +8,8 @@
 
 #include <memory>
 
+#include "engine/core/index_engine.h"
 #include "engine/indexing/engine_owner.h"
-#include "engine/indexing/index_engine.h"
 #include "engine/interface/connection_point.h"
 #include "engine/interface/iengine.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "engine/indexing/index_engine.h"
+#include "engine/core/index_engine.h"
 #include "engine/store/formats.h"
 #include "tests/fuzz/fuzz_files.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/indexing/index_engine.h"
+#include "engine/core/index_engine.h"
 #include "tests/fuzz/fuzz_index.h"
 
 namespace quorbix {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/indexing/index_engine.h"
+#include "engine/core/index_engine.h"
 #include "tests/fuzz/fuzz_index.h"
 
 namespace quorbix {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/indexing/index_engine.h"
+#include "engine/core/index_engine.h"
 #include "engine/indexing/word_scanner.h"
 #include "tests/support/fake_env.h"
 #include "tests/support/fault_env.h"

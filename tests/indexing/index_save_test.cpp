@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/indexing/index_engine.h"
+#include "engine/core/index_engine.h"
 #include "engine/store/checksum.h"
 #include "engine/store/formats.h"
 #include "tests/support/child_process.h"

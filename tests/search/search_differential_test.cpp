@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/indexing/index_engine.h"
+#include "engine/core/index_engine.h"
 #include "engine/search/presence_check.h"
 #include "tests/support/test_env.h"
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/indexing/index_engine.h"
+#include "engine/core/index_engine.h"
 #include "tests/support/test_env.h"
 
 namespace quorbix {

@@ -21,7 +21,7 @@
 #include <time.h>
 #endif
 
-#include "engine/indexing/index_engine.h"
+#include "engine/core/index_engine.h"
 #include "engine/platform/env.h"
 #include "tests/support/fake_env.h"
 

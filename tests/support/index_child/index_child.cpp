@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/indexing/index_engine.h"
+#include "engine/core/index_engine.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fault_env.h"
 

@@ -1,4 +1,4 @@
-#include "engine/indexing/index_engine.h"
+#include "engine/core/index_engine.h"
 
 #include <gtest/gtest.h>
 

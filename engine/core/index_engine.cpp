@@ -1,6 +1,6 @@
 // The engine core: its lifecycle, and the operations it hands to the index, the build and
 // the search.
-#include "engine/indexing/index_engine.h"
+#include "engine/core/index_engine.h"
 
 #include "engine/search/result_writer.h"
 #include "engine/store/index_lock.h"
