@@ -9,7 +9,7 @@ WordReader::~WordReader() {
   text_.clear();
   if (application_ != nullptr) {
     // Nothing can be done about a Word that will not quit; the build ends all the same.
-    application_->Quit();
+    application_->Quit(kWdDoNotSaveChanges);
     application_.reset();
   }
 }
@@ -24,15 +24,38 @@ void WordReader::StartWord() {
   application_->SetDisplayAlerts(kWdAlertsNone);
 }
 
+WordOpenArguments WordReader::OpenArguments(const char* path) {
+  WordOpenArguments arguments;
+  arguments.values[kOpenFileName] = WordValue::Text(path);
+  // No dialog that an invisible Word would wait on for good: neither the choice of a
+  // converter nor the choice of an encoding.
+  arguments.values[kOpenConfirmConversions] = WordValue::Boolean(false);
+  arguments.values[kOpenNoEncodingDialog] = WordValue::Boolean(true);
+  // Read only: no owner file "~$..." beside the document, no "file in use" for anyone else,
+  // and nothing Word could write back.
+  arguments.values[kOpenReadOnly] = WordValue::Boolean(true);
+  // Not in the user's list of recent documents.
+  arguments.values[kOpenAddToRecentFiles] = WordValue::Boolean(false);
+  arguments.values[kOpenPasswordDocument] = WordValue::Text(kNoPassword);
+  arguments.values[kOpenWritePasswordDocument] = WordValue::Text(kNoPassword);
+  // A document the user has open already in this Word keeps its unsaved changes.
+  arguments.values[kOpenRevert] = WordValue::Boolean(false);
+  arguments.values[kOpenVisible] = WordValue::Boolean(false);
+  return arguments;
+}
+
 int WordReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t /*sizeLow*/) {
   if (!started_) StartWord();
   text_.clear();
   if (application_ == nullptr || path == nullptr) return 1;
-  std::unique_ptr<WordDocument> document = application_->Open(path, kNoPassword);
+  std::unique_ptr<WordDocument> document = application_->Open(OpenArguments(path));
   if (document == nullptr) return 1;
   std::string text;
-  // Should the text not come, the document stays open in Word until it quits.
-  if (!document->GetText(&text) || !document->Close()) return 1;
+  const bool taken = document->GetText(&text);
+  // Closed even when the text did not come: left open, it would be saved (or make Word ask)
+  // when Word quits.
+  const bool closed = document->Close(kWdDoNotSaveChanges);
+  if (!taken || !closed) return 1;
   text_.swap(text);
   textLength_ = static_cast<uint32_t>(text_.size());
   readPosition_ = 0;

@@ -20,10 +20,15 @@ class WordReader : public DocumentReader {
   static constexpr const char kNoPassword[] = "\x01\x02\x03\x04\x05\x06\x07\x08";
 
   WordReader() = default;
-  // Asks Word to quit when this reader started it.
+  // Asks Word to quit, without saving anything, when this reader started it.
   ~WordReader() override;
 
-  // Loads the whole text of the document through Word; 1 when it cannot be had.
+  // Documents.Open's arguments for the document at path: read only, invisible, kept out of
+  // the recent documents, with no dialog, and kNoPassword for both passwords.
+  static WordOpenArguments OpenArguments(const char* path);
+
+  // Loads the whole text of the document through Word and closes it there without saving
+  // (also when the text could not be had); 1 when it cannot be had.
   int OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
   // Empties the text.
   int CloseDocument() override;

@@ -15,6 +15,48 @@ namespace quorbix {
 constexpr int32_t kMsoAutomationSecurityForceDisable = 3;
 // Application.DisplayAlerts: no message box waits for a click.
 constexpr int32_t kWdAlertsNone = 0;
+// WdSaveOptions for Document.Close and Application.Quit: close without saving, no prompt.
+constexpr int32_t kWdDoNotSaveChanges = 0;
+
+// A value given to Word for one parameter of a call: left out (Word's default applies),
+// a truth value, a number or a text in the ANSI code page.
+struct WordValue {
+  enum Kind { kLeftOut, kBoolean, kNumber, kText };
+
+  static WordValue Boolean(bool value) { return WordValue{kBoolean, value ? 1 : 0, nullptr}; }
+  static WordValue Number(int32_t value) { return WordValue{kNumber, value, nullptr}; }
+  static WordValue Text(const char* value) { return WordValue{kText, 0, value}; }
+
+  Kind kind = kLeftOut;
+  int32_t number = 0;          // kBoolean: 0 or 1
+  const char* text = nullptr;  // kText: borrowed for the call
+};
+
+// The parameters of Documents.Open, at their positions in Word's type library (Word 2003
+// and later). The sixteenth, XMLTransform, is never given.
+enum WordOpenParameter {
+  kOpenFileName,
+  kOpenConfirmConversions,
+  kOpenReadOnly,
+  kOpenAddToRecentFiles,
+  kOpenPasswordDocument,
+  kOpenPasswordTemplate,
+  kOpenRevert,
+  kOpenWritePasswordDocument,
+  kOpenWritePasswordTemplate,
+  kOpenFormat,
+  kOpenEncoding,
+  kOpenVisible,
+  kOpenOpenAndRepair,
+  kOpenDocumentDirection,
+  kOpenNoEncodingDialog,
+  kOpenParameterCount
+};
+
+// Documents.Open's arguments by parameter; FileName is a text, the rest may be left out.
+struct WordOpenArguments {
+  WordValue values[kOpenParameterCount];
+};
 
 // A document opened in Word.
 class WordDocument {
@@ -24,8 +66,9 @@ class WordDocument {
 
   // Document.Content.Text converted to the ANSI code page; false when it cannot be had.
   virtual bool GetText(std::string* text) = 0;
-  // Document.Close with its optional arguments left out; false when Word refuses.
-  virtual bool Close() = 0;
+  // Document.Close with SaveChanges saveChanges (a WdSaveOptions value), the other optional
+  // arguments left out; false when Word refuses.
+  virtual bool Close(int32_t saveChanges) = 0;
 };
 
 // A running Word.
@@ -39,12 +82,12 @@ class WordApplication {
   virtual bool SetAutomationSecurity(int32_t value) = 0;
   // Sets Application.DisplayAlerts; false when refused.
   virtual bool SetDisplayAlerts(int32_t value) = 0;
-  // Documents.Open for the file at path (ANSI) with PasswordDocument and
-  // WritePasswordDocument both password (ANSI), every other optional argument left out.
+  // Documents.Open with arguments, positionally, the trailing left-out ones not passed.
   // The document, owned by the caller, or null when Word refuses it.
-  virtual std::unique_ptr<WordDocument> Open(const char* path, const char* password) = 0;
-  // Application.Quit with its optional arguments left out; false when refused.
-  virtual bool Quit() = 0;
+  virtual std::unique_ptr<WordDocument> Open(const WordOpenArguments& arguments) = 0;
+  // Application.Quit with SaveChanges saveChanges (a WdSaveOptions value), the other
+  // optional arguments left out; false when refused.
+  virtual bool Quit(int32_t saveChanges) = 0;
 };
 
 class WordAutomation {
@@ -58,7 +101,9 @@ class WordAutomation {
   static void SetDefaultForTesting(WordAutomation* automation);
 
   // Starts the class registered as "Word.Application" and puts it in the running state;
-  // null when there is none or it cannot be started. Owned by the caller.
+  // null when there is none or it cannot be started. Owned by the caller. On Windows the
+  // calling thread's calls that Word turns away while busy are tried again for a while
+  // (word_automation_retry_win32.h) until the application is destroyed.
   virtual std::unique_ptr<WordApplication> Start() = 0;
 };
 

@@ -1,30 +1,30 @@
 // Word through automation dispatch: the fixed dispatch identifiers of Word's
-// object model for the calls every Word answers, and the names (looked up with
-// GetIDsOfNames) for the two application settings that older versions lack.
+// object model (its type library) for the calls every Word since 2003 answers, and the
+// names (looked up with GetIDsOfNames) for the two application settings that older
+// versions lack. Arguments go positionally, as Word's parameter lists order them.
 #include <windows.h>
 #include <ole2.h>
 #include <oleauto.h>
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "engine/platform/word_automation.h"
+#include "engine/platform/word_automation_retry_win32.h"
 
 namespace quorbix {
 
 namespace {
 
 constexpr DISPID kDispidDocuments = 6;  // Application.Documents
-constexpr DISPID kDispidOpen = 15;      // Documents.Open
-constexpr DISPID kDispidContent = 41;   // Document.Content
-constexpr DISPID kDispidText = 0;       // Range.Text, the default property
-constexpr DISPID kDispidClose = 1105;   // Document.Close
-constexpr DISPID kDispidQuit = 1105;    // Application.Quit
-// Documents.Open's arguments up to WritePasswordDocument, the last one given.
-constexpr UINT kOpenFileName = 0;
-constexpr UINT kOpenPasswordDocument = 4;
-constexpr UINT kOpenWritePasswordDocument = 7;
-constexpr UINT kOpenArgumentCount = 8;
+// Documents.Open with its sixteen parameters. (15 is Word 2000's Open, hidden since, whose
+// twelve stop at Visible: no NoEncodingDialog.)
+constexpr DISPID kDispidOpen = 19;
+constexpr DISPID kDispidContent = 41;  // Document.Content
+constexpr DISPID kDispidText = 0;      // Range.Text, the default property
+constexpr DISPID kDispidClose = 1105;  // Document.Close(SaveChanges, OriginalFormat, RouteDocument)
+constexpr DISPID kDispidQuit = 1105;   // Application.Quit(SaveChanges, OriginalFormat, RouteDocument)
 // In-process server or handler, local or remote server: wherever Word lives.
 constexpr DWORD kAnyServerContext =
     CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER;
@@ -72,6 +72,15 @@ IDispatch* GetObjectProperty(IDispatch* target, DISPID id) {
   VARIANT result;
   if (FAILED(Call(target, id, DISPATCH_PROPERTYGET, nullptr, 0, &result))) return nullptr;
   return TakeDispatch(&result);
+}
+
+// Calls a method whose first optional parameter is SaveChanges, with that one given.
+HRESULT CallWithSaveChanges(IDispatch* target, DISPID id, int32_t saveChanges) {
+  VARIANT arg;
+  VariantInit(&arg);
+  arg.vt = VT_I4;
+  arg.lVal = saveChanges;
+  return Call(target, id, DISPATCH_METHOD, &arg, 1, nullptr);
 }
 
 // Releases a dispatch object when the scope ends.
@@ -135,8 +144,8 @@ class DispatchDocument : public WordDocument {
     return converted;
   }
 
-  bool Close() override {
-    return SUCCEEDED(Call(document_, kDispidClose, DISPATCH_METHOD, nullptr, 0, nullptr));
+  bool Close(int32_t saveChanges) override {
+    return SUCCEEDED(CallWithSaveChanges(document_, kDispidClose, saveChanges));
   }
 
  private:
@@ -145,7 +154,9 @@ class DispatchDocument : public WordDocument {
 
 class DispatchApplication : public WordApplication {
  public:
-  explicit DispatchApplication(IDispatch* application) : application_(application) {}
+  DispatchApplication(IDispatch* application, std::unique_ptr<ScopedBusyRetry> retry)
+      : retry_(std::move(retry)), application_(application) {}
+  // The filter goes after the application, whose release is a call to Word as well.
   ~DispatchApplication() override { application_->Release(); }
 
   bool SetAutomationSecurity(int32_t value) override {
@@ -155,34 +166,56 @@ class DispatchApplication : public WordApplication {
     return SetNamedProperty(L"DisplayAlerts", value);
   }
 
-  std::unique_ptr<WordDocument> Open(const char* path, const char* password) override {
+  std::unique_ptr<WordDocument> Open(const WordOpenArguments& arguments) override {
     DispatchRef documents(GetObjectProperty(application_, kDispidDocuments));
     if (documents.get() == nullptr) return nullptr;
-    BSTR fileName = WideString(path);
-    BSTR passwordText = WideString(password);
+    const WordValue& file = arguments.values[kOpenFileName];
+    if (file.kind != WordValue::kText || file.text == nullptr) return nullptr;
+    // Only what is given is passed: the trailing parameters left out are not sent at all.
+    UINT count = 0;
+    for (UINT i = 0; i < kOpenParameterCount; ++i) {
+      if (arguments.values[i].kind != WordValue::kLeftOut) count = i + 1;
+    }
+    VARIANT args[kOpenParameterCount];
+    BSTR texts[kOpenParameterCount] = {};
+    bool converted = true;
+    for (UINT i = 0; i < count; ++i) {
+      // Dispatch takes the arguments last to first.
+      VARIANT& arg = args[count - 1 - i];
+      VariantInit(&arg);
+      const WordValue& value = arguments.values[i];
+      switch (value.kind) {
+        case WordValue::kLeftOut:
+          arg.vt = VT_ERROR;
+          arg.scode = DISP_E_PARAMNOTFOUND;
+          break;
+        case WordValue::kBoolean:
+          arg.vt = VT_BOOL;
+          arg.boolVal = value.number != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+          break;
+        case WordValue::kNumber:
+          arg.vt = VT_I4;
+          arg.lVal = value.number;
+          break;
+        case WordValue::kText:
+          texts[i] = WideString(value.text != nullptr ? value.text : "");
+          if (texts[i] == nullptr) converted = false;
+          if (i == kOpenFileName) {
+            // The file name goes by reference, as Word's FileName parameter is declared.
+            arg.vt = VT_BYREF | VT_BSTR;
+            arg.pbstrVal = &texts[i];
+          } else {
+            arg.vt = VT_BSTR;
+            arg.bstrVal = texts[i];
+          }
+          break;
+      }
+    }
     VARIANT opened;
     VariantInit(&opened);
-    HRESULT hr = E_OUTOFMEMORY;
-    if (fileName != nullptr && passwordText != nullptr) {
-      VARIANT args[kOpenArgumentCount];
-      for (VARIANT& arg : args) {
-        VariantInit(&arg);
-        arg.vt = VT_ERROR;  // an optional argument left out
-        arg.scode = DISP_E_PARAMNOTFOUND;
-      }
-      // Dispatch takes the arguments last to first.
-      VARIANT& file = args[kOpenArgumentCount - 1 - kOpenFileName];
-      file.vt = VT_BYREF | VT_BSTR;
-      file.pbstrVal = &fileName;
-      for (UINT position : {kOpenPasswordDocument, kOpenWritePasswordDocument}) {
-        VARIANT& arg = args[kOpenArgumentCount - 1 - position];
-        arg.vt = VT_BSTR;
-        arg.bstrVal = passwordText;
-      }
-      hr = Call(documents.get(), kDispidOpen, DISPATCH_METHOD, args, kOpenArgumentCount, &opened);
-    }
-    SysFreeString(fileName);
-    SysFreeString(passwordText);
+    HRESULT hr = converted ? Call(documents.get(), kDispidOpen, DISPATCH_METHOD, args, count, &opened)
+                           : E_OUTOFMEMORY;
+    for (BSTR text : texts) SysFreeString(text);
     if (FAILED(hr)) return nullptr;
     IDispatch* document = TakeDispatch(&opened);
     if (document == nullptr) return nullptr;
@@ -191,8 +224,8 @@ class DispatchApplication : public WordApplication {
     return wrapped;
   }
 
-  bool Quit() override {
-    return SUCCEEDED(Call(application_, kDispidQuit, DISPATCH_METHOD, nullptr, 0, nullptr));
+  bool Quit(int32_t saveChanges) override {
+    return SUCCEEDED(CallWithSaveChanges(application_, kDispidQuit, saveChanges));
   }
 
  private:
@@ -209,6 +242,7 @@ class DispatchApplication : public WordApplication {
     return SUCCEEDED(Call(application_, id, DISPATCH_PROPERTYPUT, &arg, 1, nullptr));
   }
 
+  std::unique_ptr<ScopedBusyRetry> retry_;
   IDispatch* application_;  // owned
 };
 
@@ -217,6 +251,9 @@ class DispatchAutomation : public WordAutomation {
   std::unique_ptr<WordApplication> Start() override {
     CLSID clsid;
     if (FAILED(CLSIDFromProgID(L"Word.Application", &clsid))) return nullptr;
+    // Registered before the first call: a Word that is still starting up turns calls away too.
+    std::unique_ptr<ScopedBusyRetry> retry(new (std::nothrow) ScopedBusyRetry());
+    if (retry == nullptr) return nullptr;
     IUnknown* instance = nullptr;
     if (FAILED(CoCreateInstance(clsid, nullptr, kAnyServerContext, IID_IUnknown,
                                 reinterpret_cast<void**>(&instance))) ||
@@ -230,7 +267,8 @@ class DispatchAutomation : public WordAutomation {
     }
     instance->Release();
     if (application == nullptr) return nullptr;
-    std::unique_ptr<WordApplication> wrapped(new (std::nothrow) DispatchApplication(application));
+    std::unique_ptr<WordApplication> wrapped(
+        new (std::nothrow) DispatchApplication(application, std::move(retry)));
     if (wrapped == nullptr) application->Release();
     return wrapped;
   }

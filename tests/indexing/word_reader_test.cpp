@@ -127,8 +127,65 @@ TEST_F(WordStandinTest, ReaderThatNeverMetADocumentLeavesWordAlone) {
   EXPECT_EQ(counts.quits, 0);
 }
 
-// What every document is opened with.
-const std::string kOpened = " PasswordDocument WritePasswordDocument\nText\nClose\n";
+// Documents.Open's call for a document read where nobody notices: read only (no owner
+// file, no "file in use" for others), out of the recent documents, no converter or
+// encoding dialog, invisible, an open copy never reverted, and a password no one types.
+std::string OpenLine(const std::string& name) {
+  const std::string password = std::string("'") + WordReader::kNoPassword + "'";
+  return "Open " + name +
+         " ConfirmConversions:=False ReadOnly:=True AddToRecentFiles:=False"
+         " PasswordDocument:=" +
+         password + " Revert:=False WritePasswordDocument:=" + password +
+         " Visible:=False NoEncodingDialog:=True\n";
+}
+// Close and Quit never save: wdDoNotSaveChanges.
+const std::string kClosed = "Close SaveChanges:=0\n";
+const std::string kQuit = "Quit SaveChanges:=0\n";
+
+TEST_F(WordStandinTest, DocumentsOpenReadOnlyUnseenAndCloseWithoutSaving) {
+  std::string path = Document("report.doc", "quarterly figures");
+  {
+    WordReader reader;
+    ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), 0);
+    EXPECT_EQ(testing::ReadAllText(&reader, 64), "quarterly figures");
+    reader.CloseDocument();
+  }
+  EXPECT_EQ(standin_.Log(), "start\nAutomationSecurity 3\nDisplayAlerts 0\n" +
+                                OpenLine("report.doc") + "Text\n" + kClosed + kQuit);
+}
+
+TEST_F(WordStandinTest, DocumentWhoseTextCannotBeHadIsStillClosedWithoutSaving) {
+  const struct {
+    int marks;
+    const char* failure;  // what the log shows between Open and Close
+  } cases[] = {
+      {kStandinTextRefused, "Text refused\n"},
+#ifdef _WIN32
+      // Busy for good: Word turns Document.Content away until the caller gives up.
+      {kStandinTextBusy, "cancelled after 30000 ms\n"},
+#endif
+  };
+  std::string good = Document("good.doc", "read me");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.marks);
+    standin_.Reset();
+    std::string bad = Document("bad.doc", "never read");
+    standin_.Mark("bad.doc", c.marks);
+    {
+      WordReader reader;
+      EXPECT_EQ(reader.OpenDocument(bad.c_str(), 0, 0), 1);
+      char buffer[16];
+      EXPECT_EQ(reader.ReadText(buffer, sizeof(buffer)), 0);
+      ASSERT_EQ(reader.OpenDocument(good.c_str(), 0, 0), 0);
+      EXPECT_EQ(testing::ReadAllText(&reader, 64), "read me");
+      reader.CloseDocument();
+    }
+    EXPECT_EQ(standin_.Log(), "start\nAutomationSecurity 3\nDisplayAlerts 0\n" +
+                                  OpenLine("bad.doc") + c.failure + kClosed +
+                                  OpenLine("good.doc") + "Text\n" + kClosed + kQuit);
+    EXPECT_EQ(standin_.Counts().live, 0);
+  }
+}
 
 TEST_F(WordStandinTest, MacrosAndAlertsAreOffBeforeTheFirstDocumentOpens) {
   std::string plain = Document("plain.doc", "plain words");
@@ -141,8 +198,9 @@ TEST_F(WordStandinTest, MacrosAndAlertsAreOffBeforeTheFirstDocumentOpens) {
       reader.CloseDocument();
     }
   }
-  EXPECT_EQ(standin_.Log(), "start\nAutomationSecurity 3\nDisplayAlerts 0\nOpen plain.doc" +
-                                kOpened + "Open macro.doc" + kOpened + "Quit\n");
+  EXPECT_EQ(standin_.Log(), "start\nAutomationSecurity 3\nDisplayAlerts 0\n" +
+                                OpenLine("plain.doc") + "Text\n" + kClosed +
+                                OpenLine("macro.doc") + "Text\n" + kClosed + kQuit);
   EXPECT_EQ(standin_.Counts().macrosRun, 0);
 }
 
@@ -185,9 +243,102 @@ TEST_F(WordStandinTest, WordThatRefusesTheSettingsStillReads) {
       EXPECT_EQ(testing::ReadAllText(&reader, 64), "still read");
       reader.CloseDocument();
     }
-    EXPECT_EQ(standin_.Log(), "start\n" + std::string(c.tried) + "Open a.doc" + kOpened + "Quit\n");
+    EXPECT_EQ(standin_.Log(), "start\n" + std::string(c.tried) + OpenLine("a.doc") + "Text\n" +
+                                  kClosed + kQuit);
   }
 }
+
+#ifdef _WIN32
+// Word turns calls away while a dialog or a long task of its own holds it. On Windows COM
+// asks the caller's message filter whether to try again; the stand-in plays that part here
+// (word_standin.cpp), counting the filter's waits as time passed.
+TEST_F(WordStandinTest, CallsWordTurnsAwayWhileBusyAreTriedAgainForAboutHalfAMinute) {
+  const struct {
+    int tries;       // turned away before Word takes the call
+    int rejectType;  // how Word turns them away
+    bool read;       // whether the document is read all the same
+    long givenUpAfterMs;
+  } cases[] = {
+      {3, SERVERCALL_RETRYLATER, true, 0},
+      {100, SERVERCALL_RETRYLATER, true, 0},  // 25 s of waits, still within the bound
+      {100000, SERVERCALL_RETRYLATER, false, 30000},
+      {1, SERVERCALL_REJECTED, false, 0},  // refused outright: no point in waiting
+  };
+  std::string first = Document("first.doc", "first");
+  std::string busy = Document("busy.doc", "while busy");
+  std::string after = Document("after.doc", "afterwards");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tries);
+    standin_.Reset();
+    WordReader reader;
+    ASSERT_EQ(reader.OpenDocument(first.c_str(), 0, 0), 0);  // Word is up
+    standin_.Busy(c.tries, c.rejectType);
+    EXPECT_EQ(reader.OpenDocument(busy.c_str(), 0, 0), c.read ? 0 : 1);
+    if (c.read) {
+      EXPECT_EQ(testing::ReadAllText(&reader, 64), "while busy");
+    }
+    WordStandinCounters counts = standin_.Counts();
+    EXPECT_EQ(counts.cancels, c.read ? 0 : 1);
+    if (!c.read) {
+      EXPECT_GE(counts.lastCancelMs, c.givenUpAfterMs);
+      EXPECT_LT(counts.lastCancelMs, c.givenUpAfterMs + 1000);
+    }
+    // The next document is read as ever: only the call given up failed.
+    standin_.Busy(0, SERVERCALL_RETRYLATER);
+    ASSERT_EQ(reader.OpenDocument(after.c_str(), 0, 0), 0);
+    EXPECT_EQ(testing::ReadAllText(&reader, 64), "afterwards");
+  }
+}
+
+// A filter of the client's own that gives every busy call up at once.
+class GiveUpFilter : public IMessageFilter {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
+    if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IMessageFilter)) {
+      *object = static_cast<IMessageFilter*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++references); }
+  ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--references); }
+  DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) override {
+    return SERVERCALL_ISHANDLED;
+  }
+  DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK, DWORD, DWORD) override {
+    ++asked;
+    return static_cast<DWORD>(-1);
+  }
+  DWORD STDMETHODCALLTYPE MessagePending(HTASK, DWORD, DWORD) override {
+    return PENDINGMSG_WAITDEFPROCESS;
+  }
+
+  long references = 1;  // the test's own
+  int asked = 0;
+};
+
+TEST_F(WordStandinTest, ClientsOwnMessageFilterComesBackWhenTheReaderGoes) {
+  GiveUpFilter own;
+  IMessageFilter* before = nullptr;
+  ASSERT_EQ(CoRegisterMessageFilter(&own, &before), S_OK);
+  std::string path = Document("a.doc", "words");
+  {
+    WordReader reader;
+    standin_.Busy(3, SERVERCALL_RETRYLATER);  // turns the first calls to Word away
+    EXPECT_EQ(reader.OpenDocument(path.c_str(), 0, 0), 0);
+    EXPECT_EQ(testing::ReadAllText(&reader, 64), "words");
+  }
+  EXPECT_EQ(standin_.Counts().rejections, 3);
+  EXPECT_EQ(own.asked, 0);  // the build's filter answered while Word ran
+  IMessageFilter* current = nullptr;
+  ASSERT_EQ(CoRegisterMessageFilter(before, &current), S_OK);
+  EXPECT_EQ(current, static_cast<IMessageFilter*>(&own));
+  if (current != nullptr) current->Release();
+  EXPECT_EQ(own.references, 1);  // nothing kept
+}
+#endif  // _WIN32
 
 }  // namespace
 }  // namespace quorbix

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/word_automation.h"
 #include "tests/support/word_standin/standin_state.h"
@@ -46,22 +47,53 @@ class NativeWordStandin : public WordAutomation {
     StandinState* state_;
   };
 
+  // What the seam hands over, as Word's dispatch would have received it.
+  static StandinArgument Received(const WordValue& value) {
+    StandinArgument arg;
+    switch (value.kind) {
+      case WordValue::kLeftOut:
+        break;
+      case WordValue::kBoolean:
+        arg.kind = StandinArgument::kBoolean;
+        arg.number = value.number;
+        break;
+      case WordValue::kNumber:
+        arg.kind = StandinArgument::kNumber;
+        arg.number = value.number;
+        break;
+      case WordValue::kText:
+        arg.kind = StandinArgument::kText;
+        arg.text = value.text != nullptr ? value.text : "";
+        break;
+    }
+    return arg;
+  }
+
+  static std::vector<StandinArgument> SaveChanges(int32_t saveChanges) {
+    return {Received(WordValue::Number(saveChanges))};
+  }
+
   class Document : public WordDocument, private Live {
    public:
-    Document(StandinState* state, std::string text) : Live(state), text_(std::move(text)) {}
+    Document(StandinState* state, std::string text, int marks)
+        : Live(state), text_(std::move(text)), marks_(marks) {}
     bool GetText(std::string* text) override {
+      if ((marks_ & kStandinTextRefused) != 0) {
+        state_->Log("Text refused");
+        return false;
+      }
       state_->Log("Text");
       *text = text_;
       return true;
     }
-    bool Close() override {
-      ++state_->counters.closes;
-      state_->Log("Close");
+    bool Close(int32_t saveChanges) override {
+      state_->CloseOrQuit(true, SaveChanges(saveChanges));
       return true;
     }
 
    private:
     std::string text_;
+    int marks_;
   };
 
   class Application : public WordApplication, private Live {
@@ -69,14 +101,19 @@ class NativeWordStandin : public WordAutomation {
     explicit Application(StandinState* state) : Live(state) {}
     bool SetAutomationSecurity(int32_t value) override { return Set("AutomationSecurity", value); }
     bool SetDisplayAlerts(int32_t value) override { return Set("DisplayAlerts", value); }
-    std::unique_ptr<WordDocument> Open(const char* path, const char* password) override {
+    std::unique_ptr<WordDocument> Open(const WordOpenArguments& arguments) override {
+      // Trailing arguments left out are not passed, as through dispatch.
+      std::vector<StandinArgument> args;
+      for (const WordValue& value : arguments.values) args.push_back(Received(value));
+      while (args.size() > 1 && args.back().kind == StandinArgument::kLeftOut) args.pop_back();
+      if (args[0].kind != StandinArgument::kText) return nullptr;
       std::string text;
-      if (!state_->Open(path, password, password, &text)) return nullptr;
-      return std::unique_ptr<WordDocument>(new Document(state_, std::move(text)));
+      int marks = 0;
+      if (!state_->Open(args, &text, &marks)) return nullptr;
+      return std::unique_ptr<WordDocument>(new Document(state_, std::move(text), marks));
     }
-    bool Quit() override {
-      ++state_->counters.quits;
-      state_->Log("Quit");
+    bool Quit(int32_t saveChanges) override {
+      state_->CloseOrQuit(false, SaveChanges(saveChanges));
       return true;
     }
 

@@ -111,8 +111,10 @@ class WordStandinSession {
         reinterpret_cast<void*>(GetProcAddress(module_, QUORBIX_WORD_STANDIN_SETTINGS)));
     log_ = reinterpret_cast<WordStandinLogFunction>(
         reinterpret_cast<void*>(GetProcAddress(module_, QUORBIX_WORD_STANDIN_LOG)));
+    busy_ = reinterpret_cast<WordStandinBusyFunction>(
+        reinterpret_cast<void*>(GetProcAddress(module_, QUORBIX_WORD_STANDIN_BUSY)));
     if (reset_ == nullptr || counts_ == nullptr || mark_ == nullptr || settings_ == nullptr ||
-        log_ == nullptr) {
+        log_ == nullptr || busy_ == nullptr) {
       return;
     }
     reset_();
@@ -151,6 +153,10 @@ class WordStandinSession {
   void Reset() const {
     if (reset_ != nullptr) reset_();
   }
+  // Turns the next calls tries away with rejectType (word_standin.h).
+  void Busy(int calls, int rejectType) const {
+    if (busy_ != nullptr) busy_(calls, rejectType);
+  }
 
  private:
   static bool Register(HKEY root, const std::string& path) {
@@ -177,6 +183,7 @@ class WordStandinSession {
   WordStandinMarkFunction mark_ = nullptr;
   WordStandinSettingsFunction settings_ = nullptr;
   WordStandinLogFunction log_ = nullptr;
+  WordStandinBusyFunction busy_ = nullptr;
   bool registered_ = false;
 };
 

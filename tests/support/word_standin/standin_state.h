@@ -6,11 +6,32 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/support/word_standin/word_standin.h"
 
 namespace quorbix {
 namespace testing {
+
+// An argument as Word received it: left out, a truth value, a number or a text.
+struct StandinArgument {
+  enum Kind { kLeftOut, kBoolean, kNumber, kText };
+  Kind kind = kLeftOut;
+  long number = 0;
+  std::string text;
+};
+
+// Documents.Open's parameters as Word's type library lists them (Word 2003 and later),
+// written down from Word's object model, independently of the engine's own list.
+constexpr const char* kOpenParameterNames[] = {
+    "FileName",         "ConfirmConversions",    "ReadOnly",         "AddToRecentFiles",
+    "PasswordDocument", "PasswordTemplate",      "Revert",           "WritePasswordDocument",
+    "WritePasswordTemplate", "Format",           "Encoding",         "Visible",
+    "OpenAndRepair",    "DocumentDirection",     "NoEncodingDialog", "XMLTransform"};
+constexpr unsigned kOpenParameters = sizeof(kOpenParameterNames) / sizeof(kOpenParameterNames[0]);
+// Document.Close and Application.Quit take the same three.
+constexpr const char* kCloseParameterNames[] = {"SaveChanges", "OriginalFormat", "RouteDocument"};
+constexpr unsigned kCloseParameters = 3;
 
 class StandinState {
  public:
@@ -25,6 +46,35 @@ class StandinState {
     marks_.clear();
     settings = kStandinSettingsTaken;
     security_ = kSecurityAtStart;
+  }
+
+  // The log line of a call: its name, then every argument given, by parameter name.
+  static std::string CallLine(const std::string& call, const char* const* names,
+                              const std::vector<StandinArgument>& args, unsigned first) {
+    std::string line = call;
+    for (unsigned i = first; i < args.size(); ++i) {
+      const StandinArgument& arg = args[i];
+      if (arg.kind == StandinArgument::kLeftOut) continue;
+      line += std::string(" ") + names[i] + ":=";
+      switch (arg.kind) {
+        case StandinArgument::kBoolean:
+          line += arg.number != 0 ? "True" : "False";
+          break;
+        case StandinArgument::kNumber:
+          line += std::to_string(arg.number);
+          break;
+        default:
+          line += "'" + arg.text + "'";
+          break;
+      }
+    }
+    return line;
+  }
+
+  // Answers Document.Close (close) or Application.Quit with args (at most three).
+  void CloseOrQuit(bool close, const std::vector<StandinArgument>& args) {
+    ++(close ? counters.closes : counters.quits);
+    Log(CallLine(close ? "Close" : "Quit", kCloseParameterNames, args, 0));
   }
 
   void Mark(const char* name, int marks) {
@@ -53,20 +103,21 @@ class StandinState {
     return true;
   }
 
-  // Answers Documents.Open for the file at path (ANSI); password and writePassword are
-  // null when not given. True, with the file's bytes in *text, when the document opens.
-  bool Open(const std::string& path, const char* password, const char* writePassword,
-            std::string* text) {
+  // Answers Documents.Open with args (at most kOpenParameters, the file name first, as a
+  // text). True, with the file's bytes in *text and its marks in *marks, when it opens.
+  bool Open(const std::vector<StandinArgument>& args, std::string* text, int* marks) {
+    const std::string& path = args[0].text;
     std::string name = path.substr(path.find_last_of("\\/") + 1);
-    Log("Open " + name + (password ? " PasswordDocument" : "") +
-        (writePassword ? " WritePasswordDocument" : ""));
+    Log(CallLine("Open " + name, kOpenParameterNames, args, 1));
     auto marked = marks_.find(Folded(name));
-    int marks = marked == marks_.end() ? 0 : marked->second;
-    if ((marks & kStandinRefused) != 0) return false;
-    if ((marks & kStandinPassword) != 0 && !Unlocks(password)) return false;
-    if ((marks & kStandinWritePassword) != 0 && !Unlocks(writePassword)) return false;
+    *marks = marked == marks_.end() ? 0 : marked->second;
+    if ((*marks & kStandinRefused) != 0) return false;
+    if ((*marks & kStandinPassword) != 0 && !Unlocks(args, kOpenPasswordDocument)) return false;
+    if ((*marks & kStandinWritePassword) != 0 && !Unlocks(args, kOpenWritePasswordDocument)) {
+      return false;
+    }
     if (!ReadBytes(path, text)) return false;
-    if ((marks & kStandinAutoMacro) != 0 && security_ != kMsoForceDisable) ++counters.macrosRun;
+    if ((*marks & kStandinAutoMacro) != 0 && security_ != kMsoForceDisable) ++counters.macrosRun;
     ++counters.opens;
     return true;
   }
@@ -85,13 +136,17 @@ class StandinState {
     return folded;
   }
 
+  static constexpr unsigned kOpenPasswordDocument = 4;
+  static constexpr unsigned kOpenWritePasswordDocument = 7;
+
   // Word asks for a missing password and waits; a given one is checked at once.
-  bool Unlocks(const char* password) {
-    if (password == nullptr || password[0] == '\0') {
+  bool Unlocks(const std::vector<StandinArgument>& args, unsigned position) {
+    if (position >= args.size() || args[position].kind != StandinArgument::kText ||
+        args[position].text.empty()) {
       ++counters.prompts;
       return false;
     }
-    return strcmp(password, QUORBIX_WORD_STANDIN_PASSWORD) == 0;
+    return args[position].text == QUORBIX_WORD_STANDIN_PASSWORD;
   }
 
   static bool ReadBytes(const std::string& path, std::string* bytes) {

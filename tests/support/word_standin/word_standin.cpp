@@ -3,15 +3,21 @@
 // with the argument forms Word takes) and refuses everything else:
 //   application  6 get     -> documents collection
 //   application  names "AutomationSecurity", "DisplayAlerts" -> property put
-//   application  1105 call -> quit
-//   documents    15 call   -> document (the file name as a by-reference string,
-//                             then up to fifteen optional arguments, of which only
-//                             PasswordDocument (5th) and WritePasswordDocument (8th)
-//                             may be given, as strings)
+//   application  1105 call -> quit (SaveChanges, OriginalFormat, RouteDocument optional)
+//   documents    19 call   -> document (Documents.Open: the file name as a string, then up
+//                             to fifteen optional arguments, each left out or a truth
+//                             value, a number or a string, by value or by reference)
 //   document     41 get    -> content range
-//   document     1105 call -> close
+//   document     1105 call -> close (SaveChanges, OriginalFormat, RouteDocument optional)
 //   range        0 get     -> the text, a string
 // A document's text is the file's bytes taken as ANSI text.
+//
+// Busy: a call Word turns away reaches the caller through COM's client side, which on
+// Windows asks the caller's message filter (IMessageFilter::RetryRejectedCall on the
+// thread's registered filter) whether to try again, and fails the call with
+// RPC_E_CALL_REJECTED when the filter says no or there is none. Wine's COM does not do
+// this (it hands a call over whatever the server's filter says), so the stand-in, which
+// runs in the caller's thread, plays that part itself.
 #include "tests/support/word_standin/word_standin.h"
 
 #include <windows.h>
@@ -21,11 +27,15 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "tests/support/word_standin/standin_state.h"
 
 namespace {
 
+using quorbix::testing::kCloseParameters;
+using quorbix::testing::kOpenParameters;
+using quorbix::testing::StandinArgument;
 using quorbix::testing::StandinState;
 
 const CLSID kStandinClsid = {
@@ -34,13 +44,15 @@ const CLSID kStandinClsid = {
 // The stand-in's own identifiers for the two settings, which callers look up by name.
 constexpr DISPID kDispidAutomationSecurity = 0x5001;
 constexpr DISPID kDispidDisplayAlerts = 0x5002;
-// Documents.Open: positions of its arguments, from the first.
-constexpr UINT kOpenMaxArguments = 16;
-constexpr UINT kOpenPasswordDocument = 4;
-constexpr UINT kOpenWritePasswordDocument = 7;
+constexpr DISPID kDispidOpen = 19;
+constexpr DISPID kDispidCloseOrQuit = 1105;
+constexpr DWORD kCancelCall = static_cast<DWORD>(-1);
 
 StandinState g_state;
 LONG g_serverLocks = 0;
+// WordStandinBusy: tries left to turn away, and how.
+long g_busyTries = 0;
+DWORD g_rejectType = SERVERCALL_RETRYLATER;
 std::string Ansi(const wchar_t* text) {
   int length = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
   if (length <= 0) return std::string();
@@ -61,13 +73,97 @@ std::wstring Wide(const std::string& bytes) {
   return text;
 }
 
-bool Missing(const VARIANT& arg) { return arg.vt == VT_ERROR && arg.scode == DISP_E_PARAMNOTFOUND; }
+// An argument as Word's dispatch takes it; false for a type it would not take.
+bool Received(const VARIANT& given, StandinArgument* arg) {
+  const VARIANT* value = &given;
+  if (given.vt == (VT_BYREF | VT_VARIANT)) {
+    if (given.pvarVal == nullptr) return false;
+    value = given.pvarVal;
+  }
+  const bool byReference = (value->vt & VT_BYREF) != 0;
+  switch (value->vt & ~VT_BYREF) {
+    case VT_ERROR:
+      if (byReference || value->scode != DISP_E_PARAMNOTFOUND) return false;
+      arg->kind = StandinArgument::kLeftOut;
+      return true;
+    case VT_BOOL:
+      arg->kind = StandinArgument::kBoolean;
+      arg->number = (byReference ? *value->pboolVal : value->boolVal) != VARIANT_FALSE;
+      return true;
+    case VT_I4:
+      arg->kind = StandinArgument::kNumber;
+      arg->number = byReference ? *value->plVal : value->lVal;
+      return true;
+    case VT_I2:
+      arg->kind = StandinArgument::kNumber;
+      arg->number = byReference ? *value->piVal : value->iVal;
+      return true;
+    case VT_BSTR: {
+      BSTR text = byReference ? (value->pbstrVal != nullptr ? *value->pbstrVal : nullptr)
+                              : value->bstrVal;
+      arg->kind = StandinArgument::kText;
+      arg->text = Ansi(text != nullptr ? text : L"");
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The arguments of a call, first to last; false when one has a type Word would not take.
+bool ReceivedAll(const DISPPARAMS* params, std::vector<StandinArgument>* args) {
+  args->assign(params->cArgs, StandinArgument());
+  for (UINT i = 0; i < params->cArgs; ++i) {
+    if (!Received(params->rgvarg[params->cArgs - 1 - i], &(*args)[i])) return false;
+  }
+  return true;
+}
+
+// The message filter registered on this thread (a reference the caller releases), or null.
+IMessageFilter* CallersFilter() {
+  IMessageFilter* current = nullptr;
+  if (FAILED(CoRegisterMessageFilter(nullptr, &current)) || current == nullptr) return nullptr;
+  IMessageFilter* none = nullptr;
+  CoRegisterMessageFilter(current, &none);  // back in place; the thread takes a reference
+  if (none != nullptr) none->Release();
+  return current;
+}
+
+// Plays COM's client side for a call that Word turns away while it is busy: every try
+// turned away asks the caller's filter, whose waits count as time passed. S_OK once a try
+// is taken; RPC_E_CALL_REJECTED when the caller gives the call up. forGood turns away every
+// try, else the tries left of WordStandinBusy are spent.
+HRESULT TurnAwayWhileBusy(bool forGood) {
+  DWORD rejectType = forGood ? static_cast<DWORD>(SERVERCALL_RETRYLATER) : g_rejectType;
+  DWORD elapsed = 0;
+  while (forGood || g_busyTries > 0) {
+    if (!forGood) --g_busyTries;
+    ++g_state.counters.rejections;
+    IMessageFilter* filter = CallersFilter();
+    DWORD answer = kCancelCall;
+    if (filter != nullptr) {
+      answer = filter->RetryRejectedCall(nullptr, elapsed, rejectType);
+      filter->Release();
+    }
+    // A filter that never gives up would hang the caller; a test stops it here instead.
+    if (answer == kCancelCall || elapsed > 3600000) {
+      ++g_state.counters.cancels;
+      g_state.counters.lastCancelMs = static_cast<long>(elapsed);
+      g_state.Log("cancelled after " + std::to_string(elapsed) + " ms");
+      return RPC_E_CALL_REJECTED;
+    }
+    // COM tries again at once below 100 ms and waits the answer's time otherwise.
+    elapsed += answer >= 100 ? answer : 1;
+  }
+  return S_OK;
+}
 
 class StandinObject : public IDispatch {
  public:
   enum Kind { kApplication, kDocuments, kDocument, kRange };
 
-  StandinObject(Kind kind, std::wstring text) : kind_(kind), text_(std::move(text)) {
+  StandinObject(Kind kind, std::wstring text, int marks)
+      : kind_(kind), text_(std::move(text)), marks_(marks) {
     InterlockedIncrement(&g_state.counters.live);
   }
   virtual ~StandinObject() { InterlockedDecrement(&g_state.counters.live); }
@@ -120,6 +216,9 @@ class StandinObject : public IDispatch {
                                    VARIANT* result, EXCEPINFO*, UINT*) override {
     if (params == nullptr) return E_INVALIDARG;
     if (result != nullptr) VariantInit(result);
+    bool contentWhileBusy = kind_ == kDocument && id == 41 && (marks_ & kStandinTextBusy) != 0;
+    HRESULT busy = TurnAwayWhileBusy(contentWhileBusy);
+    if (FAILED(busy)) return busy;
     if (flags == DISPATCH_PROPERTYPUT) return Put(id, params);
     if (params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
     bool get = (flags & DISPATCH_PROPERTYGET) != 0;
@@ -128,33 +227,27 @@ class StandinObject : public IDispatch {
     switch (kind_) {
       case kApplication:
         if (id == 6 && get) {
-          return argCount == 0 ? Hand(kDocuments, L"", result) : DISP_E_BADPARAMCOUNT;
+          return argCount == 0 ? Hand(kDocuments, L"", 0, result) : DISP_E_BADPARAMCOUNT;
         }
-        if (id == 1105 && call) {
-          if (argCount != 0) return DISP_E_BADPARAMCOUNT;
-          ++g_state.counters.quits;
-          g_state.Log("Quit");
-          return S_OK;
-        }
+        if (id == kDispidCloseOrQuit && call) return CloseOrQuit(false, params);
         break;
       case kDocuments:
-        if (id == 15 && call) return Open(params, result);
+        if (id == kDispidOpen && call) return Open(params, result);
         break;
       case kDocument:
         if (id == 41 && get) {
-          return argCount == 0 ? Hand(kRange, text_, result) : DISP_E_BADPARAMCOUNT;
+          return argCount == 0 ? Hand(kRange, text_, marks_, result) : DISP_E_BADPARAMCOUNT;
         }
-        if (id == 1105 && call) {
-          if (argCount != 0) return DISP_E_BADPARAMCOUNT;
-          ++g_state.counters.closes;
-          g_state.Log("Close");
-          return S_OK;
-        }
+        if (id == kDispidCloseOrQuit && call) return CloseOrQuit(true, params);
         break;
       case kRange:
         if (id == DISPID_VALUE && get) {
           if (argCount != 0) return DISP_E_BADPARAMCOUNT;
           if (result == nullptr) return E_INVALIDARG;
+          if ((marks_ & kStandinTextRefused) != 0) {
+            g_state.Log("Text refused");
+            return DISP_E_EXCEPTION;
+          }
           g_state.Log("Text");
           BSTR text = SysAllocStringLen(text_.data(), static_cast<UINT>(text_.size()));
           if (text == nullptr) return E_OUTOFMEMORY;
@@ -181,59 +274,41 @@ class StandinObject : public IDispatch {
     return g_state.SetSetting(name, params->rgvarg[0].lVal) ? S_OK : DISP_E_EXCEPTION;
   }
 
+  // Document.Close or Application.Quit: up to three optional arguments.
+  static HRESULT CloseOrQuit(bool close, DISPPARAMS* params) {
+    std::vector<StandinArgument> args;
+    if (params->cArgs > kCloseParameters) return DISP_E_BADPARAMCOUNT;
+    if (!ReceivedAll(params, &args)) return DISP_E_TYPEMISMATCH;
+    g_state.CloseOrQuit(close, args);
+    return S_OK;
+  }
+
   // Places a new object of kind in *result.
-  static HRESULT Hand(Kind kind, std::wstring text, VARIANT* result) {
+  static HRESULT Hand(Kind kind, std::wstring text, int marks, VARIANT* result) {
     if (result == nullptr) return E_INVALIDARG;
-    StandinObject* object = new (std::nothrow) StandinObject(kind, std::move(text));
+    StandinObject* object = new (std::nothrow) StandinObject(kind, std::move(text), marks);
     if (object == nullptr) return E_OUTOFMEMORY;
     result->vt = VT_DISPATCH;
     result->pdispVal = object;  // the caller's reference
     return S_OK;
   }
 
-  // The string of an optional argument: false when it is neither left out nor a string.
-  static bool OptionalText(const VARIANT& arg, std::string* text, bool* given) {
-    *given = false;
-    if (Missing(arg)) return true;
-    if (arg.vt != VT_BSTR) return false;
-    *text = Ansi(arg.bstrVal != nullptr ? arg.bstrVal : L"");
-    *given = true;
-    return true;
-  }
-
-  // Documents.Open: the file name as a string passed by reference, then optional ones.
+  // Documents.Open: the file name as a string, then optional ones.
   static HRESULT Open(DISPPARAMS* params, VARIANT* result) {
-    UINT count = params->cArgs;
-    if (count < 1 || count > kOpenMaxArguments) return DISP_E_BADPARAMCOUNT;
-    auto at = [&](UINT position) -> const VARIANT& { return params->rgvarg[count - 1 - position]; };
-    const VARIANT& fileName = at(0);
-    if (fileName.vt != (VT_BYREF | VT_BSTR) || fileName.pbstrVal == nullptr ||
-        *fileName.pbstrVal == nullptr) {
+    if (params->cArgs < 1 || params->cArgs > kOpenParameters) return DISP_E_BADPARAMCOUNT;
+    std::vector<StandinArgument> args;
+    if (!ReceivedAll(params, &args) || args[0].kind != StandinArgument::kText) {
       return DISP_E_TYPEMISMATCH;
     }
-    std::string password, writePassword;
-    bool passwordGiven = false, writePasswordGiven = false;
-    for (UINT position = 1; position < count; ++position) {
-      bool given = false;
-      std::string* text = position == kOpenPasswordDocument        ? &password
-                          : position == kOpenWritePasswordDocument ? &writePassword
-                                                                   : nullptr;
-      std::string ignored;
-      if (!OptionalText(at(position), text ? text : &ignored, &given)) return DISP_E_TYPEMISMATCH;
-      if (given && text == nullptr) return DISP_E_TYPEMISMATCH;  // only the passwords are given
-      if (position == kOpenPasswordDocument) passwordGiven = given;
-      if (position == kOpenWritePasswordDocument) writePasswordGiven = given;
-    }
     std::string bytes;
-    if (!g_state.Open(Ansi(*fileName.pbstrVal), passwordGiven ? password.c_str() : nullptr,
-                      writePasswordGiven ? writePassword.c_str() : nullptr, &bytes)) {
-      return DISP_E_EXCEPTION;
-    }
-    return Hand(kDocument, Wide(bytes), result);
+    int marks = 0;
+    if (!g_state.Open(args, &bytes, &marks)) return DISP_E_EXCEPTION;
+    return Hand(kDocument, Wide(bytes), marks, result);
   }
 
   Kind kind_;
   std::wstring text_;  // of a document and its range
+  int marks_;          // of a document and its range
   LONG references_ = 1;
 };
 
@@ -256,7 +331,8 @@ class StandinFactory : public IClassFactory {
     if (object == nullptr) return E_POINTER;
     *object = nullptr;
     if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    StandinObject* application = new (std::nothrow) StandinObject(StandinObject::kApplication, L"");
+    StandinObject* application =
+        new (std::nothrow) StandinObject(StandinObject::kApplication, L"", 0);
     if (application == nullptr) return E_OUTOFMEMORY;
     HRESULT hr = application->QueryInterface(riid, object);
     application->Release();
@@ -290,7 +366,15 @@ HRESULT WINAPI DllCanUnloadNow() {
   return g_state.counters.live == 0 && g_serverLocks == 0 ? S_OK : S_FALSE;
 }
 
-void WINAPI WordStandinReset() { g_state.Reset(); }
+void WINAPI WordStandinReset() {
+  g_state.Reset();
+  g_busyTries = 0;
+}
+
+void WINAPI WordStandinBusy(int calls, int rejectType) {
+  g_busyTries = calls;
+  g_rejectType = static_cast<DWORD>(rejectType);
+}
 
 void WINAPI WordStandinCounts(WordStandinCounters* counters) {
   if (counters != nullptr) *counters = g_state.counters;

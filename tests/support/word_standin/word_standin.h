@@ -7,11 +7,17 @@
 //   start                          Word was started
 //   AutomationSecurity <value>     Application.AutomationSecurity was set
 //   DisplayAlerts <value>          Application.DisplayAlerts was set
-//   Open <file name>[ PasswordDocument][ WritePasswordDocument]
-//                                  Documents.Open, with the password arguments given
+//   Open <file name>[ <Name>:=<value>]...
+//                                  Documents.Open, with every argument given after the
+//                                  file name by its parameter's name in Word's list (so
+//                                  an argument in the wrong place shows as the wrong name):
+//                                  True/False, a number, or a text in single quotes
 //   Text                           the text of a document's content was asked for
-//   Close                          Document.Close
-//   Quit                           Application.Quit
+//   Text refused                   ... and Word failed to give it
+//   Close[ <Name>:=<value>]...     Document.Close
+//   Quit[ <Name>:=<value>]...      Application.Quit
+//   cancelled after <n> ms         the caller gave up a call that Word kept turning away
+//                                  as busy (WordStandinBusy), n ms after it began
 // Tests reach the DLL's state through the functions below (LoadLibrary,
 // GetProcAddress on the same DLL that the class was created from).
 #pragma once
@@ -28,6 +34,9 @@ struct WordStandinCounters {
   long live;       // objects handed out and not yet released
   long macrosRun;  // auto macros of marked documents that ran on opening
   long prompts;    // password prompts Word would have shown (and waited on)
+  long rejections;      // tries of calls turned away as busy or refused (the DLL only)
+  long cancels;         // calls the caller gave up after they were turned away
+  long lastCancelMs;    // how long after it began the last one was given up
 };
 
 // What a document marked by name is like.
@@ -36,6 +45,8 @@ enum WordStandinMark {
   kStandinPassword = 2,       // opens only with PasswordDocument kStandinPasswordText
   kStandinWritePassword = 4,  // opens only with WritePasswordDocument kStandinPasswordText
   kStandinAutoMacro = 8,      // its macro runs on opening unless macros are force-disabled
+  kStandinTextRefused = 16,   // its text cannot be had: Range.Text fails
+  kStandinTextBusy = 32,      // Word turns away Document.Content as busy, for good (the DLL only)
 };
 #define QUORBIX_WORD_STANDIN_PASSWORD "secret"
 // Without a password argument a protected document makes Word prompt for one: the
@@ -61,10 +72,16 @@ typedef void(__stdcall* WordStandinMarkFunction)(const char* name, int marks);
 typedef void(__stdcall* WordStandinSettingsFunction)(int settings);
 // Copies the log, zero-terminated and cut to size bytes, into buffer; returns its length.
 typedef int(__stdcall* WordStandinLogFunction)(char* buffer, int size);
+// Turns the next tries of calls away: calls of them in all, each answered with rejectType
+// (SERVERCALL_RETRYLATER or SERVERCALL_REJECTED). A call turned away asks the caller's
+// message filter, as COM does on Windows, whether and when to try again: the filter's
+// waits count as time passed without being slept.
+typedef void(__stdcall* WordStandinBusyFunction)(int calls, int rejectType);
 
 #define QUORBIX_WORD_STANDIN_RESET "WordStandinReset"
 #define QUORBIX_WORD_STANDIN_COUNTS "WordStandinCounts"
 #define QUORBIX_WORD_STANDIN_MARK "WordStandinMark"
 #define QUORBIX_WORD_STANDIN_SETTINGS "WordStandinSettings"
 #define QUORBIX_WORD_STANDIN_LOG "WordStandinLog"
+#define QUORBIX_WORD_STANDIN_BUSY "WordStandinBusy"
 #endif
