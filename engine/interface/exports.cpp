@@ -9,6 +9,7 @@
 
 #include "engine/interface/module.h"
 #include "engine/interface/quorbix_guids.h"
+#include "engine/interface/registration_scope.h"
 #include "engine/interface/registry_script.h"
 
 namespace {
@@ -49,19 +50,22 @@ HRESULT LoadScript(std::string* script) {
   return S_OK;
 }
 
-HRESULT RunScript(const std::wstring& modulePath, bool registering) {
+HRESULT RunScript(const std::wstring& modulePath, const quorbix::RegistrationScope& scope,
+                  bool registering) {
   std::string script;
   HRESULT hr = LoadScript(&script);
   if (FAILED(hr)) return hr;
   quorbix::RegistryScript registrar;
+  registrar.SetClassesRoot(scope.classes());
   hr = registrar.AddReplacement(L"MODULE", modulePath.c_str());
   if (FAILED(hr)) return hr;
   return registering ? registrar.Register(script.c_str()) : registrar.Unregister(script.c_str());
 }
 
 // Registers the type library in the library's resources, or else in a ".tlb" file of the
-// same name, with the library's folder as its help folder.
-HRESULT RegisterTypeLibrary(const std::wstring& modulePath) {
+// same name, with the library's folder as its help folder, in scope's place.
+HRESULT RegisterTypeLibrary(const std::wstring& modulePath,
+                            const quorbix::RegistrationScope& scope) {
   std::wstring source = modulePath;
   ITypeLib* library = nullptr;
   HRESULT hr = LoadTypeLibEx(source.c_str(), REGKIND_NONE, &library);
@@ -74,7 +78,12 @@ HRESULT RegisterTypeLibrary(const std::wstring& modulePath) {
   }
   const size_t slash = modulePath.find_last_of(L'\\');
   std::wstring folder = slash == std::wstring::npos ? std::wstring() : modulePath.substr(0, slash);
-  hr = RegisterTypeLib(library, &source[0], folder.empty() ? nullptr : &folder[0]);
+  // RegisterTypeLib writes below HKEY_CLASSES_ROOT itself; mapped there, it writes the
+  // scope's classes key (RegisterTypeLibForUser would pick the place by itself, and not
+  // the machine's).
+  hr = scope.WithClassesRoot([&] {
+    return RegisterTypeLib(library, &source[0], folder.empty() ? nullptr : &folder[0]);
+  });
   library->Release();
   return hr;
 }
@@ -105,22 +114,30 @@ STDAPI DllGetClassObject(REFCLSID rclsid, REFIID riid, LPVOID* ppv) {
 
 STDAPI DllCanUnloadNow() { return quorbix::module::LockCount() == 0 ? S_OK : S_FALSE; }
 
+// For every user when this process may write the machine's classes, else for the running
+// user alone (registration_scope.h).
 STDAPI DllRegisterServer() {
   try {
     const std::wstring path = ModulePath();
     if (path.empty()) return HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
-    const HRESULT hr = RunScript(path, true);
-    return FAILED(hr) ? hr : RegisterTypeLibrary(path);
+    quorbix::RegistrationScope scope;
+    HRESULT hr = scope.Open();
+    if (SUCCEEDED(hr)) hr = RunScript(path, scope, true);
+    return FAILED(hr) ? hr : RegisterTypeLibrary(path, scope);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
 }
 
+// From the place DllRegisterServer chooses under the same rights, so a per-user
+// registration goes with a per-user unregistration and the machine's with an elevated one.
 STDAPI DllUnregisterServer() {
+  quorbix::RegistrationScope scope;
+  if (FAILED(scope.Open())) return S_OK;
   try {
-    RunScript(ModulePath(), false);
+    RunScript(ModulePath(), scope, false);
   } catch (const std::bad_alloc&) {
   }
-  UnRegisterTypeLib(LIBID_QUORBIXLib, 1, 0, LANG_NEUTRAL, SYS_WIN64);
+  scope.WithClassesRoot([] { return UnRegisterTypeLib(LIBID_QUORBIXLib, 1, 0, LANG_NEUTRAL, SYS_WIN64); });
   return S_OK;
 }

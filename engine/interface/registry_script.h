@@ -49,6 +49,9 @@ class RegistryScript {
   // Removes what script describes, honouring the marks; keys that are already gone are
   // passed over. The first failure, else S_OK.
   HRESULT Unregister(const char* script);
+  // Makes HKCR (HKEY_CLASSES_ROOT) in the scripts stand for classes, a key the caller keeps
+  // open: HKEY_LOCAL_MACHINE\Software\Classes or HKEY_CURRENT_USER\Software\Classes.
+  void SetClassesRoot(HKEY classes) { classesRoot_ = classes; }
   // Makes every root of the scripts stand for root instead (tests: a scratch key).
   void SetRootForTesting(HKEY root) { testRoot_ = root; }
 
@@ -75,9 +78,13 @@ class RegistryScript {
 
  private:
   HRESULT Parse(const char* script, std::vector<Root>* roots) const;
-  HKEY Resolve(HKEY root) const { return testRoot_ ? testRoot_ : root; }
+  HKEY Resolve(HKEY root) const {
+    if (testRoot_) return testRoot_;
+    return root == HKEY_CLASSES_ROOT && classesRoot_ ? classesRoot_ : root;
+  }
 
   std::vector<NamedValue> replacements_;
+  HKEY classesRoot_ = nullptr;
   HKEY testRoot_ = nullptr;
 };
 

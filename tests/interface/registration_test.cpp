@@ -15,46 +15,92 @@ using Names = std::vector<std::wstring>;
 
 const std::wstring kClassKey = L"CLSID\\" QUORBIX_WIDE(QUORBIX_CLSID_ENGINE_TEXT);
 const std::wstring kTypeLibKey = L"TypeLib\\" QUORBIX_WIDE(QUORBIX_LIBID_QUORBIXLIB_TEXT);
+const std::wstring kInterfaceKeys[] = {
+    L"Interface\\" QUORBIX_WIDE(QUORBIX_IID_IENGINE_TEXT),
+    L"Interface\\" QUORBIX_WIDE(QUORBIX_DIID_IENGINEEVENTS_TEXT)};
+// Every key registration writes of its own (CLSID itself is shared and stays).
+const std::wstring kRegisteredKeys[] = {L"Quorbix.Engine.1", L"Quorbix.Engine", kClassKey,
+                                        kTypeLibKey, kInterfaceKeys[0], kInterfaceKeys[1]};
 
-std::wstring Value(const std::wstring& key, const wchar_t* name = nullptr) {
+// The classes key of every user and the running user's: the two places of a registration.
+const wchar_t kClasses[] = L"Software\\Classes";
+const wchar_t kPerUserVariable[] = L"QUORBIX_REGISTER_PER_USER";
+
+std::wstring Value(HKEY root, const std::wstring& key, const wchar_t* name = nullptr) {
   std::wstring value;
-  return ReadString(HKEY_CLASSES_ROOT, key, name, &value) ? value : L"<missing>";
+  return ReadString(root, key, name, &value) ? value : L"<missing>";
 }
 
 bool SamePath(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
-void ExpectRegistered() {
-  EXPECT_EQ(Value(L"Quorbix.Engine.1"), L"Engine Class");
-  EXPECT_EQ(SubkeyNames(HKEY_CLASSES_ROOT, L"Quorbix.Engine.1"), (Names{L"CLSID"}));
-  EXPECT_EQ(Value(L"Quorbix.Engine.1\\CLSID"), QUORBIX_WIDE(QUORBIX_CLSID_ENGINE_TEXT));
+// A classes key opened for the test.
+class ClassesKey {
+ public:
+  explicit ClassesKey(HKEY hive) {
+    RegCreateKeyExW(hive, kClasses, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+  }
+  ~ClassesKey() {
+    if (key_) RegCloseKey(key_);
+  }
+  ClassesKey(const ClassesKey&) = delete;
+  ClassesKey& operator=(const ClassesKey&) = delete;
+  HKEY get() const { return key_; }
 
-  EXPECT_EQ(Value(L"Quorbix.Engine"), L"Engine Class");
-  EXPECT_EQ(SubkeyNames(HKEY_CLASSES_ROOT, L"Quorbix.Engine"), (Names{L"CLSID", L"CurVer"}));
-  EXPECT_EQ(Value(L"Quorbix.Engine\\CLSID"), QUORBIX_WIDE(QUORBIX_CLSID_ENGINE_TEXT));
-  EXPECT_EQ(Value(L"Quorbix.Engine\\CurVer"), L"Quorbix.Engine.1");
+ private:
+  HKEY key_ = nullptr;
+};
 
-  EXPECT_EQ(Value(kClassKey), L"Engine Class");
-  EXPECT_EQ(SubkeyNames(HKEY_CLASSES_ROOT, kClassKey),
+// The registration's keys below classes (a classes key or HKEY_CLASSES_ROOT).
+void ExpectRegistered(HKEY classes) {
+  EXPECT_EQ(Value(classes, L"Quorbix.Engine.1"), L"Engine Class");
+  EXPECT_EQ(SubkeyNames(classes, L"Quorbix.Engine.1"), (Names{L"CLSID"}));
+  EXPECT_EQ(Value(classes, L"Quorbix.Engine.1\\CLSID"), QUORBIX_WIDE(QUORBIX_CLSID_ENGINE_TEXT));
+
+  EXPECT_EQ(Value(classes, L"Quorbix.Engine"), L"Engine Class");
+  EXPECT_EQ(SubkeyNames(classes, L"Quorbix.Engine"), (Names{L"CLSID", L"CurVer"}));
+  EXPECT_EQ(Value(classes, L"Quorbix.Engine\\CLSID"), QUORBIX_WIDE(QUORBIX_CLSID_ENGINE_TEXT));
+  EXPECT_EQ(Value(classes, L"Quorbix.Engine\\CurVer"), L"Quorbix.Engine.1");
+
+  EXPECT_EQ(Value(classes, kClassKey), L"Engine Class");
+  EXPECT_EQ(SubkeyNames(classes, kClassKey),
             (Names{L"InprocServer32", L"ProgID", L"Programmable", L"TypeLib",
                    L"VersionIndependentProgID"}));
-  EXPECT_EQ(Value(kClassKey + L"\\ProgID"), L"Quorbix.Engine.1");
-  EXPECT_EQ(Value(kClassKey + L"\\VersionIndependentProgID"), L"Quorbix.Engine");
-  EXPECT_EQ(ValueCount(HKEY_CLASSES_ROOT, kClassKey + L"\\Programmable"), 0);
-  EXPECT_TRUE(SubkeyNames(HKEY_CLASSES_ROOT, kClassKey + L"\\Programmable").empty());
-  const std::wstring server = Value(kClassKey + L"\\InprocServer32");
+  EXPECT_EQ(Value(classes, kClassKey + L"\\ProgID"), L"Quorbix.Engine.1");
+  EXPECT_EQ(Value(classes, kClassKey + L"\\VersionIndependentProgID"), L"Quorbix.Engine");
+  EXPECT_EQ(ValueCount(classes, kClassKey + L"\\Programmable"), 0);
+  EXPECT_TRUE(SubkeyNames(classes, kClassKey + L"\\Programmable").empty());
+  const std::wstring server = Value(classes, kClassKey + L"\\InprocServer32");
   EXPECT_TRUE(SamePath(server, EngineDllPath())) << Narrow(server);
-  EXPECT_EQ(Value(kClassKey + L"\\InprocServer32", L"ThreadingModel"), L"Apartment");
-  EXPECT_EQ(ValueCount(HKEY_CLASSES_ROOT, kClassKey + L"\\InprocServer32"), 2);
-  EXPECT_EQ(Value(kClassKey + L"\\TypeLib"), QUORBIX_WIDE(QUORBIX_LIBID_QUORBIXLIB_TEXT));
+  EXPECT_EQ(Value(classes, kClassKey + L"\\InprocServer32", L"ThreadingModel"), L"Apartment");
+  EXPECT_EQ(ValueCount(classes, kClassKey + L"\\InprocServer32"), 2);
+  EXPECT_EQ(Value(classes, kClassKey + L"\\TypeLib"), QUORBIX_WIDE(QUORBIX_LIBID_QUORBIXLIB_TEXT));
 
-  // The type library is registered with the library's own path.
-  EXPECT_EQ(Value(kTypeLibKey + L"\\1.0"), L"quorbix 1.0 Type Library");
-  const std::wstring library = Value(kTypeLibKey + L"\\1.0\\0\\win64");
+  // The type library is registered with the library's own path, and its interfaces with it.
+  EXPECT_EQ(Value(classes, kTypeLibKey + L"\\1.0"), L"quorbix 1.0 Type Library");
+  const std::wstring library = Value(classes, kTypeLibKey + L"\\1.0\\0\\win64");
   EXPECT_TRUE(SamePath(library, EngineDllPath())) << Narrow(library);
+  for (const std::wstring& key : kInterfaceKeys) {
+    EXPECT_EQ(Value(classes, key + L"\\TypeLib"), QUORBIX_WIDE(QUORBIX_LIBID_QUORBIXLIB_TEXT))
+        << Narrow(key);
+  }
+}
+
+// Registered for every user, where COM finds it.
+void ExpectRegisteredForTheMachine() {
+  ClassesKey machine(HKEY_LOCAL_MACHINE);
+  ASSERT_NE(machine.get(), nullptr);
+  ExpectRegistered(machine.get());
   Com<ITypeLib> loaded;
   EXPECT_EQ(LoadRegTypeLib(LIBID_QUORBIXLib, 1, 0, LANG_NEUTRAL, loaded.out()), S_OK);
+}
+
+// Not one of the registration's own keys below classes.
+void ExpectNothingBelow(HKEY classes) {
+  for (const std::wstring& key : kRegisteredKeys) {
+    EXPECT_FALSE(KeyExists(classes, key)) << Narrow(key);
+  }
 }
 
 std::wstring QuotedDllPath() { return L"\"" + EngineDllPath() + L"\""; }
@@ -63,7 +109,7 @@ std::wstring QuotedDllPath() { return L"\"" + EngineDllPath() + L"\""; }
 // is shared with whatever else runs in it.
 TEST(Registration, RegisterWritesTheKeysAndTheTypeLibrary) {
   ASSERT_EQ(RunProgram(L"regsvr32.exe /s " + QuotedDllPath()), 0);
-  ExpectRegistered();
+  ExpectRegisteredForTheMachine();
 }
 
 TEST(Registration, UnregisterRemovesTheKeysAndKeepsTheClassRoot) {
@@ -83,7 +129,71 @@ TEST(Registration, UnregisterRemovesTheKeysAndKeepsTheClassRoot) {
 
   // Registered again, for the other tests and for the clients that follow.
   ASSERT_EQ(RunProgram(L"regsvr32.exe /s " + dll), 0);
-  ExpectRegistered();
+  ExpectRegisteredForTheMachine();
+}
+
+// The two places of a registration. Each test starts from no registration at all and
+// leaves the machine's registration behind, as the other tests need it.
+class RegistrationPlaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(machine_.get(), nullptr);
+    ASSERT_NE(user_.get(), nullptr);
+    ASSERT_EQ(RunProgram(L"regsvr32.exe /s /u " + QuotedDllPath()), 0);
+    ExpectNothingBelow(machine_.get());
+    ExpectNothingBelow(user_.get());
+  }
+  void TearDown() override {
+    RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
+    SetEnvironmentVariableW(kPerUserVariable, nullptr);
+    for (const std::wstring& key : kRegisteredKeys) RegDeleteTreeW(user_.get(), key.c_str());
+    ASSERT_EQ(RunProgram(L"regsvr32.exe /s " + QuotedDllPath()), 0);
+    ExpectRegisteredForTheMachine();
+  }
+
+  ClassesKey machine_{HKEY_LOCAL_MACHINE};
+  ClassesKey user_{HKEY_CURRENT_USER};
+};
+
+// Windows sends a write below HKEY_CLASSES_ROOT to the user's classes wherever the user has
+// a key of that name (a leftover of a per-user registration), so a registration written
+// there can miss every other user. Wine's HKEY_CLASSES_ROOT is the machine's alone: this
+// process maps it to the user's classes, as Windows would for each such key, and runs the
+// registration itself.
+TEST_F(RegistrationPlaceTest, ElevatedRegistrationWritesTheMachinesClassesWhateverTheUserHas) {
+  EngineLibrary engine;
+  ASSERT_NE(engine.module, nullptr);
+  auto registerServer = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
+      reinterpret_cast<void*>(GetProcAddress(engine.module, "DllRegisterServer")));
+  auto unregisterServer = reinterpret_cast<HRESULT(STDAPICALLTYPE*)()>(
+      reinterpret_cast<void*>(GetProcAddress(engine.module, "DllUnregisterServer")));
+  ASSERT_NE(registerServer, nullptr);
+  ASSERT_NE(unregisterServer, nullptr);
+
+  ASSERT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, user_.get()), ERROR_SUCCESS);
+  EXPECT_EQ(registerServer(), S_OK);
+  RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
+  ExpectRegistered(machine_.get());
+  ExpectNothingBelow(user_.get());
+
+  // Unregistration takes it from there too, whatever HKEY_CLASSES_ROOT stands for.
+  ASSERT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, user_.get()), ERROR_SUCCESS);
+  EXPECT_EQ(unregisterServer(), S_OK);
+  RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
+  ExpectNothingBelow(machine_.get());
+}
+
+// A standard user may not write the machine's classes (an administrator may, under Wine
+// always): the switch asks for what such a user's regsvr32 does.
+TEST_F(RegistrationPlaceTest, PerUserRegistrationWritesTheUsersClassesAndItsUnregistrationThere) {
+  ASSERT_TRUE(SetEnvironmentVariableW(kPerUserVariable, L"1"));  // regsvr32 inherits it
+  ASSERT_EQ(RunProgram(L"regsvr32.exe /s " + QuotedDllPath()), 0);
+  ExpectRegistered(user_.get());
+  ExpectNothingBelow(machine_.get());
+
+  ASSERT_EQ(RunProgram(L"regsvr32.exe /s /u " + QuotedDllPath()), 0);
+  ExpectNothingBelow(user_.get());
+  EXPECT_TRUE(KeyExists(user_.get(), L"CLSID"));
 }
 
 // --- The type library ---
