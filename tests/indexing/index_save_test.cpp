@@ -3,8 +3,10 @@
 // the old index or exactly the new one, as the build's result says.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -18,6 +20,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/fake_env.h"
 #include "tests/support/fault_env.h"
+#include "tests/support/recording_owner.h"
 #include "tests/support/test_env.h"
 
 namespace quorbix {
@@ -148,6 +151,28 @@ class IndexSaveTest : public ::testing::Test {
     ASSERT_EQ(new_.size(), 6u);
     ASSERT_NE(new_, old_);
     Restore(old_);
+  }
+
+  // Puts bins into the index directory with newFiles (index file name, content) as their new
+  // files and marker as the save marker (none when null).
+  void Pend(const Snapshot& bins, const Snapshot& newFiles, const std::string* marker) {
+    Restore(bins);
+    for (const auto& file : newFiles) {
+      ASSERT_TRUE(WriteFileBytes(dir_.File(file.first + kNewFileSuffix), file.second));
+    }
+    if (marker != nullptr) ASSERT_TRUE(WriteFileBytes(dir_.File(kSaveMarkerFile), *marker));
+  }
+  // Half a replacement of old_ by new_: the first three files renamed, the last three
+  // still under their new names, and the marker for new_.
+  void PendHalfDone() {
+    Snapshot bins = old_;
+    Snapshot pending;
+    for (size_t i = 0; i < kIndexFileCount; ++i) {
+      const char* name = kIndexFileNames[i];
+      (i < 3 ? bins[name] : pending[name]) = new_.at(name);
+    }
+    std::string marker = MarkerFor(new_);
+    Pend(bins, pending, &marker);
   }
 
   // What the calls of one fault position are, for messages.
@@ -338,6 +363,220 @@ TEST_F(IndexSaveTest, AProcessEndedAtAnyCallOfAnIndexRunLeavesTheOldOrTheNewInde
   }
   std::cout << "[ faults   ] process ended: " << calls_.size() << " positions injected, "
             << survived << " left the old or the new index whole\n";
+}
+
+// Only the save that a marker vouches for is finished: every file it lists must be there,
+// as a new file or already renamed, with the size and checksum the marker gives. A marker
+// that does not match, or is damaged, is thrown away with the new files, and the index
+// files are left as they are.
+TEST_F(IndexSaveTest, RecoveryFinishesOnlyTheSaveItsMarkerVouchesFor) {
+  PrepareOldAndNew();
+  const std::string marker = MarkerFor(new_);
+  Snapshot changed = new_;
+  changed[kPostingsFile][5] ^= 0x01;
+  Snapshot allButDictionary = new_;
+  allButDictionary.erase(kDictionaryEntriesFile);
+  const Snapshot twoFiles = {{kFileMapFile, new_.at(kFileMapFile)},
+                             {kPostingsFile, new_.at(kPostingsFile)}};
+  std::string otherName = marker;
+  SaveMarker* renamed = reinterpret_cast<SaveMarker*>(&otherName[0]);
+  strcpy(renamed->files[0].name, "Other.bin");
+  renamed->checksum = Checksum::Of(renamed, offsetof(SaveMarker, checksum));
+  std::string otherSize = marker;
+  reinterpret_cast<SaveMarker*>(&otherSize[0])->files[1].size += 1;
+  const Snapshot none;
+  struct Case {
+    const char* state;
+    const Snapshot& bins;
+    const Snapshot& newFiles;
+    std::string marker;
+    HRESULT init;
+    const Snapshot& expected;
+    uint16_t count;
+  } cases[] = {
+      {"the marker's own save", old_, new_, marker, S_OK, new_, newCount_},
+      // What an uninstall's data removal leaves when a save was interrupted.
+      {"two new files, no index files", none, twoFiles, marker, S_FALSE, none, 0},
+      {"a new file changed", old_, changed, marker, S_OK, old_, oldCount_},
+      {"a file to be renamed is the old one", old_, allButDictionary, marker, S_OK, old_,
+       oldCount_},
+      {"an empty marker", old_, new_, "", S_OK, old_, oldCount_},
+      {"a marker cut short", old_, new_, marker.substr(0, marker.size() - 1), S_OK, old_,
+       oldCount_},
+      {"a marker one byte longer", old_, new_, marker + '\0', S_OK, old_, oldCount_},
+      {"a marker whose checksum does not hold", old_, new_, otherSize, S_OK, old_, oldCount_},
+      {"a marker that names another file", old_, new_, otherName, S_OK, old_, oldCount_},
+  };
+  for (const Case& c : cases) {
+    Pend(c.bins, c.newFiles, &c.marker);
+    IndexEngine loader(nullptr);
+    EXPECT_EQ(loader.Init(true), c.init) << c.state;
+    EXPECT_EQ(loader.GetFileTable()->Count(), c.count) << c.state;
+    EXPECT_TRUE(Take() == c.expected) << c.state;
+    EXPECT_TRUE(Leftovers().empty()) << c.state;
+    EXPECT_EQ(LoadCount(), c.count) << c.state;
+  }
+}
+
+// A pending save that cannot be settled (a name that cannot be examined, a rename or a
+// read that fails, a damaged marker that cannot be removed) is never taken for settled:
+// the load says it may be partial, and a build is refused before it starts, with the
+// files left as they were for a later try.
+TEST_F(IndexSaveTest, APendingSaveThatCannotBeSettledRefusesTheBuildAtOnce) {
+  PrepareOldAndNew();
+  struct Case {
+    const char* what;
+    FaultCall call;
+    std::string file;
+    bool damaged;    // the marker is damaged instead of vouching for the new files
+    bool untouched;  // nothing could be done: every file stays as it was
+    SaveObstacle::Reason obstacle;
+  } cases[] = {
+      {"marker not examined", FaultCall::kExists, kSaveMarkerFile, false, true,
+       SaveObstacle::kUnknown},
+      {"new file not examined", FaultCall::kExists, "WordPos.bin.new", false, true,
+       SaveObstacle::kUnknown},
+      {"new file not read", FaultCall::kRead, "FileNames.bin.new", false, true,
+       SaveObstacle::kNone},
+      // The renames before it are done; the marker stays for the rest.
+      {"rename refused", FaultCall::kRename, "WordMap.bin.new", false, false,
+       SaveObstacle::kNone},
+      // Its new files are thrown away, but the marker stays pending.
+      {"damaged marker not removed", FaultCall::kRemove, kSaveMarkerFile, true, false,
+       SaveObstacle::kNone},
+  };
+  for (const Case& c : cases) {
+    if (c.damaged) {
+      std::string cut = MarkerFor(new_).substr(0, 100);
+      Pend(old_, new_, &cut);
+    } else {
+      PendHalfDone();
+    }
+    const Snapshot before = Take();
+    const std::vector<std::string> pending = Leftovers();
+    testing::RecordingOwner owner;
+    std::vector<FaultEnv::Call> calls;
+    {
+      FaultEnv env;
+      env.FailAll(c.call, c.file);
+      IndexEngine engine(&owner);
+      EXPECT_EQ(engine.Init(true), S_FALSE) << c.what;
+      EXPECT_EQ(RunIndex(&engine), E_ENGINE_WRITE) << c.what;
+      EXPECT_EQ(engine.LastObstacle().reason, c.obstacle) << c.what;
+      if (c.obstacle != SaveObstacle::kNone) {
+        EXPECT_EQ(std::string(engine.LastObstacle().path), dir_.File(c.file)) << c.what;
+      }
+      calls = env.Calls();
+    }
+    // Refused before the build: no progress, no scratch list, nothing written.
+    EXPECT_TRUE(owner.events.empty()) << c.what;
+    for (const FaultEnv::Call& call : calls) {
+      EXPECT_NE(call.kind, FaultCall::kCreate) << c.what << " created " << call.file;
+    }
+    if (c.untouched) {
+      EXPECT_TRUE(Take() == before) << c.what;
+      EXPECT_EQ(Leftovers(), pending) << c.what;
+    }
+    EXPECT_TRUE(FileExists(dir_.File(kSaveMarkerFile))) << c.what;
+    // Once the fault is gone the save is settled as its marker says.
+    EXPECT_EQ(LoadCount(), c.damaged ? oldCount_ : newCount_) << c.what;
+    EXPECT_TRUE(Take() == (c.damaged ? old_ : new_)) << c.what;
+    EXPECT_TRUE(Leftovers().empty()) << c.what;
+  }
+}
+
+// The new files are checked against what the save wrote right before the marker: one
+// removed, changed, cut short or swapped for a directory since then fails the save, and
+// the old index stays.
+TEST_F(IndexSaveTest, TheCommitChecksEveryNewFileBeforeTheFirstRename) {
+  PrepareOldAndNew();
+  // The last new file is written when it is first closed.
+  size_t written = calls_.size();
+  for (size_t i = 0; i < calls_.size() && written == calls_.size(); ++i) {
+    if (calls_[i].kind == FaultCall::kClose && calls_[i].file == "WordPos.bin.new") written = i;
+  }
+  ASSERT_LT(written, calls_.size());
+  enum Change { kRemoved, kFlipped, kCut, kDirectory };
+  struct Case {
+    const char* file;
+    Change change;
+  } cases[] = {{"DictRoot.bin.new", kRemoved},
+               {"WordMap.bin.new", kFlipped},
+               {"FileMap.bin.new", kCut},
+               {"DictWords.bin.new", kDirectory}};
+  for (const Case& c : cases) {
+    Restore(old_);
+    const std::string path = dir_.File(c.file);
+    testing::RecordingOwner owner;
+    IndexEngine engine(&owner);
+    HRESULT result;
+    {
+      FaultEnv env;
+      env.Before(written + 1, [&] {
+        std::string bytes = ReadFileBytes(path);
+        std::error_code error;
+        fs::remove(path, error);
+        if (c.change == kFlipped) bytes[bytes.size() / 2] ^= 0x40;
+        if (c.change == kCut) bytes.pop_back();
+        if (c.change == kFlipped || c.change == kCut) WriteFileBytes(path, bytes);
+        if (c.change == kDirectory) fs::create_directory(path, error);
+      });
+      result = RunIndex(&engine);
+    }
+    EXPECT_EQ(result, E_ENGINE_WRITE) << c.file;
+    EXPECT_FALSE(owner.events.empty()) << c.file;  // the build ran; its save failed
+    EXPECT_EQ(engine.LastObstacle().reason,
+              c.change == kDirectory ? SaveObstacle::kDirectory : SaveObstacle::kNone)
+        << c.file;
+    if (c.change == kDirectory) {
+      EXPECT_EQ(std::string(engine.LastObstacle().path), path);
+      std::error_code error;
+      fs::remove(path, error);
+    }
+    EXPECT_TRUE(Take() == old_) << c.file;
+    EXPECT_TRUE(Leftovers().empty()) << c.file;
+    EXPECT_EQ(LoadCount(), oldCount_) << c.file;
+  }
+}
+
+// A directory where the save must put its marker, a new file or an index file would fail
+// every build at its end: it is found before the build starts and named.
+TEST_F(IndexSaveTest, ADirectoryWhereTheSaveMustWriteIsNamedBeforeTheBuild) {
+  PrepareOldAndNew();
+  for (const char* name : {kSaveMarkerFile, "DictRoot.bin.new", "WordPos.bin.new", kFileNamesFile}) {
+    Snapshot before = old_;
+    before.erase(name);
+    Restore(before);
+    ASSERT_TRUE(fs::create_directory(dir_.File(name))) << name;
+    testing::RecordingOwner owner;
+    IndexEngine engine(&owner);
+    EXPECT_EQ(RunIndex(&engine), E_ENGINE_WRITE) << name;
+    EXPECT_TRUE(owner.events.empty()) << name;
+    EXPECT_EQ(engine.LastObstacle().reason, SaveObstacle::kDirectory) << name;
+    EXPECT_EQ(std::string(engine.LastObstacle().path), dir_.File(name)) << name;
+    fs::remove(dir_.File(name));
+    EXPECT_TRUE(Take() == before) << name;
+    EXPECT_EQ(RunIndex(&engine), S_OK) << name;
+    EXPECT_EQ(engine.LastObstacle().reason, SaveObstacle::kNone) << name;
+  }
+}
+
+// A load that could not open one of the six files, whichever it is, gives a partial index
+// and says so.
+TEST_F(IndexSaveTest, ALoadWithoutAnyOneOfTheSixFilesSaysItIsPartial) {
+  PrepareOldAndNew();
+  for (const char* name : kIndexFileNames) {
+    Snapshot partial = old_;
+    partial.erase(name);
+    Restore(partial);
+    IndexEngine loader(nullptr);
+    EXPECT_EQ(loader.Init(true), S_FALSE) << name;
+  }
+  Restore(old_);
+  IndexEngine loader(nullptr);
+  EXPECT_EQ(loader.Init(true), S_OK);
+  Restore({});
+  EXPECT_EQ(loader.Init(true), S_FALSE);
 }
 
 class NestedBuilds : public EngineOwner {
