@@ -203,13 +203,37 @@ STDMETHODIMP EngineObject::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISP
                     badArgument);
 }
 
+// --- Error information ---
+
+HRESULT EngineObject::Described(HRESULT hr) {
+  const SaveObstacle& obstacle = core_->LastObstacle();
+  IErrorInfo* info = nullptr;
+  if (FAILED(hr) && obstacle.reason != SaveObstacle::kNone) {
+    ICreateErrorInfo* create = nullptr;
+    BSTR description = nullptr;
+    if (SUCCEEDED(CreateErrorInfo(&create)) &&
+        SUCCEEDED(AnsiToBstr(obstacle.Describe().c_str(), &description))) {
+      create->SetGUID(IID_IEngine);
+      create->SetSource(const_cast<LPOLESTR>(L"Quorbix.Engine"));
+      create->SetDescription(description);
+      create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info));
+    }
+    SysFreeString(description);
+    if (create) create->Release();
+  }
+  // Null clears what an earlier call left, so that no client reads a stale description.
+  SetErrorInfo(0, info);
+  if (info) info->Release();
+  return hr;
+}
+
 // --- IEngine ---
 
 STDMETHODIMP EngineObject::init(VARIANT_BOOL fLoad) {
   if (building_) return E_ENGINE_BUSY;  // the stores are the running build's
   // Only the automation true value loads; 1 and other "true" numbers do not.
   const bool load = static_cast<USHORT>(fLoad) == static_cast<USHORT>(VARIANT_TRUE);
-  return Guarded([&] { return core_->Init(load); });
+  return Guarded([&] { return Described(core_->Init(load)); });
 }
 
 STDMETHODIMP EngineObject::index(LONG doctypes) {
@@ -217,8 +241,8 @@ STDMETHODIMP EngineObject::index(LONG doctypes) {
   if (building_) return E_ENGINE_BUSY;
   BuildScope scope(this);
   // The core fires the OnFilesCompiled before and after the build itself, through
-  // NotifyFilesCompiled.
-  return Guarded([&] { return core_->Index(doctypes); });
+  // NotifyFilesCompiled. The failure is described while the scope still holds the object.
+  return Guarded([&] { return Described(core_->Index(doctypes)); });
 }
 
 STDMETHODIMP EngineObject::ResetIndexPath() {

@@ -33,8 +33,9 @@ class EngineObject : public ISupportErrorInfo,
   STDMETHODIMP_(ULONG) AddRef() override;
   STDMETHODIMP_(ULONG) Release() override;
 
-  // ISupportErrorInfo: S_OK for IEngine, S_FALSE for the rest. No member sets error
-  // information; the HRESULT is the whole answer.
+  // ISupportErrorInfo: S_OK for IEngine, S_FALSE for the rest. init and index set error
+  // information (GetErrorInfo) when a path is to blame for their failure, naming it in its
+  // description, and clear it otherwise; the other members leave it alone.
   STDMETHODIMP InterfaceSupportsErrorInfo(REFIID riid) override;
 
   // IConnectionPointContainer: the one point, for DIID__IEngineEvents.
@@ -98,6 +99,10 @@ class EngineObject : public ISupportErrorInfo,
    private:
     EngineObject* object_;
   };
+
+  // Sets the thread's error information to the core's last obstacle when hr failed and a
+  // path is to blame, else clears it; returns hr.
+  HRESULT Described(HRESULT hr);
 
   // The vtable type information of IEngine, loaded on first use.
   HRESULT LoadTypeInfo();

@@ -236,6 +236,22 @@ void SaveObstacle::Note(Reason why, const char* fullPath) {
   path[sizeof(path) - 1] = '\0';
 }
 
+std::string SaveObstacle::Describe() const {
+  switch (reason) {
+    case kDirectory:
+      return std::string("A folder named ") + path +
+             " is in the way: the index needs that name for a file of its own. Move or "
+             "rename that folder, then index again.";
+    case kUnknown:
+      return std::string("Whether ") + path +
+             " exists could not be told: the index folder could not be read. Check that "
+             "the folder can be read and the disk works, then try again.";
+    case kNone:
+      break;
+  }
+  return std::string();
+}
+
 IndexSave::~IndexSave() {
   if (!begun_ || committed_) return;
   for (size_t i = 0; i < count_; ++i) {

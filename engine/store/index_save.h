@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/platform/hresult.h"
@@ -29,6 +30,8 @@ struct SaveObstacle {
 
   // Keeps the first obstacle met: the later ones are its consequences.
   void Note(Reason why, const char* fullPath);
+  // What is in the way and what to do, in words for the user; empty for kNone.
+  std::string Describe() const;
 };
 
 class IndexSave {

@@ -160,7 +160,9 @@ class IndexSaveTest : public ::testing::Test {
     for (const auto& file : newFiles) {
       ASSERT_TRUE(WriteFileBytes(dir_.File(file.first + kNewFileSuffix), file.second));
     }
-    if (marker != nullptr) ASSERT_TRUE(WriteFileBytes(dir_.File(kSaveMarkerFile), *marker));
+    if (marker != nullptr) {
+      ASSERT_TRUE(WriteFileBytes(dir_.File(kSaveMarkerFile), *marker));
+    }
   }
   // Half a replacement of old_ by new_: the first three files renamed, the last three
   // still under their new names, and the marker for new_.

@@ -249,6 +249,56 @@ TEST_F(EngineObjectTest, LateBoundCallsUseTheRegisteredTypeLibrary) {
             DISP_E_UNKNOWNINTERFACE);
 }
 
+// A folder where the save must write fails index at once, and the error information names
+// it, for an early-bound client (GetErrorInfo) and a late-bound one (the EXCEPINFO that
+// DispInvoke fills from it); a call that succeeds leaves none behind.
+TEST_F(EngineObjectTest, AFolderInTheWayIsNamedInTheErrorInformation) {
+  AddDocument("a.txt", "alpha\r\n");
+  const std::string folder = indexDirectory_.File("Quorbix_save.tmp");
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  // Loading cannot settle what stands at the marker's name either.
+  EXPECT_EQ(engine_->init(VARIANT_TRUE), S_FALSE);
+  EXPECT_EQ(IndexDocuments(), E_ENGINE_WRITE);
+
+  Com<ISupportErrorInfo> support;
+  ASSERT_EQ(engine_->QueryInterface(IID_ISupportErrorInfo, support.outVoid()), S_OK);
+  EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IEngine), S_OK);
+  Com<IErrorInfo> info;
+  ASSERT_EQ(GetErrorInfo(0, info.out()), S_OK);
+  Bstr description;
+  Bstr source;
+  GUID guid = GUID_NULL;
+  ASSERT_EQ(info->GetDescription(description.out()), S_OK);
+  EXPECT_NE(description.str().find(L"A folder named " + Widen(folder) + L" is in the way"),
+            std::wstring::npos)
+      << Narrow(description.str());
+  ASSERT_EQ(info->GetSource(source.out()), S_OK);
+  EXPECT_EQ(source.str(), L"Quorbix.Engine");
+  ASSERT_EQ(info->GetGUID(&guid), S_OK);
+  EXPECT_TRUE(IsEqualGUID(guid, IID_IEngine));
+
+  VARIANT arg;
+  VariantInit(&arg);
+  V_VT(&arg) = VT_I4;
+  V_I4(&arg) = 1;
+  DISPPARAMS params = {&arg, nullptr, 1, 0};
+  EXCEPINFO exception = {};
+  EXPECT_EQ(engine_->Invoke(2, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr,
+                            &exception, nullptr),
+            DISP_E_EXCEPTION);
+  EXPECT_EQ(exception.scode, E_ENGINE_WRITE);
+  ASSERT_NE(exception.bstrDescription, nullptr);
+  EXPECT_NE(std::wstring(exception.bstrDescription).find(Widen(folder)), std::wstring::npos);
+  SysFreeString(exception.bstrDescription);
+  SysFreeString(exception.bstrSource);
+  SysFreeString(exception.bstrHelpFile);
+
+  ASSERT_TRUE(RemoveDirectoryA(folder.c_str()));
+  EXPECT_EQ(IndexDocuments(), S_OK);
+  EXPECT_EQ(GetErrorInfo(0, info.out()), S_FALSE);
+  EXPECT_EQ(IndexedFiles(), 1);
+}
+
 }  // namespace
 }  // namespace testing
 }  // namespace quorbix
