@@ -13,6 +13,18 @@ namespace quorbix {
 // The platform's own Env.
 Env* PlatformEnv();
 
+// ProbePath's answer from Examine's, which asks the same attribute query.
+inline PathProbe ProbeOf(PathKind kind) {
+  switch (kind) {
+    case PathKind::kNothing:
+      return PathProbe::kMissing;
+    case PathKind::kUnknown:
+      return PathProbe::kUnsure;
+    default:
+      return PathProbe::kFound;
+  }
+}
+
 // Per platform: hands a stream's written data to the disk (after fflush).
 bool SyncStreamToDisk(FILE* stream);
 // Per platform: the C runtime's 64-bit seek.

@@ -327,12 +327,8 @@ class PosixEnv : public Env {
 
   void FindClose(FindHandle* search) override { delete search; }
 
-  PathProbe ProbePath(const char* path) override {
-    // As Describe: a link that leads nowhere is still an entry of its directory.
-    struct stat info;
-    if (stat(path, &info) == 0 || lstat(path, &info) == 0) return PathProbe::kFound;
-    return errno == ENOENT || errno == ENOTDIR ? PathProbe::kMissing : PathProbe::kUnsure;
-  }
+  // As Describe: a link that leads nowhere is still an entry of its directory.
+  PathProbe ProbePath(const char* path) override { return ProbeOf(Examine(path)); }
 
   DriveKind DriveKindOf(const char*) override { return DriveKind::kLocal; }
 

@@ -183,12 +183,7 @@ class Win32Env : public Env {
 
   void FindClose(FindHandle* search) override { ::FindClose(reinterpret_cast<HANDLE>(search)); }
 
-  PathProbe ProbePath(const char* path) override {
-    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return PathProbe::kFound;
-    DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathProbe::kMissing
-                                                                          : PathProbe::kUnsure;
-  }
+  PathProbe ProbePath(const char* path) override { return ProbeOf(Examine(path)); }
 
   DriveKind DriveKindOf(const char* root) override {
     // An empty root is the current directory's drive.
