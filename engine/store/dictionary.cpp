@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/store/block_file.h"
 
@@ -169,6 +170,22 @@ int Dictionary::Load() {
   Reset();
   int result = LoadBlocks(kDictionaryEntriesFile, kWordEntriesPerBlock, &entryBlocks_);
   result |= LoadBlocks(kDictionaryTextsFile, kTextBlockBytes, &textBlocks_);
+  std::vector<uint32_t> wordsEnd;
+  std::vector<bool> taken;
+  try {
+    wordsEnd.assign(textBlocks_.size(), 0);
+    taken.assign(textBlocks_.size() * kTextBlockBytes, false);
+  } catch (const std::bad_alloc&) {
+    return result;  // no word can be told from damage: none is looked up
+  }
+  for (size_t index = 0; index < textBlocks_.size(); ++index) {
+    // The stored words of a block end with the last zero byte among its bytes in use;
+    // what follows it never was a word.
+    const TextBlock* block = textBlocks_[index];
+    uint32_t end = block->count;
+    while (end > 0 && block->text[end - 1] != '\0') --end;
+    wordsEnd[index] = end;
+  }
   // A stored word always ends by the last byte of its block; a damaged block may not,
   // so make sure every text that WordText hands out is terminated.
   for (TextBlock* block : textBlocks_) block->text[kTextBlockBytes - 1] = '\0';
@@ -176,9 +193,19 @@ int Dictionary::Load() {
     WordEntryBlock* block = entryBlocks_[index];
     for (uint32_t slot = 0; slot < block->count; ++slot) {
       WordEntry* entry = &block->entries[slot];
+      // An entry whose text is lost cannot be looked up; it stays in its block only. So
+      // does one whose text is no stored word of its own: one that starts inside another
+      // word or after the block's last one, or that another entry holds already. Each
+      // word then owns its bytes, and reading every word costs no more than reading the
+      // file: a damaged file of overlapping texts up to 100,000 bytes long would make
+      // each proposal list take minutes.
       const char* text = WordText(entry->textRef);
-      // An entry whose text is lost cannot be looked up; it stays in its block only.
       if (text == nullptr) continue;
+      uint32_t textBlock = entry->textRef / kTextBlockBytes;
+      uint32_t offset = entry->textRef % kTextBlockBytes;
+      if (offset >= wordsEnd[textBlock] || (offset > 0 && text[-1] != '\0')) continue;
+      if (taken[entry->textRef]) continue;
+      taken[entry->textRef] = true;
       if (!AddToBucket(entry, index * kWordEntriesPerBlock + slot, Hash(text))) return result;
     }
   }

@@ -72,6 +72,28 @@ inline std::string EncodeIndex(const std::string& indexDir) {
   return input;
 }
 
+// The index of one document of words distinct words, built in indexDir from docs, as one
+// fuzz input whose dictionary texts are all 0xFF bytes (counts included): a damaged file
+// in which no stored text ends before its block does, once a load made each of its
+// entries a word of up to 100,000 bytes. Empty when the engine could not build it.
+inline std::string EncodeIndexWithDamagedTexts(const std::string& docs, const std::string& indexDir,
+                                               int words) {
+  mkdir(docs.c_str(), 0700);
+  std::string text;
+  for (int i = 0; i < words; ++i) text += "word" + std::to_string(i) + " ";
+  if (!WriteFile(docs + "/words.txt", text)) return "";
+  UseIndexDirectory(indexDir);
+  IndexEngine engine(nullptr);
+  if (FAILED(engine.Init(false)) || FAILED(engine.AddIndexPath(docs.c_str())) ||
+      FAILED(engine.Build(kTextMask)) || FAILED(engine.Commit())) {
+    return "";
+  }
+  const std::string texts = indexDir + "/" + kDictionaryTextsFile;
+  std::string damaged(ReadFile(texts).size(), '\xFF');
+  if (damaged.empty() || !WriteFile(texts, damaged)) return "";
+  return EncodeIndex(indexDir);
+}
+
 // Writes the index files a fuzz input carries into indexDir: each section padded with
 // zeros to whole blocks unless marked kUnpadded; a section the input lacks, or cuts
 // short, gives a file of what is there.

@@ -1,8 +1,9 @@
 // Loads the six index files from fuzzed bytes (fuzz_index.h gives the form), then runs a
 // fixed set of searches, proposals and result pages over whatever loaded. The searches
 // take their words from the loaded dictionary so that they walk its posting chains.
-// Seeds: the fuzzer writes the index the engine builds from fixed documents into the
-// folder that QUORBIX_FUZZ_SEEDS names, before fuzzing starts.
+// Seeds: the fuzzer writes the index the engine builds from fixed documents, and one of
+// three thousand words whose dictionary texts are all 0xFF bytes, into the folder that
+// QUORBIX_FUZZ_SEEDS names, before fuzzing starts.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -41,8 +42,6 @@ class FuzzEnv : public EnvWrapper {
  private:
   std::string existing_;  // a file that exists, to answer for documents that do
 };
-
-constexpr size_t kMaxEntriesForProposals = 1000;
 
 std::string g_indexDir;
 std::string g_page;
@@ -114,6 +113,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       fprintf(stderr, "index_fuzzer: could not write the seed index\n");
       abort();
     }
+    std::string damaged = scratch + "/damaged";
+    mkdir(damaged.c_str(), 0700);
+    std::string seed = fuzzing::EncodeIndexWithDamagedTexts(scratch + "/many", damaged, 3000);
+    if (seed.empty() || !fuzzing::WriteFile(std::string(seeds) + "/damaged-texts", seed)) {
+      fprintf(stderr, "index_fuzzer: could not write the damaged seed index\n");
+      abort();
+    }
   }
   fuzzing::UseIndexDirectory(g_indexDir);
   static FuzzEnv env(Env::Default(), g_indexDir + "/" + kDictionaryEntriesFile);
@@ -138,14 +144,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!words.empty()) queries.push_back(words[0] + "  " + words[0]);
   for (const std::string& query : queries) Search(&engine, query);
 
+  // Every stored word owns its bytes, so that proposals cost about what reading the file
+  // does, whatever the damage.
   Dictionary* dictionary = engine.GetDictionary();
-  // Listing and sorting a damaged dictionary of thousands of copies of one word would take
-  // most of each run's time and reach nothing new: proposals are asked of smaller ones.
-  size_t entries = 0;
-  for (uint32_t bucket = 0; bucket < Dictionary::kBucketCount; ++bucket) {
-    entries += dictionary->Bucket(bucket).size();
-  }
-  if (entries > kMaxEntriesForProposals) return 0;
   Proposals(dictionary, "");
   Proposals(dictionary, "a");
   if (!words.empty()) Proposals(dictionary, words[0].substr(0, 2));

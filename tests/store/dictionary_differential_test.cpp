@@ -8,6 +8,7 @@
 #include <cstring>
 #include <list>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,16 @@ class ReferenceDictionary {
       textRef -= kTextBlockBytes;
     }
     return nullptr;
+  }
+
+  // Whether the text at textRef, which exists, starts its block or follows a word's end,
+  // ends within the block's text, and is held by no entry before (held records it).
+  bool StoredWordOfItsOwn(uint32_t textRef, std::set<uint32_t>* held) const {
+    const std::string& block = texts_[textRef / kTextBlockBytes];
+    size_t offset = textRef % kTextBlockBytes;
+    if (offset > 0 && block[offset - 1] != '\0') return false;
+    if (block.find('\0', offset) == std::string::npos) return false;
+    return held->insert(textRef).second;
   }
 
   // The index of the entry found or added, or -1.
@@ -78,10 +89,11 @@ class ReferenceDictionary {
     texts_.emplace_back();
     entries_ = std::move(entries);
     for (std::vector<int>& bucket : buckets_) bucket.clear();
+    std::set<uint32_t> held;
     for (size_t i = 0; i < entries_.size(); ++i) {
       const char* text = WordText(entries_[i].textRef);
       entries_[i].position = SIZE_MAX;
-      if (text == nullptr) continue;
+      if (text == nullptr || !StoredWordOfItsOwn(entries_[i].textRef, &held)) continue;
       uint32_t bucket = Dictionary::Hash(text);
       entries_[i].bucket = bucket;
       entries_[i].position = buckets_[bucket].size();
@@ -236,7 +248,7 @@ TEST_F(DictionaryDifferentialTest, GeneratedWordsThroughSaveAndLoad) {
 }
 
 // Files no build writes: one word stored twice, references past the stored text or into
-// the middle of a word.
+// the middle of a word (none of which is a word).
 TEST_F(DictionaryDifferentialTest, DamagedFiles) {
   std::string texts(sizeof(TextBlock), '\0');
   const char kWords[] = "stations\0Stations\0alpha\0ALPHA\0beta";

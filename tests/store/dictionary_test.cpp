@@ -174,5 +174,71 @@ TEST(DictionaryTest, MissingOrDamagedFilesLoadSafely) {
   EXPECT_NE(Find(dict, "FRESH"), nullptr);
 }
 
+// A stored text is a word only when it is a stored word of its own: it starts at the
+// start of its block or after another word's end, ends within the block's bytes in use,
+// and no other entry holds it. Each word then owns its bytes, and proposals over a
+// damaged file cost no more than over a whole one: text blocks of 0xFF bytes once made
+// every entry a word of up to 100,000 bytes, and the empty prefix's list took minutes.
+TEST(DictionaryTest, TextsThatAreNoStoredWordOfTheirOwnAreNoWords) {
+  ScopedIndexDirectory dir;
+  constexpr int kWords = 3000;
+  {
+    Dictionary dict;
+    for (int i = 0; i < kWords; ++i) ASSERT_NE(Add(&dict, "word" + std::to_string(i)), nullptr);
+    ASSERT_EQ(dict.Save(), 0);
+  }
+  const std::string entries = ReadFileBytes(dir.File("DictRoot.bin"));
+  const std::string texts = ReadFileBytes(dir.File("DictWords.bin"));
+  ASSERT_EQ(texts.size(), sizeof(TextBlock));
+  auto textRef = [](const std::string& file, int entry) {
+    uint32_t ref;
+    memcpy(&ref, file.data() + 4 + 12 * entry, sizeof(ref));
+    return ref;
+  };
+  auto withTextRef = [&](std::string file, int entry, uint32_t ref) {
+    memcpy(&file[4 + 12 * entry], &ref, sizeof(ref));
+    return file;
+  };
+  std::string lastWordCut = texts;
+  lastWordCut[4 + textRef(entries, kWords - 1) + strlen("word2999")] = 'x';
+  struct Case {
+    const char* what;
+    std::string entries;
+    std::string texts;
+    std::vector<std::string> lost;  // words of the saved dictionary that are no words now
+    int proposals;
+  };
+  const Case cases[] = {
+      {"text block of 0xFF bytes", entries, std::string(texts.size(), '\xFF'), {"word0"}, 0},
+      {"entry inside another word",
+       withTextRef(entries, 20, textRef(entries, 20) + 1),
+       texts,
+       {"word20", "ord20"},
+       kWords - 1},
+      {"entry sharing another's text",
+       withTextRef(entries, 10, textRef(entries, 9)),
+       texts,
+       {"word10"},
+       kWords - 1},
+      {"last word running past the bytes in use", entries, lastWordCut, {"word2999"}, kWords - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(testing::WriteFileBytes(dir.File("DictRoot.bin"), c.entries));
+    ASSERT_TRUE(testing::WriteFileBytes(dir.File("DictWords.bin"), c.texts));
+    Dictionary loaded;
+    EXPECT_EQ(loaded.Load(), 0);
+    for (const std::string& word : c.lost) EXPECT_EQ(Find(loaded, word), nullptr) << word;
+    ASSERT_EQ(loaded.GenerateProposals(""), c.proposals);
+    if (c.proposals == 0) continue;
+    EXPECT_NE(Find(loaded, "word9"), nullptr);
+    EXPECT_NE(Find(loaded, "word2998"), nullptr);
+    for (int i = 0; i < c.proposals; ++i) {
+      ASSERT_LT(strlen(loaded.GetProposal(i)), 9u) << i;
+      if (i > 0) EXPECT_LT(strcmp(loaded.GetProposal(i - 1), loaded.GetProposal(i)), 0) << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorbix
