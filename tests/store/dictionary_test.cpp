@@ -235,7 +235,9 @@ TEST(DictionaryTest, TextsThatAreNoStoredWordOfTheirOwnAreNoWords) {
     EXPECT_NE(Find(loaded, "word2998"), nullptr);
     for (int i = 0; i < c.proposals; ++i) {
       ASSERT_LT(strlen(loaded.GetProposal(i)), 9u) << i;
-      if (i > 0) EXPECT_LT(strcmp(loaded.GetProposal(i - 1), loaded.GetProposal(i)), 0) << i;
+      if (i > 0) {
+        EXPECT_LT(strcmp(loaded.GetProposal(i - 1), loaded.GetProposal(i)), 0) << i;
+      }
     }
   }
 }
