@@ -161,6 +161,42 @@ class BuildTest : public ::testing::Test {
     return words;
   }
 
+  // A name that the code page lacks is shown by the ANSI calls as a best-fit look-alike:
+  // "arv.txt" with an a with macron as "arv.txt", "Lodz.txt" with an L with stroke and a
+  // z with acute as "L\xF3dz.txt". Listed so, the first would be indexed as its neighbour
+  // "arv.txt" (twice, and itself never) and would stay found once "arv.txt" is gone. The
+  // folder holds "arv.txt" with the word plain and the two look-alikes with macron and
+  // stroke.
+  void ExpectLookAlikesKeptApart() {
+    ASSERT_EQ(Build(kTextMask), S_OK);
+    std::vector<std::string> taken = SortedTakenUp();
+    ASSERT_EQ(taken.size(), 3u);
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), "arv.txt"), 1)
+        << ::testing::PrintToString(taken);
+    for (const std::string& name : taken) {
+      EXPECT_EQ(name.find('?'), std::string::npos) << name;
+      EXPECT_NE(name,
+                "L\xF3"
+                "dz.txt");
+    }
+    EXPECT_EQ(Postings("plain"), (std::vector<std::string>{"arv.txt:1"}));
+    // Each look-alike is reached by its short name, which opens that file and no other.
+    for (const char* word : {"macron", "stroke"}) {
+      ASSERT_EQ(Postings(word).size(), 1u) << word;
+      EXPECT_NE(Postings(word)[0].find('~'), std::string::npos) << Postings(word)[0];
+    }
+    EXPECT_EQ(engine_.DocumentsIndexed(), 3);
+
+    // Once "arv.txt" is gone no search finds it, and its look-alike is found as before.
+    ASSERT_TRUE(fs::remove(Path("arv.txt")));
+    for (const auto& expected :
+         {std::make_pair("plain", size_t{0}), std::make_pair("macron", size_t{1})}) {
+      ASSERT_EQ(engine_.InitSearch(expected.first), S_OK);
+      ASSERT_EQ(engine_.ExecuteSearch(), S_OK);
+      EXPECT_EQ(engine_.Results().size(), expected.second) << expected.first;
+    }
+  }
+
   ScopedIndexDirectory indexDir_;
   ScopedTempDir docs_;
   RecordingOwner owner_;
@@ -564,44 +600,16 @@ TEST_F(BuildTest, NamesOutsideTheCodePageAreReachedByTheirShortNames) {
   }
 }
 
-// The ANSI calls show a name that the code page lacks as a best-fit look-alike: the
-// macron a as "a", L with stroke as "L". Listed so, "\u0101rv.txt" would be indexed as its
-// neighbour "arv.txt" (twice, the other never) and would stay found once "arv.txt" is gone.
 TEST_F(BuildTest, LookAlikeNamesAreNeverIndexedUnderAnotherFilesName) {
-  const std::wstring lookAlikes[] = {L"\u0101rv.txt", L"\u0141\u00F3d\u017A.txt"};
   auto writeWide = [this](const std::wstring& name, const std::string& bytes) {
     std::ofstream out(fs::path(Path("")) / name, std::ios::binary | std::ios::trunc);
     out << bytes;
     ASSERT_TRUE(out.good());
   };
   writeWide(L"arv.txt", "plain");
-  writeWide(lookAlikes[0], "macron");
-  writeWide(lookAlikes[1], "stroke");
-  ASSERT_EQ(Build(kTextMask), S_OK);
-  Names taken = SortedTakenUp();
-  ASSERT_EQ(taken.size(), 3u);
-  EXPECT_EQ(std::count(taken.begin(), taken.end(), "arv.txt"), 1)
-      << ::testing::PrintToString(taken);
-  for (const std::string& name : taken) {
-    EXPECT_EQ(name.find('?'), std::string::npos) << name;
-    EXPECT_NE(name, "L\xF3" "dz.txt");
-  }
-  EXPECT_EQ(Postings("plain"), (Names{"arv.txt:1"}));
-  // Each look-alike is reached by its short name, which opens that file and no other.
-  for (const char* word : {"macron", "stroke"}) {
-    ASSERT_EQ(Postings(word).size(), 1u) << word;
-    EXPECT_NE(Postings(word)[0].find('~'), std::string::npos) << Postings(word)[0];
-  }
-  EXPECT_EQ(engine_.DocumentsIndexed(), 3);
-
-  // Once "arv.txt" is gone no search finds it, and its look-alike is found as before.
-  fs::remove(fs::path(Path("")) / L"arv.txt");
-  for (const auto& expected :
-       {std::make_pair("plain", size_t{0}), std::make_pair("macron", size_t{1})}) {
-    ASSERT_EQ(engine_.InitSearch(expected.first), S_OK);
-    ASSERT_EQ(engine_.ExecuteSearch(), S_OK);
-    EXPECT_EQ(engine_.Results().size(), expected.second) << expected.first;
-  }
+  writeWide(L"\u0101rv.txt", "macron");
+  writeWide(L"\u0141\u00F3d\u017A.txt", "stroke");
+  ExpectLookAlikesKeptApart();
 }
 #else
 TEST_F(BuildTest, NamesOutsideTheCodePageAreReachedByTheirShortNames) {
@@ -627,6 +635,24 @@ TEST_F(BuildTest, NamesOutsideTheCodePageAreReachedByTheirShortNames) {
   ASSERT_NE(Entry("?.txt"), nullptr);
   EXPECT_EQ(Entry("?.txt")->wordCount, 0u);
   EXPECT_EQ(engine_.DocumentsIndexed(), 3);
+}
+// Here the test environment shows the two names as the platform's listing does, with
+// '?' for what the code page lacks, and reaches them by their short names.
+TEST_F(BuildTest, LookAlikeNamesAreNeverIndexedUnderAnotherFilesName) {
+  const std::string macron = "\xC4\x81rv.txt";
+  const std::string stroke =
+      "\xC5\x81\xC3\xB3"
+      "d\xC5\xBA.txt";
+  Write("arv.txt", "plain");
+  Write(macron, "macron");
+  Write(stroke, "stroke");
+  FakeEnv env;
+  env.ShowName(macron, "?rv.txt", "RV~1.TXT");
+  env.ShowName(stroke,
+               "?\xF3"
+               "d?.txt",
+               "LD~1.TXT");
+  ExpectLookAlikesKeptApart();
 }
 #endif
 

@@ -90,6 +90,10 @@ bool FakeEnv::FindNext(FindHandle* search, FindData* data) {
 
 void FakeEnv::FindClose(FindHandle* search) { Target()->FindClose(search); }
 
+PathProbe FakeEnv::ProbePath(const char* path) {
+  return Target()->ProbePath(RealPath(path).c_str());
+}
+
 bool FakeEnv::DirectoryIdentity(const char* path, FileIdentity* id) {
   return Target()->DirectoryIdentity(RealPath(path).c_str(), id);
 }

@@ -28,9 +28,11 @@ class FakeEnv : public EnvWrapper {
   // A file named name opened for writing is created (or emptied) as usual, but the
   // stream or file handed out refuses every write.
   void RefuseWrites(const std::string& name);
-  // The file search shows the entry named realName as an ANSI search shows a name that
-  // the code page lacks: as shownName (with '?'), with shortName ("" for none) as its
-  // short name, under which paths then reach the entry.
+  // The file search shows the entry named realName as the platform's listing shows a
+  // name that the code page lacks, whether the ANSI calls would show '?' for it (a
+  // Japanese name) or a best-fit look-alike (an a with macron as "a"): as shownName,
+  // with '?' for each character lost, and with shortName ("" for none) as its short
+  // name, under which paths then reach the entry (its look-alike reaches nothing).
   void ShowName(const std::string& realName, const std::string& shownName,
                 const std::string& shortName);
 
@@ -39,6 +41,7 @@ class FakeEnv : public EnvWrapper {
   FindHandle* FindFirst(const char* pattern, FindData* data) override;
   bool FindNext(FindHandle* search, FindData* data) override;
   void FindClose(FindHandle* search) override;
+  PathProbe ProbePath(const char* path) override;
   bool DirectoryIdentity(const char* path, FileIdentity* id) override;
 
  private:
