@@ -14,6 +14,7 @@ import sys
 import time
 
 import corpus
+import index_files
 import peers
 
 # The fixed queries: (kind, query). Kinds name the words' frequency in the corpus.
@@ -115,6 +116,7 @@ class Run:
         self.builds = {}      # engine -> [peers.Build]
         self.searches = {}    # engine -> {query: Timings}
         self.proposals = {}   # engine -> {prefix: Timings}
+        self.folders = {}     # query -> folders that Quorbix's results lie in
 
     def _engine(self, name):
         page = os.path.join(self.run_dir, "page.rtf")
@@ -144,6 +146,13 @@ class Run:
                 log(f"bench: {TITLES[name]}: index build {n + 1}/{runs}")
                 self.builds[name].append(engine.build(root))
         queries = [q for _, q in QUERIES]
+        # The folders a search's results lie in, read from a Quorbix index: each one is a
+        # listing or a directory handle for the existence check of every search.
+        built = [os.path.join(self.run_dir, e + "-index") for e in ("native", "native4", "wine")
+                 if e in self.engines]
+        if built:
+            index = index_files.Index(built[0])
+            self.folders = {q: index.folders(q) for q in queries}
         for name, engine in self.engines.items():
             per_process = name in ("recoll", "rg")
             runs = self.args.process_runs if per_process else self.args.runs
@@ -175,7 +184,9 @@ class Run:
             cells = {e: figure(self._middle_build(e)) for e in ENGINES if self._middle_build(e)}
             rows.append((label, documents, {e: (v, v) for e, v in cells.items()}, fmt))
         for kind, query in QUERIES:
-            rows.append(self._timed_row(f'search "{query}" ({kind}), ms median / p95',
+            folders = self.folders.get(query)
+            where = f"; Quorbix's results in {folders} folders" if folders is not None else ""
+            rows.append(self._timed_row(f'search "{query}" ({kind}{where}), ms median / p95',
                                         self.searches, query))
         for prefix in PREFIXES:
             shown = f'"{prefix}"' if prefix else "the empty prefix"
@@ -328,6 +339,10 @@ def method_notes(args):
         "Every engine skips files over 3 MiB (Quorbix's limit: 2 here); Quorbix also stops at "
         "5,000 documents. Result counts differ where the engines' tokenising differs (ripgrep "
         "also matches inside HTML markup).",
+        "The folders of a search row are those that Quorbix's results lie in, read from its "
+        "index files (bench/index_files.py): the corpus keeps the packages' folder shape, and "
+        "the existence check of a search asks about each result's path (on a network drive, "
+        "lists each folder once).",
         f"Each search or prefix runs once as a warm-up, then up to {args.runs} times in-process "
         f"({args.process_runs} per process), at least 3, stopping early once its runs have "
         f"taken {args.seconds} s; a warm-up slower than that is the one figure. Builds: the "
