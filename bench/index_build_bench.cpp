@@ -4,15 +4,19 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/index_engine.h"
 #include "engine/platform/env.h"
+#include "engine/store/formats.h"
 
 namespace quorbix {
 namespace {
@@ -133,6 +137,61 @@ void BM_IndexBuild5000Documents(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.Bytes()));
 }
 BENCHMARK(BM_IndexBuild5000Documents)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The save of that index, which checksums every byte as it writes it and reads every new
+// file back before it vouches for it, against its peer below: the same six files written
+// and made durable with nothing checked. The ratio of the two is the cost of the checks.
+void BM_SaveIndex5000Documents(benchmark::State& state) {
+  static Corpus corpus;
+  Env::Default()->SetVariable("windir", corpus.IndexDirectory().c_str());
+  Env::Default()->SetVariable("QUORBIX_INDEX_DIR", corpus.IndexDirectory().c_str());
+  IndexEngine engine(nullptr);
+  engine.AddIndexPath(corpus.Documents().c_str());
+  if (engine.Index(kTextMask | kHtmlMask) != S_OK) state.SkipWithError("the build failed");
+  for (auto _ : state) {
+    if (engine.Commit() != S_OK) {
+      state.SkipWithError("the save failed");
+      break;
+    }
+  }
+  uint64_t bytes = 0;
+  for (const char* name : kIndexFileNames) bytes += fs::file_size(corpus.IndexDirectory() + "/" + name);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_SaveIndex5000Documents)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_PlainWriteOfTheSameFiles(benchmark::State& state) {
+  static Corpus corpus;
+  Env::Default()->SetVariable("windir", corpus.IndexDirectory().c_str());
+  Env::Default()->SetVariable("QUORBIX_INDEX_DIR", corpus.IndexDirectory().c_str());
+  IndexEngine engine(nullptr);
+  engine.AddIndexPath(corpus.Documents().c_str());
+  if (engine.Index(kTextMask | kHtmlMask) != S_OK) state.SkipWithError("the build failed");
+  std::vector<std::pair<std::string, std::string>> files;
+  uint64_t bytes = 0;
+  for (const char* name : kIndexFileNames) {
+    std::ifstream in(corpus.IndexDirectory() + "/" + name, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes += content.size();
+    files.push_back({corpus.IndexDirectory() + "/" + name, std::move(content)});
+  }
+  for (auto _ : state) {
+    for (const auto& file : files) {
+      const std::string copy = file.first + ".plain";
+      FILE* out = fopen(copy.c_str(), "wb");
+      bool written = out != nullptr && fwrite(file.second.data(), 1, file.second.size(), out) ==
+                                           file.second.size();
+      written = out != nullptr && fflush(out) == 0 && fsync(fileno(out)) == 0 && written;
+      if (out != nullptr) fclose(out);
+      if (!written || rename(copy.c_str(), file.first.c_str()) != 0) {
+        state.SkipWithError("the plain write failed");
+        break;
+      }
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_PlainWriteOfTheSameFiles)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 }  // namespace quorbix

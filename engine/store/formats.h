@@ -120,7 +120,7 @@ constexpr const char kSaveMarkerFile[] = "Quorbix_save.tmp";
 constexpr uint32_t kSaveMarkerMagic = 0x4B4D5351;  // "QSMK" as the file shows it
 constexpr size_t kSavedNameBytes = 16;             // the longest index file name fits
 
-// One file of a save: its new version's length and the CRC-32 of all its bytes.
+// One file of a save: its new version's length and the CRC-32C of all its bytes.
 struct SavedFile {
   char name[kSavedNameBytes];  // the index file's name ("DictRoot.bin"), zero-padded
   uint64_t size;
@@ -135,7 +135,7 @@ struct SaveMarker {
   uint32_t fileCount;  // files in use, 1 to kIndexFileCount, in the order they were written
   uint32_t reserved;   // 0
   SavedFile files[kIndexFileCount];
-  uint32_t checksum;  // CRC-32 of every byte before it
+  uint32_t checksum;  // CRC-32C of every byte before it
   uint32_t padding;   // 0
 };
 static_assert(sizeof(SaveMarker) == 216, "save marker layout");

@@ -62,7 +62,7 @@ Match ReadExactly(File* file, void* buffer, size_t size) {
   return errno == 0 ? Match::kDifferent : Match::kError;
 }
 
-// Whether the file name in the index directory holds exactly size bytes whose CRC-32 is
+// Whether the file name in the index directory holds exactly size bytes whose CRC-32C is
 // checksum.
 Match CompareFile(const char* name, uint64_t size, uint32_t checksum) {
   char path[kMaxPath];

@@ -1,6 +1,6 @@
-// The save marker's CRC-32: the known check value, and the eight-bytes-at-a-time table
-// walk against the plain bit-by-bit definition for every length and alignment of a run,
-// whole or in pieces.
+// The save marker's CRC-32C: the known check value, and both the processor's instruction
+// and the eight-bytes-at-a-time table walk against the plain bit-by-bit definition for
+// every length and alignment of a run, whole or in pieces.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,18 +17,12 @@ uint32_t BitByBit(const std::string& bytes) {
   uint32_t c = 0xFFFFFFFFu;
   for (unsigned char byte : bytes) {
     c ^= byte;
-    for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0x82F63B78u ^ (c >> 1) : c >> 1;
   }
   return ~c;
 }
 
-TEST(ChecksumTest, KnownValues) {
-  EXPECT_EQ(Checksum::Of("123456789", 9), 0xCBF43926u);
-  EXPECT_EQ(Checksum::Of("", 0), 0u);
-  EXPECT_EQ(Checksum().Value(), 0u);
-}
-
-TEST(ChecksumTest, AgreesWithTheBitByBitDefinitionWholeAndInPieces) {
+void AgreesWithTheDefinition() {
   std::mt19937 random(17);
   std::string data(300, '\0');
   for (char& c : data) c = static_cast<char>(random());
@@ -47,6 +41,21 @@ TEST(ChecksumTest, AgreesWithTheBitByBitDefinitionWholeAndInPieces) {
       ASSERT_EQ(pieces.Size(), run.size());
     }
   }
+}
+
+TEST(ChecksumTest, KnownValues) {
+  EXPECT_EQ(Checksum::Of("123456789", 9), 0xE3069283u);
+  EXPECT_EQ(Checksum::Of("", 0), 0u);
+  EXPECT_EQ(Checksum().Value(), 0u);
+}
+
+TEST(ChecksumTest, AgreesWithTheBitByBitDefinitionWholeAndInPieces) {
+  for (bool instruction : {true, false}) {
+    SCOPED_TRACE(instruction ? "instruction where there is one" : "tables");
+    Checksum::AllowInstructionForTesting(instruction);
+    AgreesWithTheDefinition();
+  }
+  Checksum::AllowInstructionForTesting(true);
 }
 
 }  // namespace
