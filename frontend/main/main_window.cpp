@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "frontend/main/com_text.h"
-#include "frontend/main/engine_events.h"
 #include "frontend/main/failure_text.h"
 #include "frontend/main/search_query.h"
 
@@ -79,15 +78,13 @@ MainWindow::MainWindow(Platform platform, std::string historyKey)
     : platform_(std::move(platform)), historyKey_(std::move(historyKey)) {}
 
 MainWindow::~MainWindow() {
+  // The build's thread goes first: it posts to the windows below.
+  build_.Finish();
   links_.Restore();
   wizard_.reset();
   help_.reset();
   about_.reset();
   if (Handle() != nullptr) DestroyWindow(Handle());
-  if (events_ != nullptr) {
-    events_->Unadvise();
-    events_->Release();
-  }
   if (engine_ != nullptr) engine_->Release();
   for (HFONT font : {font_, sliderFont_, bannerFont_}) {
     if (font != nullptr) DeleteObject(font);
@@ -114,12 +111,8 @@ HRESULT MainWindow::CreateEngine() {
     engine_ = nullptr;
     return hr;
   }
-  hr = engine_->init(VARIANT_TRUE);
-  if (FAILED(hr)) return hr;
-  events_ = EngineEventSink::Create(
-      [this](DISPID dispid, int32_t number) { OnEngineEvent(dispid, number); });
-  if (events_ == nullptr) return E_OUTOFMEMORY;
-  return events_->Advise(engine_);
+  // This engine never builds (the build has one of its own), so it has no events to sink.
+  return engine_->init(VARIANT_TRUE);
 }
 
 bool MainWindow::Load() {
@@ -440,6 +433,7 @@ void MainWindow::OnLinkPressed(LONG cpMin, LONG cpMax) {
 }
 
 void MainWindow::StartIndex() {
+  if (build_.Running()) return;  // the wizard is open on its summary page
   if (!wizard_) wizard_ = std::make_unique<IndexWizard>(this);
   Hide();
   if (!wizard_->Start()) {
@@ -448,31 +442,33 @@ void MainWindow::StartIndex() {
   }
 }
 
-HRESULT MainWindow::RunIndex(int32_t mask, const std::vector<std::string>& roots) {
-  HRESULT hr = engine_->ResetIndexPath();
-  for (size_t i = 0; SUCCEEDED(hr) && i < roots.size(); ++i) {
-    Bstr root(roots[i]);
-    hr = root.get() == nullptr ? E_OUTOFMEMORY : engine_->AddIndexPath(root.get());
+HRESULT MainWindow::StartBuild(int32_t mask, const std::vector<std::string>& roots,
+                               HWND progressWindow) {
+  return build_.Start(mask, roots, progressWindow, Handle());
+}
+
+void MainWindow::OnBuildEnded(HRESULT hr) {
+  build_.Finish();
+  ShutdownBlockReasonDestroy(Handle());
+  if (closeAfterBuild_) {
+    ShutDown();
+    return;
   }
-  if (SUCCEEDED(hr)) hr = engine_->index(mask);
-  // A build that gave no whole new index leaves its remains in the engine's memory; searches
-  // go on over the index that is saved. The wizard tells the user what happened.
-  if (hr != S_OK) {
-    const HRESULT reloaded = engine_->init(VARIANT_TRUE);
-    if (FAILED(reloaded)) Fail(reloaded, "Loading the saved index");
+  // A build that failed left the saved index as it was (its six files are replaced
+  // together or not at all), which is what this engine holds: searches go on over it.
+  if (SUCCEEDED(hr)) {
+    const HRESULT loaded = engine_->init(VARIANT_TRUE);
+    if (FAILED(loaded)) {
+      Fail(loaded, "Loading the saved index");
+      return;
+    }
   }
-  return hr;
+  if (wizard_) wizard_->BuildEnded(hr);
 }
 
 void MainWindow::WizardClosed(bool focusQuery) {
   Show();
   if (focusQuery) SetFocus(Control(kTxtWords));
-}
-
-void MainWindow::OnEngineEvent(DISPID dispid, int32_t number) {
-  if (!wizard_) return;
-  if (dispid == kDispidOnFilesCompiled) wizard_->ShowFilesCompiled(number);
-  if (dispid == kDispidOnFilesFound) wizard_->ShowFilesFound(number);
 }
 
 void MainWindow::OpenHelp() {
@@ -488,6 +484,13 @@ void MainWindow::OpenAbout() {
 }
 
 void MainWindow::ShutDown() {
+  // Ending now would leave the build's thread, and a Word it may have started, to die with
+  // the process half-way; the program ends when the build has saved the index.
+  if (build_.Running()) {
+    closeAfterBuild_ = true;
+    if (wizard_) wizard_->ShowClosingAfterBuild();
+    return;
+  }
   links_.Restore();
   if (ended_) return;
   ended_ = true;
@@ -554,6 +557,18 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CLOSE:
       ShutDown();
+      return 0;
+    case WM_QUERYENDSESSION:
+      // Windows would end the process in the middle of the build: ask it to wait, and say why.
+      if (!build_.Running()) return TRUE;
+      ShutdownBlockReasonCreate(Handle(), L"Quorbix PC Search is saving its index.");
+      return FALSE;
+    case WM_ENDSESSION:
+      // The session ends even so: the build gets the time Windows still gives the program.
+      if (wParam != FALSE) build_.Finish();
+      return 0;
+    case BackgroundBuild::kEndedMessage:
+      OnBuildEnded(BackgroundBuild::EndResult(wParam));
       return 0;
     default:
       break;

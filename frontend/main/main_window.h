@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/interface/iengine.h"
+#include "frontend/main/background_build.h"
 #include "frontend/help/about_box.h"
 #include "frontend/help/help_window.h"
 #include "frontend/main/result_links.h"
@@ -24,8 +25,6 @@
 #include "frontend/wizard/index_wizard.h"
 
 namespace quorbix {
-
-class EngineEventSink;
 
 // Control identifiers of the main window (each unique within the window).
 enum MainControl : int {
@@ -102,11 +101,16 @@ class MainWindow : public ui::Window, public WizardHost {
   HRESULT GetLinkText(HWND view, LONG min, LONG max, std::string* text);
   // Opens the index wizard and hides this window.
   void StartIndex();
-  // Restores the results frame's procedure and ends the program.
+  // Restores the results frame's procedure and ends the program; while a build runs, the
+  // program ends when the build has saved the index, and the wizard says so meanwhile.
   void ShutDown();
+  // True from StartBuild until the build's end has been handled.
+  bool Building() const { return build_.Running(); }
 
-  // WizardHost.
-  HRESULT RunIndex(int32_t mask, const std::vector<std::string>& roots) override;
+  // WizardHost. The build runs on a thread of its own with an engine object of its own;
+  // when it ends, this window's engine loads the index that is saved.
+  HRESULT StartBuild(int32_t mask, const std::vector<std::string>& roots,
+                     HWND progressWindow) override;
   void WizardClosed(bool focusQuery) override;
 
   const std::string& TempDir() const { return tempDir_; }
@@ -129,7 +133,8 @@ class MainWindow : public ui::Window, public WizardHost {
   void OnHistoryDoubleClick();
   void OnProposalDoubleClick();
   void OnLinkPressed(LONG cpMin, LONG cpMax);
-  void OnEngineEvent(DISPID dispid, int32_t number);
+  // The background build is over with hr.
+  void OnBuildEnded(HRESULT hr);
   void OpenHelp();
   void OpenAbout();
   // Loads the result file into the result view as RTF.
@@ -144,7 +149,8 @@ class MainWindow : public ui::Window, public WizardHost {
   Platform platform_;
   std::string historyKey_;
   IEngine* engine_ = nullptr;  // m_QuorbixEngine
-  EngineEventSink* events_ = nullptr;
+  BackgroundBuild build_;
+  bool closeAfterBuild_ = false;  // ShutDown came while the build ran
   std::string tempDir_;
   int16_t currentPage_ = 0;
   bool ended_ = false;

@@ -58,12 +58,12 @@ void IndexWizard::GoTo(WizardPage* from, WizardPage* to) {
   from->Hide();
 }
 
-void IndexWizard::ShowFilesFound(int32_t n) {
-  if (summaryPage_) summaryPage_->SetFoundFiles(n);
+void IndexWizard::BuildEnded(HRESULT hr) {
+  if (summaryPage_) summaryPage_->BuildEnded(hr);
 }
 
-void IndexWizard::ShowFilesCompiled(int32_t n) {
-  if (summaryPage_) summaryPage_->SetCompiledFiles(n);
+void IndexWizard::ShowClosingAfterBuild() {
+  if (summaryPage_) summaryPage_->ShowClosing();
 }
 
 int IndexWizard::ShowMessage(HWND owner, const char* text, UINT flags) {

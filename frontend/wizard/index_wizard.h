@@ -1,5 +1,6 @@
 // The index wizard: the document-types page, the areas page and the summary
-// page, each its own window. The main window opens it and runs the build for it.
+// page, each its own window. The main window opens it and runs the build for it, off the
+// user interface thread.
 #pragma once
 
 #include <windows.h>
@@ -18,9 +19,12 @@ namespace quorbix {
 class WizardHost {
  public:
   virtual ~WizardHost() = default;
-  // Builds a new index of the document types in mask over roots (such as "C:\"), in
-  // order: ResetIndexPath, one AddIndexPath per root, index. Returns when it is stored.
-  virtual HRESULT RunIndex(int32_t mask, const std::vector<std::string>& roots) = 0;
+  // Starts building a new index of the document types in mask over roots (such as "C:\"),
+  // in order: ResetIndexPath, one AddIndexPath per root, index; returns at once. The
+  // build's progress is posted to progressWindow (BackgroundBuild::kProgressMessage), and
+  // its end comes back through IndexWizard::BuildEnded. S_OK, or why it did not start.
+  virtual HRESULT StartBuild(int32_t mask, const std::vector<std::string>& roots,
+                             HWND progressWindow) = 0;
   // The wizard was left; the host shows itself again, with the keyboard focus in its
   // query box when focusQuery is set (the wizard was left by its close box).
   virtual void WizardClosed(bool focusQuery) = 0;
@@ -40,9 +44,12 @@ class IndexWizard {
   // Prepares the pages (all types checked, drive list rebuilt, no drive selected) and
   // shows the first; the caller hides itself. False when a page cannot be created.
   bool Start();
-  // Shows the engine's progress on the summary page while RunIndex runs.
-  void ShowFilesFound(int32_t n);
-  void ShowFilesCompiled(int32_t n);
+  // The build that StartBuild began is over with hr and the host has loaded the index
+  // that is saved: the summary page shows "Finish", or why there is no new index.
+  void BuildEnded(HRESULT hr);
+  // The program was asked to close during the build: the summary page says that it closes
+  // once the index is saved.
+  void ShowClosingAfterBuild();
   // The DocumentTypeMask chosen when the document-types page was left with Next.
   int32_t SelectedDocumentTypes() const { return selectedDocumentTypes_; }
 

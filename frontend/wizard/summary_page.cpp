@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/interface/iengine.h"
+#include "frontend/main/background_build.h"
 #include "frontend/main/failure_text.h"
 #include "frontend/wizard/areas_page.h"
 #include "frontend/wizard/document_types_page.h"
@@ -32,7 +34,7 @@ std::string BuildSummaryText(const std::vector<std::string>& typeCaptions,
 }
 
 bool SummaryPage::Create() {
-  if (!CreatePage("QuorbixWizardSummary", "Quorbix ready to index")) return false;
+  if (!CreatePage("QuorbixWizardSummary", kCaption)) return false;
   return AddLabel("Indexing parameters selected", {1815, 120, 5355, 375}, kHeadingId, true) !=
              nullptr &&
          AddControl(
@@ -52,6 +54,7 @@ void SummaryPage::InitForm() {
   const std::string text = BuildSummaryText(wizard_->typesPage_->CheckedCaptions(),
                                             wizard_->areasPage_->SelectedEntries());
   SetWindowTextA(Control(kParamsId), text.c_str());
+  SetWindowTextA(Handle(), kCaption);
   for (int id : {kBackId, kForwardId, kCancelId}) EnableWindow(Control(id), TRUE);
   SetWindowTextA(Control(kCancelId), "Cancel");
   SetCounter(kCompiledFilesId, 0);
@@ -60,9 +63,7 @@ void SummaryPage::InitForm() {
 }
 
 void SummaryPage::SetCounter(int id, int32_t n) {
-  HWND counter = Control(id);
-  SetWindowTextA(counter, std::to_string(n).c_str());
-  UpdateWindow(counter);
+  SetWindowTextA(Control(id), std::to_string(n).c_str());
 }
 
 void SummaryPage::OnBack() { wizard_->GoTo(this, wizard_->areasPage_.get()); }
@@ -76,7 +77,12 @@ void SummaryPage::OnForward() {
     if (!root.empty()) roots.push_back(root);
   }
   building_ = true;
-  const HRESULT hr = wizard_->host_->RunIndex(wizard_->selectedDocumentTypes_, roots);
+  const HRESULT hr = wizard_->host_->StartBuild(wizard_->selectedDocumentTypes_, roots, Handle());
+  if (FAILED(hr)) BuildEnded(hr);
+}
+
+void SummaryPage::BuildEnded(HRESULT hr) {
+  if (!building_) return;
   building_ = false;
   if (hr != S_OK) {
     ShowFailure(hr);
@@ -98,10 +104,26 @@ void SummaryPage::ShowFailure(HRESULT hr) {
   SetFocus(Control(kForwardId));
 }
 
+void SummaryPage::ShowClosing() { SetWindowTextA(Handle(), kClosingCaption); }
+
 void SummaryPage::OnCloseBox() {
-  // Leaving while the build runs would let the host start another one inside it.
-  if (building_) return;
+  // The engine cannot stop a build half-way, and a wizard that went away would leave the
+  // user without its counters and its end: the page stays, and says why.
+  if (building_) {
+    wizard_->ShowMessage(Handle(), kBuildingMessage, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   WizardPage::OnCloseBox();
+}
+
+LRESULT SummaryPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == BackgroundBuild::kProgressMessage) {
+    const auto number = static_cast<int32_t>(lParam);
+    if (wParam == static_cast<WPARAM>(kDispidOnFilesFound)) SetCounter(kFoundFilesId, number);
+    if (wParam == static_cast<WPARAM>(kDispidOnFilesCompiled)) SetCounter(kCompiledFilesId, number);
+    return 0;
+  }
+  return WizardPage::HandleMessage(message, wParam, lParam);
 }
 
 }  // namespace quorbix

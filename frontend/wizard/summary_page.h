@@ -25,15 +25,24 @@ class SummaryPage : public WizardPage {
   static constexpr int kFoundLabelId = 306;
   static constexpr int kCompiledLabelId = 307;
 
+  static constexpr char kCaption[] = "Quorbix ready to index";
+  // The caption while the program waits for the build to end before it closes.
+  static constexpr char kClosingCaption[] = "Quorbix closes when the index is saved";
+  // What the close box says while the build runs.
+  static constexpr char kBuildingMessage[] =
+      "Quorbix is building the index. This window can be closed when the build has "
+      "finished; until then the index you had before stays as it is.";
+
   explicit SummaryPage(IndexWizard* wizard) : WizardPage(wizard) {}
 
   // Creates the hidden page with its controls; false on failure.
   bool Create();
   // Rebuilds the summary from the other pages' choices and makes the page ready to start.
   void InitForm();
-  // Shows a progress count at once (the build holds the thread, so no paint message would).
-  void SetFoundFiles(int32_t n) { SetCounter(kFoundFilesId, n); }
-  void SetCompiledFiles(int32_t n) { SetCounter(kCompiledFilesId, n); }
+  // The build is over with hr: "Finish", or the failure told and the page ready again.
+  void BuildEnded(HRESULT hr);
+  // Says in the caption that the program closes once the build has saved the index.
+  void ShowClosing();
 
  private:
   void SetCounter(int id, int32_t n);
@@ -45,6 +54,7 @@ class SummaryPage : public WizardPage {
   void OnBack() override;
   void OnForward() override;  // Start
   void OnCloseBox() override;
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   bool building_ = false;
   bool finished_ = false;  // the build succeeded: Cancel reads "Finish"

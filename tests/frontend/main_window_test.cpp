@@ -20,6 +20,7 @@
 #include "frontend/main/main_window.h"
 #include "frontend/main/search_query.h"
 #include "frontend/main/ui_kit.h"
+#include "engine/store/index_lock.h"
 #include "tests/frontend/pump.h"
 #include "tests/frontend/text_height.h"
 #include "tests/support/test_env.h"
@@ -35,6 +36,7 @@ class MainWindowTestPeer {
 namespace {
 
 using testing::Pump;
+using testing::PumpUntil;
 using testing::ScopedIndexDirectory;
 using testing::ScopedTempDir;
 using testing::ScopedVariable;
@@ -231,6 +233,13 @@ class MainWindowTest : public ::testing::Test {
     Notify(C(kCmdSearch), BN_CLICKED);
     Pump();
   }
+  // A build started as the wizard starts it, its progress posted to the window itself;
+  // returns when the window has handled its end.
+  void BuildThroughWindow(const std::vector<std::string>& roots) {
+    ASSERT_EQ(window_->StartBuild(1, roots, window_->Handle()), S_OK);
+    PumpUntil([&] { return !window_->Building(); });
+    ASSERT_FALSE(window_->Building());
+  }
   std::string ViewText() const { return ui::WindowText(C(kRtfResult)); }
   std::string Query() const { return ui::WindowText(C(kTxtWords)); }
 
@@ -339,14 +348,14 @@ TEST_F(MainWindowTest, EmptyIndexOffersIndexing) {
   EXPECT_EQ(ViewText(), "");
 
   // The wizard's build runs through the window; then the same search finds documents.
-  EXPECT_EQ(window_->RunIndex(1, {documents_->Path()}), S_OK);
+  BuildThroughWindow({documents_->Path()});
   Search("alpha");
   EXPECT_EQ(recorder_.boxes.size(), 1u);
   EXPECT_NE(ViewText().find("Documents found : 61"), std::string::npos);
 
   recorder_.answer = IDYES;
   ScopedIndexDirectory secondEmpty;
-  EXPECT_EQ(window_->RunIndex(1, {}), S_OK);
+  BuildThroughWindow({});
   Search("alpha");
   ASSERT_EQ(recorder_.boxes.size(), 2u);
   EXPECT_FALSE(window_->IsShown());
@@ -863,10 +872,100 @@ TEST_F(MainWindowTest, AFailedBuildKeepsTheProgramRunning) {
   {
     // An index folder that cannot be made: the new index cannot be saved.
     ScopedVariable noFolder("windir", "C:\\no\\such\\quorbix\\folder");
-    EXPECT_NE(window_->RunIndex(1, {documents_->Path()}), S_OK);
+    BuildThroughWindow({documents_->Path()});
   }
   EXPECT_TRUE(recorder_.ended.empty());
   EXPECT_TRUE(recorder_.boxes.empty());  // the wizard tells the user
+  Search("alpha");  // over the index that was saved before
+  EXPECT_NE(ViewText().find("Documents found : 61"), std::string::npos);
+}
+
+// A window that keeps the last progress a build posts to it.
+class ProgressWindow : public ui::Window {
+ public:
+  bool Create() { return CreateTopLevel("QuorbixTestProgress", "", WS_POPUP, 600, 600, nullptr); }
+  int32_t found = -1;
+  int32_t compiled = -1;
+
+ protected:
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != BackgroundBuild::kProgressMessage) {
+      return ui::Window::HandleMessage(message, wParam, lParam);
+    }
+    (wParam == static_cast<WPARAM>(kDispidOnFilesFound) ? found : compiled) =
+        static_cast<int32_t>(lParam);
+    return 0;
+  }
+};
+
+// While this thread holds the index files' lock the build cannot save: it runs on, and
+// stays unfinished, only if it runs on a thread of its own.
+class HeldBuildTest : public MainWindowTest {
+ protected:
+  void StartHeldBuild() {
+    for (int i = 0; i < 25; ++i) {
+      ASSERT_TRUE(testing::WriteFileBytes(fresh_.File("f" + std::to_string(i) + ".txt"), "kappa"));
+    }
+    ASSERT_TRUE(progress_.Create());
+    Open();
+    files_ = std::make_unique<IndexLock>(IndexLock::kFiles, 0);
+    ASSERT_TRUE(files_->Held());
+    ASSERT_EQ(window_->StartBuild(1, {fresh_.Path()}, progress_.Handle()), S_OK);
+    EXPECT_TRUE(window_->Building());
+    PumpUntil([&] { return progress_.compiled == 25; });
+    EXPECT_EQ(25, progress_.found);
+    EXPECT_EQ(25, progress_.compiled);
+  }
+  void LetTheBuildSave() {
+    files_.reset();
+    PumpUntil([&] { return !window_->Building(); });
+    ASSERT_FALSE(window_->Building());
+  }
+  static LONG SavedDocuments() {
+    IEngine* engine = nullptr;
+    LONG n = -1;
+    if (SUCCEEDED(CoCreateInstance(CLSID_Engine, nullptr, CLSCTX_INPROC_SERVER, IID_IEngine,
+                                   reinterpret_cast<void**>(&engine)))) {
+      if (FAILED(engine->init(VARIANT_TRUE)) || FAILED(engine->get_NoOfIndexedFiles(&n))) n = -1;
+      engine->Release();
+    }
+    return n;
+  }
+
+  ScopedIndexDirectory scratchIndex_;
+  ScopedTempDir fresh_;
+  ProgressWindow progress_;
+  std::unique_ptr<IndexLock> files_;
+};
+
+TEST_F(HeldBuildTest, TheBuildRunsBesideTheWindowAndItsEndLoadsTheNewIndex) {
+  StartHeldBuild();
+  // The window answers meanwhile, and searches the index it had; no second build starts.
+  EXPECT_TRUE(window_->Building());
+  EXPECT_EQ(E_ENGINE_BUSY, window_->StartBuild(1, {fresh_.Path()}, progress_.Handle()));
+  Search("kappa");
+  EXPECT_EQ(recorder_.boxes.size(), 1u);  // nothing is indexed yet
+  EXPECT_EQ(recorder_.boxes[0].text, "No documents are indexed. Start indexing now ?");
+
+  LetTheBuildSave();
+  Search("kappa");
+  EXPECT_NE(ViewText().find("Documents found : 25"), std::string::npos);
+  EXPECT_EQ(recorder_.boxes.size(), 1u);
+  EXPECT_TRUE(recorder_.ended.empty());
+}
+
+TEST_F(HeldBuildTest, ClosingDuringTheBuildEndsTheProgramOnceTheIndexIsSaved) {
+  StartHeldBuild();
+  EXPECT_EQ(FALSE, SendMessageA(window_->Handle(), WM_QUERYENDSESSION, 0, 0));
+  SendMessageA(window_->Handle(), WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_TRUE(recorder_.ended.empty());
+  EXPECT_TRUE(window_->Building());
+
+  LetTheBuildSave();
+  EXPECT_EQ(recorder_.ended, std::vector<int>{0});
+  EXPECT_EQ(25, SavedDocuments());
+  EXPECT_EQ(TRUE, SendMessageA(window_->Handle(), WM_QUERYENDSESSION, 0, 0));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "engine/interface/iengine.h"
 #include "engine/platform/hresult.h"
+#include "frontend/main/background_build.h"
 #include "frontend/main/ui_kit.h"
 #include "frontend/main/failure_text.h"
 #include "frontend/wizard/areas_page.h"
@@ -57,26 +59,32 @@ struct Message {
   UINT flags;
 };
 
-// Records what the wizard asks of its host; runIndex lets a test act while the build runs.
+// Records what the wizard asks of its host. A started build runs until the test ends it
+// with IndexWizard::BuildEnded; meanwhile the test posts its progress as the build would.
 class FakeHost : public WizardHost {
  public:
   struct Run {
     int32_t mask;
     std::vector<std::string> roots;
+    HWND progressWindow;
   };
 
-  HRESULT RunIndex(int32_t mask, const std::vector<std::string>& roots) override {
-    runs.push_back({mask, roots});
-    if (duringRun) duringRun();
-    return result;
+  HRESULT StartBuild(int32_t mask, const std::vector<std::string>& roots,
+                     HWND progressWindow) override {
+    runs.push_back({mask, roots, progressWindow});
+    return startResult;
   }
   void WizardClosed(bool focusQuery) override { closed.push_back(focusQuery); }
 
   std::vector<Run> runs;
   std::vector<bool> closed;
-  std::function<void()> duringRun;
-  HRESULT result = S_OK;  // what the build returns
+  HRESULT startResult = S_OK;  // what StartBuild answers
 };
+
+void PostProgress(HWND window, DISPID dispid, int32_t number) {
+  PostMessageA(window, BackgroundBuild::kProgressMessage, static_cast<WPARAM>(dispid),
+               static_cast<LPARAM>(number));
+}
 
 std::string Text(HWND page, int id) { return ui::WindowText(GetDlgItem(page, id)); }
 bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != 0; }
@@ -400,29 +408,42 @@ TEST_F(WizardTest, StartRunsTheBuildOverTheSelectedDrivesAndFinishes) {
       "Password protected word documents will not be indexed unless you approve it.\r\n",
       Text(summary_, SummaryPage::kParamsId));
 
-  std::vector<bool> enabledDuringRun;
-  std::string foundDuringRun, compiledDuringRun;
-  host_.duringRun = [&] {
-    for (int id : {WizardPage::kBackId, WizardPage::kForwardId, WizardPage::kCancelId}) {
-      enabledDuringRun.push_back(Enabled(summary_, id));
-    }
-    CloseBox(summary_);  // ignored while the build runs
-    wizard_.ShowFilesFound(1234);
-    wizard_.ShowFilesCompiled(17);
-    foundDuringRun = Text(summary_, SummaryPage::kFoundFilesId);
-    compiledDuringRun = Text(summary_, SummaryPage::kCompiledFilesId);
-  };
   Click(summary_, WizardPage::kForwardId);
 
+  // Start returns at once with the build running: the page is building until its end.
   ASSERT_EQ(1u, host_.runs.size());
   EXPECT_EQ(5, host_.runs[0].mask);
   const std::vector<std::string> roots = {"C:\\", "Z:\\"};
   EXPECT_EQ(roots, host_.runs[0].roots);
-  EXPECT_EQ(std::vector<bool>({false, false, false}), enabledDuringRun);
-  EXPECT_EQ("1234", foundDuringRun);
-  EXPECT_EQ("17", compiledDuringRun);
+  EXPECT_EQ(summary_, host_.runs[0].progressWindow);
+  for (int id : {WizardPage::kBackId, WizardPage::kForwardId, WizardPage::kCancelId}) {
+    EXPECT_FALSE(Enabled(summary_, id)) << id;
+  }
+  PostProgress(summary_, kDispidOnFilesFound, 1234);
+  PostProgress(summary_, kDispidOnFilesCompiled, 17);
+  testing::Pump();
+  EXPECT_EQ("1234", Text(summary_, SummaryPage::kFoundFilesId));
+  EXPECT_EQ("17", Text(summary_, SummaryPage::kCompiledFilesId));
+  EXPECT_EQ("Cancel", Text(summary_, WizardPage::kCancelId));
+  Click(summary_, WizardPage::kForwardId);  // a second Start is no second build
+  EXPECT_EQ(1u, host_.runs.size());
+
+  // The close box during the build: the page stays and says why.
+  CloseBox(summary_);
+  ASSERT_EQ(1u, messages_.size());
+  EXPECT_EQ(SummaryPage::kBuildingMessage, messages_[0].text);
+  EXPECT_EQ(summary_, messages_[0].owner);
+  EXPECT_EQ(static_cast<UINT>(MB_OK | MB_ICONINFORMATION), messages_[0].flags);
   EXPECT_TRUE(host_.closed.empty());
   EXPECT_TRUE(Shown(summary_));
+  // Asked to close the program meanwhile, the host waits for the build; the page says so.
+  wizard_.ShowClosingAfterBuild();
+  EXPECT_EQ(SummaryPage::kClosingCaption, ui::WindowText(summary_));
+
+  wizard_.BuildEnded(S_OK);
+  EXPECT_TRUE(host_.closed.empty());
+  EXPECT_TRUE(Shown(summary_));
+  EXPECT_EQ(1u, messages_.size());
 
   EXPECT_EQ("Finish", Text(summary_, WizardPage::kCancelId));
   EXPECT_TRUE(Enabled(summary_, WizardPage::kCancelId));
@@ -436,6 +457,7 @@ TEST_F(WizardTest, StartRunsTheBuildOverTheSelectedDrivesAndFinishes) {
   // The next run's summary page is ready again.
   ASSERT_TRUE(wizard_.Start());
   GoToSummary({1});
+  EXPECT_EQ(SummaryPage::kCaption, ui::WindowText(summary_));
   EXPECT_EQ("Cancel", Text(summary_, WizardPage::kCancelId));
   EXPECT_EQ("0", Text(summary_, SummaryPage::kFoundFilesId));
   EXPECT_EQ("0", Text(summary_, SummaryPage::kCompiledFilesId));
@@ -527,8 +549,9 @@ TEST_F(WizardTest, FailedBuildIsToldInPlainWordsAndTheWizardStaysReady) {
     ASSERT_TRUE(wizard_.Start());
     GoToSummary({0});
     messages_.clear();
-    host_.result = c.result;
     Click(summary_, WizardPage::kForwardId);
+    EXPECT_TRUE(messages_.empty());  // nothing is told before the build's end
+    wizard_.BuildEnded(c.result);
     ASSERT_EQ(1u, messages_.size());
     EXPECT_NE(std::string::npos, messages_[0].text.find(c.says)) << messages_[0].text;
     EXPECT_NE(std::string::npos, messages_[0].text.find("The index you had before is kept."));
@@ -544,10 +567,21 @@ TEST_F(WizardTest, FailedBuildIsToldInPlainWordsAndTheWizardStaysReady) {
   }
   EXPECT_NE(std::string::npos, IndexFailureMessage(E_OUTOFMEMORY, "C:\\W\\").find("0x8007000E"));
 
-  // Started again after the failure, the build succeeds and the page finishes.
+  // A build that cannot even start is told the same way, at once.
   messages_.clear();
-  host_.result = S_OK;
+  host_.startResult = E_OUTOFMEMORY;
   Click(summary_, WizardPage::kForwardId);
+  ASSERT_EQ(1u, messages_.size());
+  EXPECT_NE(std::string::npos, messages_[0].text.find("The index could not be built: "));
+  EXPECT_TRUE(Enabled(summary_, WizardPage::kForwardId));
+  wizard_.BuildEnded(S_OK);  // an end without a running build changes nothing
+  EXPECT_EQ("Cancel", Text(summary_, WizardPage::kCancelId));
+
+  // Started again after the failures, the build succeeds and the page finishes.
+  messages_.clear();
+  host_.startResult = S_OK;
+  Click(summary_, WizardPage::kForwardId);
+  wizard_.BuildEnded(S_OK);
   EXPECT_TRUE(messages_.empty());
   EXPECT_EQ("Finish", Text(summary_, WizardPage::kCancelId));
 }
@@ -624,6 +658,7 @@ TEST_F(WizardTest, EveryPageStartsWithItsFirstControlAndTabsInReadingOrder) {
   testing::Pump();
   PressKey(VK_RETURN);
   ASSERT_EQ(1u, host_.runs.size());
+  wizard_.BuildEnded(S_OK);
   EXPECT_EQ("Finish", Text(summary_, WizardPage::kCancelId));
   EXPECT_EQ(GetDlgItem(summary_, kCancel), GetFocus());
   EXPECT_EQ(kCancel, DefaultDrawn(summary_));

@@ -1,0 +1,52 @@
+// One index build on a thread of its own, so that the user interface thread goes on
+// reading its messages while a whole drive is indexed (Windows ghosts a window that has
+// read none for five seconds). The thread has an apartment and an engine object of its
+// own; the engine's build lock keeps it apart from any other build. Its progress and its
+// end reach the windows as posted messages.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quorbix {
+
+class BackgroundBuild {
+ public:
+  // Posted to the progress window as the engine reports: wParam is kDispidOnFilesFound or
+  // kDispidOnFilesCompiled, lParam the number.
+  static constexpr UINT kProgressMessage = WM_APP + 1;
+  // Posted to the end window when the build is over and its engine is gone: wParam
+  // carries the build's HRESULT (read it with EndResult).
+  static constexpr UINT kEndedMessage = WM_APP + 2;
+
+  BackgroundBuild() = default;
+  // Waits for a running build: the index is never left half-written behind the program.
+  ~BackgroundBuild();
+  BackgroundBuild(const BackgroundBuild&) = delete;
+  BackgroundBuild& operator=(const BackgroundBuild&) = delete;
+
+  // Starts building the index of the types in mask over roots (such as "C:\"), in order:
+  // ResetIndexPath, one AddIndexPath per root, index. S_OK, E_ENGINE_BUSY when this object
+  // has a build running, or the failure of starting the thread.
+  HRESULT Start(int32_t mask, std::vector<std::string> roots, HWND progressWindow,
+                HWND endWindow);
+  // True from a successful Start until Finish.
+  bool Running() const { return thread_.joinable(); }
+  // Waits for the build's thread to end; at once when its end message has arrived.
+  void Finish();
+
+  // The build's HRESULT from the wParam of kEndedMessage.
+  static HRESULT EndResult(WPARAM wParam) { return static_cast<HRESULT>(wParam & 0xFFFFFFFFu); }
+
+ private:
+  // The build itself, on the build's thread; its HRESULT.
+  static HRESULT Run(int32_t mask, const std::vector<std::string>& roots, HWND progressWindow);
+
+  std::thread thread_;
+};
+
+}  // namespace quorbix
