@@ -32,6 +32,7 @@ constexpr DWORD kBuildMs = 120000;
 
 // Menu bar items, left to right.
 constexpr int kMenuExit = 0;
+constexpr int kMenuIndex = 1;
 constexpr int kMenuHelp = 2;
 constexpr int kMenuAbout = 3;
 
@@ -124,6 +125,60 @@ struct CounterTrace {
     for (size_t i = 0; i < values.size() && i < 6; ++i) text += std::to_string(values[i]) + " ";
     if (values.size() > 6) text += "... " + std::to_string(values.back()) + " ";
     return text + "(" + std::to_string(values.size()) + " values)";
+  }
+};
+
+// The longest a window may take to answer during a build. Windows calls a window "Not
+// Responding" after 5 s without reading its messages; a window that reads them answers in
+// a few milliseconds.
+constexpr double kAnswerLimitMs = 200;
+// Documents of the long build: about 420 MB to read, some seconds of building.
+constexpr int kBulkCopies = 150;
+
+// The first descendant of root with the class whose caption, access-key marks left out, is
+// caption.
+HWND FindNamed(HWND root, const wchar_t* className, const std::wstring& caption) {
+  return FindControl(root, className, [&caption](HWND control) {
+    std::wstring shown = CaptionOf(control);
+    shown.erase(std::remove(shown.begin(), shown.end(), L'&'), shown.end());
+    return shown == caption;
+  });
+}
+
+// How windows answered a message that asks nothing, sent as Windows' hang detection sends
+// it: with a timeout, from another process.
+struct AnswerTimes {
+  int asked = 0;
+  int unanswered = 0;
+  double slowestMs = 0;
+
+  void Ask(HWND window) {
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    DWORD_PTR result = 0;
+    const LRESULT answered =
+        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &result);
+    QueryPerformanceCounter(&end);
+    if (answered == 0) {
+      // A window that went away while asked, as the program ends, owes no answer.
+      if (IsWindow(window)) {
+        ++asked;
+        ++unanswered;
+      }
+      return;
+    }
+    ++asked;
+    const double ms = static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 /
+                      static_cast<double>(frequency.QuadPart);
+    slowestMs = std::max(slowestMs, ms);
+  }
+  bool Prompt() const { return asked > 0 && unanswered == 0 && slowestMs < kAnswerLimitMs; }
+  std::string Describe() const {
+    char text[96];
+    std::snprintf(text, sizeof(text), "%d asked, %d unanswered, slowest %.1f ms", asked,
+                  unanswered, slowestMs);
+    return text;
   }
 };
 
@@ -374,7 +429,7 @@ bool Scenario::RunWithEngine() {
   }
   return DrawsArialWithItsMetrics() && StartAndAcceptIndexOffer() && BuildIndexThroughWizard() &&
          SearchAndPage() && FollowSuggestion() && OpenResultLink() &&
-         BringMainInFrontOfHelpAndAbout() && RestartAndFindHistory();
+         BringMainInFrontOfHelpAndAbout() && RestartAndFindHistory() && AnswerThroughoutABuild();
 }
 
 bool Scenario::RunWithoutEngine() { return RefuseToStartWithoutEngine(); }
@@ -517,8 +572,8 @@ bool Scenario::WatchBuild(HWND summary) {
       !Check(ClickControl(start), "\"Start\" is clicked")) {
     return false;
   }
-  // The build holds the program's thread: the labels are read from the system's copy of
-  // their captions, which needs no answer from the program.
+  // The labels are read from the system's copy of their captions, which needs no answer
+  // from the program: the reading does not slow the build it watches.
   CounterTrace foundTrace;
   CounterTrace compiledTrace;
   bool pictured = false;
@@ -754,6 +809,153 @@ bool Scenario::RestartAndFindHistory() {
     return false;
   }
   Shoot(main_, "history_entry_chosen");
+  return ExitThroughMenu(0);
+}
+
+bool Scenario::OpenSummaryByKeyboard(HWND* summary) {
+  // By the keyboard, as the pages offer it: the first check box (Word documents) has the
+  // focus and Space takes it out, Enter is the page's Next or Start.
+  if (!Check(ChooseMenuItem(main_, kMenuIndex), "\"Create index\" is chosen in the menu")) {
+    return false;
+  }
+  HWND types = WaitForWindow(L"Create Index", kReactMs);
+  HWND word = types ? FindNamed(types, L"Button", L"Documents (.doc)") : nullptr;
+  if (!Check(word != nullptr && MakeForeground(types) &&
+                 WaitUntil([&] { return FocusOf(types) == word; }, kReactMs) &&
+                 TapKey(VK_SPACE) &&
+                 WaitUntil([&] { return AskValue(word, BM_GETCHECK) == BST_UNCHECKED; }, kReactMs),
+             "the wizard opens and Space takes Word documents out") ||
+      !Check(TapKey(VK_RETURN), "Enter goes to the next page")) {
+    return false;
+  }
+  HWND areas = WaitForWindow(L"Select folders to indexing", kReactMs);
+  HWND drives = areas ? FindControl(areas, L"ListBox", [](HWND) { return true; }) : nullptr;
+  const std::vector<std::wstring> entries = drives ? ListItems(drives) : std::vector<std::wstring>();
+  const std::wstring ending = L"(" + options_.corpusRoot.substr(0, 2) + L")";
+  int testDrive = -1;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].size() >= ending.size() &&
+        entries[i].compare(entries[i].size() - ending.size(), ending.size(), ending) == 0) {
+      testDrive = static_cast<int>(i);
+    }
+  }
+  if (!Check(testDrive >= 0 && MakeForeground(areas) && ClickListItem(drives, testDrive, false) &&
+                 WaitUntil([&] { return AskValue(drives, LB_GETSELCOUNT) == 1; }, kReactMs) &&
+                 TapKey(VK_RETURN),
+             "the test drive alone is selected and Enter goes on")) {
+    return false;
+  }
+  *summary = WaitForWindow(L"Quorbix ready to index", kReactMs);
+  return Check(*summary != nullptr && MakeForeground(*summary), "the summary page shows");
+}
+
+bool Scenario::AnswerThroughoutABuild() {
+  Step(9, "a long build: both windows answer throughout, the wizard stays, a close waits");
+  const std::wstring bulk = options_.corpusRoot + L"bulk\\";
+  if (!Check(WriteBulkDocuments(bulk, kBulkCopies) == kBulkCopies,
+             std::to_string(kBulkCopies) + " large documents are added to the test drive") ||
+      !StartProgram()) {
+    return false;
+  }
+  HWND summary = nullptr;
+  if (!OpenSummaryByKeyboard(&summary)) return false;
+  HWND compiled = FindValueLabel(
+      summary, FindControl(summary, L"Static", L"Number of documents indexed so far:"));
+  HWND finish = FindNamed(summary, L"Button", L"Cancel");
+  if (!Check(compiled != nullptr && finish != nullptr, "the counter and Cancel show") ||
+      !Check(TapKey(VK_RETURN), "Enter is Start")) {
+    return false;
+  }
+  const ULONGLONG started = GetTickCount64();
+  // Windows asks a window it suspects with a message and a timeout: so does this test,
+  // every few milliseconds, of the wizard and of the hidden main window, until the end.
+  AnswerTimes wizardAnswers;
+  AnswerTimes mainAnswers;
+  enum Phase { kBuilding, kClosingWizard, kClosingProgram, kWaitingForEnd } phase = kBuilding;
+  HWND box = nullptr;
+  int countAtBox = -1;
+  bool boxShown = false, boxWhileRising = false, wizardStayed = true, closingShown = false;
+  bool endedEarly = false, exited = false;
+  DWORD exitCode = 0;
+  const ULONGLONG end = started + kBuildMs;
+  while (!exited && GetTickCount64() < end) {
+    if (IsWindow(summary)) wizardAnswers.Ask(summary);
+    if (IsWindow(main_)) mainAnswers.Ask(main_);
+    const int count = ParseCount(CaptionOf(compiled));
+    if (phase != kWaitingForEnd && CaptionOf(finish) == L"Finish") {
+      endedEarly = true;
+      break;
+    }
+    switch (phase) {
+      case kBuilding:  // the build has begun: the user closes the wizard
+        if (count > 0) {
+          PostMessageW(summary, WM_SYSCOMMAND, SC_CLOSE, 0);
+          phase = kClosingWizard;
+        }
+        break;
+      case kClosingWizard:  // it stays and says why; the build goes on meanwhile
+        if (box == nullptr) {
+          for (HWND w : TopLevelWindows(run_.Pid())) {
+            if (ClassOf(w) == kMessageBoxClass) box = w;
+          }
+          if (box != nullptr) {
+            countAtBox = count;
+            boxShown = Contains(MessageBoxText(box), L"building the index");
+            Shoot(box, "wizard_close_during_build");
+          }
+        } else if (count > countAtBox + 20) {
+          boxWhileRising = true;
+          wizardStayed = IsWindowVisible(summary) != FALSE;
+          HWND ok = FindControl(box, L"Button", L"OK");
+          if (ok == nullptr || !ClickControl(ok)) break;
+          if (!WaitUntil([&] { return !IsWindow(box); }, kReactMs)) break;
+          // Then the program is asked to close, as the system or a task manager asks it.
+          PostMessageW(main_, WM_CLOSE, 0, 0);
+          phase = kClosingProgram;
+        }
+        break;
+      case kClosingProgram:
+        if (CaptionOf(summary) == L"Quorbix closes when the index is saved") {
+          closingShown = IsWindowVisible(summary) != FALSE;
+          Shoot(summary, "closing_after_the_build");
+          phase = kWaitingForEnd;
+        }
+        break;
+      case kWaitingForEnd:
+        break;
+    }
+    exited = run_.WaitForExit(0, &exitCode);
+    Sleep(5);
+  }
+  const ULONGLONG lasted = GetTickCount64() - started;
+  std::printf("  (the build and the close took %llu ms)\n", lasted);
+  if (!Check(wizardAnswers.Prompt(),
+             "the wizard answered throughout within 200 ms: " + wizardAnswers.Describe()) ||
+      !Check(mainAnswers.Prompt(),
+             "the main window answered throughout within 200 ms: " + mainAnswers.Describe()) ||
+      !Check(!endedEarly, "the build lasts past the checks during it") ||
+      !Check(boxShown && wizardStayed,
+             "the close box during the build leaves the wizard open and says why") ||
+      !Check(boxWhileRising, "the build goes on while that message shows") ||
+      !Check(closingShown, "asked to close, the program says it closes when the index is saved") ||
+      !Check(exited && exitCode == 0,
+             "the program ends by itself after the build, with exit code 0 (got " +
+                 std::to_string(exitCode) + ")")) {
+    return false;
+  }
+  return FindAfterRestart(kBulkWord, kBulkCopies);
+}
+
+bool Scenario::FindAfterRestart(const std::wstring& word, int hits) {
+  // The build that the close waited for saved the whole index.
+  if (!StartProgram()) return false;
+  const std::wstring total = L"Documents found : " + std::to_wstring(hits);
+  if (!Check(ReplaceQuery(word) && TapKey(VK_RETURN) &&
+                 WaitUntil([&] { return Contains(TextOf(ResultView()), total); }, kReactMs),
+             "after a restart a search for \"" + Narrow(word) + "\" shows " + Narrow(total))) {
+    return false;
+  }
+  Shoot(main_, "index_of_the_long_build");
   return ExitThroughMenu(0);
 }
 

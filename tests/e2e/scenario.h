@@ -28,6 +28,8 @@ class Scenario {
   // link, help and about, restart with the history. Needs the registered engine and
   // an empty corpus drive. True when every check passed.
   bool RunWithEngine();
+  // Step 9 follows step 7: a build of some seconds, asked throughout as Windows' hang
+  // detection asks, with the wizard's close box and the program's close tried during it.
   // Step 8: the start-up with the engine unregistered. True when every check passed.
   bool RunWithoutEngine();
 
@@ -41,6 +43,9 @@ class Scenario {
   bool OpenResultLink();
   bool BringMainInFrontOfHelpAndAbout();
   bool RestartAndFindHistory();
+  bool AnswerThroughoutABuild();
+  bool OpenSummaryByKeyboard(HWND* summary);
+  bool FindAfterRestart(const std::wstring& word, int hits);
   bool RefuseToStartWithoutEngine();
 
   // Prints the check and returns ok; a failure also takes a picture of the screen.

@@ -2,7 +2,11 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <string>
+
+#include "tests/e2e/window_query.h"
 
 namespace quorbix {
 namespace e2e {
@@ -85,6 +89,33 @@ int WriteTestCorpus(const std::wstring& root) {
     }
   }
   return written;
+}
+
+int WriteBulkDocuments(const std::wstring& folder, int copies) {
+  if (copies < 1 || !CreateDirectoryW(folder.c_str(), nullptr)) return -1;
+  // Words of three to nine letters from a small generator, so that the build has plenty to
+  // count and the dictionary stays small.
+  constexpr size_t kBytes = 2800000;  // below the 3 MiB of the largest indexed document
+  std::string text = Narrow(kBulkWord);
+  uint32_t state = 12345;
+  auto next = [&state] { return state = state * 1103515245u + 12345u; };
+  while (text.size() < kBytes) {
+    text += ' ';
+    const uint32_t word = (next() >> 8) % 5000;  // one of 5000 words
+    uint32_t letters = word;
+    for (uint32_t n = 3 + word % 7; n > 0; --n, letters /= 7) {
+      text += static_cast<char>('a' + (letters * 11 + n) % 26);
+    }
+  }
+  const std::wstring first = folder + Numbered(L"bulk", 0, L".txt");
+  if (!WriteFile(first, text)) return -1;
+  for (int n = 1; n < copies; ++n) {
+    if (!CreateHardLinkW((folder + Numbered(L"bulk", n, L".txt")).c_str(), first.c_str(),
+                         nullptr)) {
+      return -1;
+    }
+  }
+  return copies;
 }
 
 }  // namespace e2e

@@ -16,9 +16,16 @@ constexpr wchar_t kSuggestedWord[] = L"lighthouse";
 constexpr wchar_t kMisspeltWord[] = L"lighthuose";
 constexpr int kSuggestedWordHits = 6;
 
+// In every document of the bulk folder, and in no other.
+constexpr wchar_t kBulkWord[] = L"quicksilver";
+
 // Writes the documents under root (a folder path ending in a backslash); returns the
 // number of text and HTML documents written, or -1 on failure.
 int WriteTestCorpus(const std::wstring& root);
+// Makes folder (ending in a backslash) with copies text documents of almost the largest size
+// that is indexed, so that a build over them lasts some seconds: one file of generated words,
+// the others hard links to it, which take no room. Returns copies, or -1 on failure.
+int WriteBulkDocuments(const std::wstring& folder, int copies);
 
 }  // namespace e2e
 }  // namespace quorbix
