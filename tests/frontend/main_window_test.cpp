@@ -898,8 +898,9 @@ class ProgressWindow : public ui::Window {
   }
 };
 
-// While this thread holds the index files' lock the build cannot save: it runs on, and
-// stays unfinished, only if it runs on a thread of its own.
+// While this thread holds the index files' lock the build cannot save its index: StartBuild
+// returns and the window goes on with the build unfinished only if the build runs on a
+// thread of its own.
 class HeldBuildTest : public MainWindowTest {
  protected:
   void StartHeldBuild() {
@@ -911,15 +912,16 @@ class HeldBuildTest : public MainWindowTest {
     files_ = std::make_unique<IndexLock>(IndexLock::kFiles, 0);
     ASSERT_TRUE(files_->Held());
     ASSERT_EQ(window_->StartBuild(1, {fresh_.Path()}, progress_.Handle()), S_OK);
+    Pump();
     EXPECT_TRUE(window_->Building());
-    PumpUntil([&] { return progress_.compiled == 25; });
-    EXPECT_EQ(25, progress_.found);
-    EXPECT_EQ(25, progress_.compiled);
   }
+  // The build saves and ends; its progress came before its end.
   void LetTheBuildSave() {
     files_.reset();
     PumpUntil([&] { return !window_->Building(); });
     ASSERT_FALSE(window_->Building());
+    EXPECT_EQ(25, progress_.found);
+    EXPECT_EQ(25, progress_.compiled);
   }
   static LONG SavedDocuments() {
     IEngine* engine = nullptr;
