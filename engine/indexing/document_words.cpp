@@ -10,35 +10,6 @@ namespace quorbix {
 
 namespace {
 
-// Dictionary::FoldChar for every byte, looked up without a call per character.
-struct FoldedBytes {
-  unsigned char of[256];
-  FoldedBytes() {
-    for (int c = 0; c < 256; ++c) of[c] = Dictionary::FoldChar(static_cast<unsigned char>(c));
-  }
-};
-
-const FoldedBytes kFolded;
-
-// FNV-1a over the folded text, and its length.
-uint32_t FoldedHash(const char* token, size_t* length) {
-  uint32_t hash = 2166136261u;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(token);
-  for (; *p != 0; ++p) hash = (hash ^ kFolded.of[*p]) * 16777619u;
-  *length = static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(token));
-  return hash;
-}
-
-// Dictionary::SameWord(a, b) == 0 for texts of known lengths: the same folded bytes.
-bool SameFoldedText(const char* a, const char* b, size_t length) {
-  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
-  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
-  for (size_t i = 0; i < length; ++i) {
-    if (x[i] != y[i] && kFolded.of[x[i]] != kFolded.of[y[i]]) return false;
-  }
-  return true;
-}
-
 constexpr uint32_t kInitialTableSize = 1024;  // a power of two
 constexpr uint32_t kKeptTableSize = 8192;
 constexpr size_t kKeptTokens = 65536;
@@ -103,7 +74,7 @@ void DocumentWords::Take(int32_t kind, const char* token) {
 
 bool DocumentWords::Count(const char* token) {
   size_t length;
-  const uint32_t hash = FoldedHash(token, &length);
+  const uint32_t hash = WordIndex::FoldedHash(token, &length);
   try {
     if (sequence_.size() == sequence_.capacity()) sequence_.reserve(sequence_.size() * 2 + 256);
     if (excerptLength_ < kExcerptChars) excerptEnds_.reserve(kExcerptChars);
@@ -140,7 +111,8 @@ uint32_t* DocumentWords::Slot(const char* token, uint32_t hash, size_t length) {
     uint32_t* slot = &table_[i];
     if (*slot == 0) return slot;
     const Word& word = words_[*slot - 1];
-    if (word.hash == hash && word.length == length && SameFoldedText(Text(word), token, length)) {
+    if (word.hash == hash && word.length == length &&
+        Dictionary::SameText(Text(word), token, length)) {
       return slot;
     }
   }

@@ -46,7 +46,7 @@ class DocumentWords {
     uint32_t text;    // offset of its first spelling in the document's texts
     uint32_t length;  // of that spelling
     uint32_t bucket;  // Dictionary::Hash
-    uint32_t hash;    // of the folded text, for the document's own lookup
+    uint32_t hash;    // WordIndex::FoldedHash of the text, for the document's own lookup
     uint32_t count;   // occurrences in the document
     uint32_t first;   // position of the first occurrence among the tokens
   };

@@ -8,29 +8,9 @@
 
 namespace quorbix {
 
-namespace {
-
-struct FoldTable {
-  unsigned char folded[256];
-  constexpr FoldTable() : folded() {
-    for (int c = 0; c < 256; ++c) folded[c] = static_cast<unsigned char>(c);
-    for (int c = 'A'; c <= 'Z'; ++c) folded[c] = static_cast<unsigned char>(c + 0x20);
-    for (int c = 0xC0; c <= 0xDE; ++c) {
-      if (c != 0xD7) folded[c] = static_cast<unsigned char>(c + 0x20);  // 0xD7 is the sign x
-    }
-    folded[0x9F] = 0xFF;  // Y with diaeresis
-  }
-};
-
-constexpr FoldTable kFold;
-
-}  // namespace
-
 Dictionary::Dictionary() = default;
 
 Dictionary::~Dictionary() { Reset(); }
-
-unsigned char Dictionary::FoldChar(unsigned char c) { return kFold.folded[c]; }
 
 uint32_t Dictionary::Hash(const char* word) {
   uint32_t h = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/platform/hresult.h"
 #include "engine/store/formats.h"
+#include "engine/store/word_fold.h"
 #include "engine/store/word_index.h"
 
 namespace quorbix {
@@ -44,8 +45,17 @@ class Dictionary {
   WordEntry* FindWord(const char* word, uint32_t bucket, bool add);
   // 0 when a and b are the same word under FoldChar, else the sign of their order.
   static int SameWord(const char* a, const char* b);
+  // SameWord(a, b) == 0 for two texts of length bytes each.
+  static bool SameText(const char* a, const char* b, size_t length) {
+    const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+    for (size_t i = 0; i < length; ++i) {
+      if (x[i] != y[i] && FoldChar(x[i]) != FoldChar(y[i])) return false;
+    }
+    return true;
+  }
   // The byte c with Windows-1252 capital letters folded to small ones.
-  static unsigned char FoldChar(unsigned char c);
+  static unsigned char FoldChar(unsigned char c) { return FoldWordByte(c); }
   // The stored text that textRef names, or null when it names none.
   const char* WordText(uint32_t textRef) const;
 

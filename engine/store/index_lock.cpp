@@ -1,9 +1,11 @@
 #include "engine/store/index_lock.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <thread>
 
+#include "engine/store/fnv1a.h"
 #include "engine/store/record_file.h"
 
 namespace quorbix {
@@ -12,15 +14,16 @@ namespace {
 
 constexpr uint32_t kRetryMs = 10;
 
+unsigned char UpperAscii(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
 // One name per kind and index directory. Windows directory names ignore case, so the
 // name does too.
 void LockName(IndexLock::Kind kind, char* out, size_t size) {
-  RecordFile directory;                     // resolves the index directory
-  uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (const char* p = directory.Directory(); *p != '\0'; ++p) {
-    char c = *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
-    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  }
+  RecordFile directory;  // resolves the index directory
+  size_t hashed;
+  uint64_t hash = Fnv1a<uint64_t>::Of(directory.Directory(), SIZE_MAX, UpperAscii, &hashed);
   snprintf(out, size, "quorbix-%s-%016llx", kind == IndexLock::kBuild ? "build" : "files",
            static_cast<unsigned long long>(hash));
 }

@@ -10,7 +10,6 @@ namespace quorbix {
 namespace {
 
 constexpr size_t kFirstCapacity = 1024;  // a power of two, as every capacity
-constexpr size_t kHashedBytes = 32;
 
 // Where the probe for a word of bucket starts in a table of mask + 1 slots.
 size_t Home(uint32_t hash, uint32_t bucket, size_t mask) {
@@ -18,18 +17,6 @@ size_t Home(uint32_t hash, uint32_t bucket, size_t mask) {
 }
 
 }  // namespace
-
-uint32_t WordIndex::FoldedHash(const char* word) {
-  // The first bytes and the length tell words apart well enough; the text comparison of a
-  // probe settles the rest, and a damaged file's very long texts cost no more than that.
-  size_t length = strlen(word);
-  size_t hashed = length < kHashedBytes ? length : kHashedBytes;
-  uint32_t hash = 2166136261u;  // FNV-1a
-  for (size_t i = 0; i < hashed; ++i) {
-    hash = (hash ^ Dictionary::FoldChar(static_cast<unsigned char>(word[i]))) * 16777619u;
-  }
-  return (hash ^ static_cast<uint32_t>(length)) * 16777619u;
-}
 
 size_t WordIndex::Probe(const Dictionary& dictionary, const char* word, uint32_t hash,
                         uint32_t bucket) const {

@@ -3,10 +3,14 @@
 // of a text comparison with every entry of the bucket.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "engine/store/fnv1a.h"
 #include "engine/store/formats.h"
+#include "engine/store/word_fold.h"
 
 namespace quorbix {
 
@@ -15,7 +19,17 @@ class Dictionary;
 class WordIndex {
  public:
   // A hash of word as the dictionary folds it, the same for all spellings of one word.
-  static uint32_t FoldedHash(const char* word);
+  // *length, when not null, receives strlen(word), found on the way. Inline: the build
+  // hashes every token with it.
+  static uint32_t FoldedHash(const char* word, size_t* length = nullptr) {
+    // The first bytes and the length tell words apart well enough; the text comparison of
+    // a probe settles the rest, and a damaged file's very long texts cost no more than that.
+    size_t hashed;
+    const uint32_t hash = Fnv1a<uint32_t>::Of(word, kHashedBytes, FoldWordByte, &hashed);
+    const size_t all = word[hashed] == '\0' ? hashed : hashed + strlen(word + hashed);
+    if (length != nullptr) *length = all;
+    return Fnv1a<uint32_t>::Add(hash, static_cast<uint32_t>(all));
+  }
 
   // The entry recorded for word (whose FoldedHash is hash) in bucket, or null. Texts are
   // read through dictionary, which must be the one the entries belong to.
@@ -29,6 +43,8 @@ class WordIndex {
   void Clear();
 
  private:
+  static constexpr size_t kHashedBytes = 32;
+
   struct Slot {
     WordEntry* entry;
     uint32_t hash;

@@ -56,6 +56,24 @@ TEST(DictionaryTest, SameWordUnderFolding) {
   for (const Case& c : cases) {
     int result = Dictionary::SameWord(c.a, c.b);
     EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " / " << c.b;
+    // SameText is SameWord's equality for texts of one length.
+    if (strlen(c.a) == strlen(c.b)) {
+      EXPECT_EQ(Dictionary::SameText(c.a, c.b, strlen(c.a)), c.sign == 0) << c.a << " / " << c.b;
+    }
+  }
+}
+
+TEST(DictionaryTest, SameTextAgreesWithSameWordOnEveryBytePair) {
+  int disagreements = 0;
+  for (int x = 1; x < 256; ++x) {
+    for (int y = 1; y < 256; ++y) {
+      const char a[] = {'w', static_cast<char>(x), 0};
+      const char b[] = {'W', static_cast<char>(y), 0};
+      if (Dictionary::SameText(a, b, 2) != (Dictionary::SameWord(a, b) == 0)) {
+        ADD_FAILURE() << x << " / " << y;
+        if (++disagreements == 10) return;
+      }
+    }
   }
 }
 
