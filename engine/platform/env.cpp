@@ -96,7 +96,10 @@ Env* Env::Default() { return g_testEnv != nullptr ? g_testEnv : PlatformEnv(); }
 
 void Env::SetDefaultForTesting(Env* env) { g_testEnv = env; }
 
-File* NewStreamFile(FILE* stream) {
+File* OpenStreamFile(const char* path, FileMode mode) {
+  const char* modes[] = {"rb", "r+b", "w+b"};
+  FILE* stream = fopen(path, modes[static_cast<int>(mode)]);
+  if (stream == nullptr) return nullptr;
   try {
     return new StreamFile(stream);
   } catch (const std::bad_alloc&) {

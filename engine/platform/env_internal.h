@@ -30,9 +30,9 @@ bool SyncStreamToDisk(FILE* stream);
 // Per platform: the C runtime's 64-bit seek.
 int SeekStream(FILE* stream, int64_t offset, int origin);
 
-// A File over a binary C stream, which it owns from now on; null (the stream closed) when
-// memory runs out.
-File* NewStreamFile(FILE* stream);
+// OpenFile of every platform: a File over the C runtime's binary stream of path, opened
+// for mode. Null when the file cannot be opened or memory runs out.
+File* OpenStreamFile(const char* path, FileMode mode);
 
 // Claims name for this process: false when this process holds it already. The system-wide
 // part of a lock comes after, so that one process never asks the system twice.

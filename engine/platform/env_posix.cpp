@@ -260,11 +260,7 @@ class PosixEnv : public Env {
     return OpenTextStream(path, mode);
   }
 
-  File* OpenFile(const char* path, FileMode mode) override {
-    const char* modes[] = {"rb", "r+b", "w+b"};
-    FILE* stream = fopen(path, modes[static_cast<int>(mode)]);
-    return stream != nullptr ? NewStreamFile(stream) : nullptr;
-  }
+  File* OpenFile(const char* path, FileMode mode) override { return OpenStreamFile(path, mode); }
 
   bool FileExists(const char* path) override { return access(path, F_OK) == 0; }
 

@@ -117,11 +117,7 @@ class Win32Env : public Env {
 
   FILE* OpenStream(const char* path, const char* mode) override { return fopen(path, mode); }
 
-  File* OpenFile(const char* path, FileMode mode) override {
-    const char* modes[] = {"rb", "r+b", "w+b"};
-    FILE* stream = fopen(path, modes[static_cast<int>(mode)]);
-    return stream != nullptr ? NewStreamFile(stream) : nullptr;
-  }
+  File* OpenFile(const char* path, FileMode mode) override { return OpenStreamFile(path, mode); }
 
   bool FileExists(const char* path) override {
     return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
