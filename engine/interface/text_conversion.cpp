@@ -3,23 +3,22 @@
 #include <cstring>
 #include <new>
 
+#include "engine/platform/ansi_code_page.h"
+
 namespace quorbix {
 
 HRESULT AnsiCopy::Assign(BSTR text) {
   text_.reset();
   if (!text) return S_OK;
-  const int length = static_cast<int>(SysStringLen(text));
-  int bytes = 0;
-  if (length > 0) {
-    bytes = WideCharToMultiByte(CP_ACP, 0, text, length, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0) return E_OUTOFMEMORY;
-  }
-  std::unique_ptr<char[]> copy(new (std::nothrow) char[static_cast<size_t>(bytes) + 1]);
+  // The conversion that documents' Unicode text goes through too, so that a word typed
+  // by a user is spelled as the same word read from a document.
+  const size_t length = SysStringLen(text);
+  const size_t room = kMaxAnsiBytesPerUnit * length;
+  std::unique_ptr<char[]> copy(new (std::nothrow) char[room + 1]);
   if (!copy) return E_OUTOFMEMORY;
-  if (bytes > 0 &&
-      WideCharToMultiByte(CP_ACP, 0, text, length, copy.get(), bytes, nullptr, nullptr) != bytes) {
-    return E_OUTOFMEMORY;
-  }
+  const size_t bytes =
+      UnicodeToAnsi(reinterpret_cast<const uint16_t*>(text), length, copy.get(), room);
+  if (bytes == 0 && length > 0) return E_OUTOFMEMORY;
   copy[bytes] = '\0';
   text_ = std::move(copy);
   return S_OK;
