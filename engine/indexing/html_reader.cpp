@@ -1,11 +1,8 @@
 #include "engine/indexing/html_reader.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <new>
 
-#include "engine/platform/env.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -100,26 +97,19 @@ uint32_t CopyOrdinaryBytes(const unsigned char* content, uint32_t limit, char* o
 
 }  // namespace
 
-HtmlReader::~HtmlReader() { delete[] buffer_; }
+HtmlReader::~HtmlReader() = default;
 
 int HtmlReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t sizeLow) {
   // Nothing of the previous page is handed out, whatever happens below.
+  content_ = "";
   contentLength_ = 0;
   position_ = 0;
-  if (capacity_ < sizeLow) {
-    delete[] buffer_;
-    capacity_ = 0;
-    // In size_t, so that the byte for the largest 32-bit size does not wrap to nothing.
-    buffer_ = new (std::nothrow) char[static_cast<size_t>(sizeLow) + 1];
-    if (buffer_ == nullptr) return 1;
-    capacity_ = sizeLow == UINT32_MAX ? sizeLow : sizeLow + 1;
-  }
-  FILE* file = Env::Default()->OpenStream(path, "r");
-  if (file == nullptr) return 1;
-  contentLength_ = sizeLow == 0 ? 0 : static_cast<uint32_t>(fread(buffer_, 1, sizeLow, file));
-  fclose(file);
   inTag_ = false;
   inComment_ = false;
+  if (!text_.Load(path, sizeLow, sizeLow, true)) return 1;
+  content_ = text_.Text();
+  // The text of sizeLow bytes is at most that long in a single-byte code page.
+  contentLength_ = static_cast<uint32_t>(text_.Length() < UINT32_MAX ? text_.Length() : UINT32_MAX);
   return 0;
 }
 
@@ -128,7 +118,7 @@ int HtmlReader::CloseDocument() { return 0; }
 int HtmlReader::ReadText(char* buffer, int maxChars) {
   if (maxChars <= 0) return 0;
   const uint32_t wanted = static_cast<uint32_t>(maxChars);
-  const char* content = buffer_;
+  const char* content = content_;
   uint32_t placed = 0;
   while (placed < wanted && position_ < contentLength_) {
     if (inTag_) {

@@ -1,10 +1,12 @@
-// Reader of HTML documents: the whole page is read at once into a reused
-// buffer and filtered of tags, comments and entity references as it is handed out.
+// Reader of HTML documents: the whole page is read at once, converted into the ANSI code
+// page from the encoding it is in, and filtered of tags, comments and entity references
+// as it is handed out.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/indexing/document_reader.h"
+#include "engine/indexing/document_text.h"
 
 namespace quorbix {
 
@@ -22,10 +24,10 @@ class HtmlReader : public DocumentReader {
   int ReadText(char* buffer, int maxChars) override;
 
  private:
+  DocumentText text_;
+  const char* content_ = "";  // the page's text, converted
   uint32_t contentLength_ = 0;
   uint32_t position_ = 0;
-  char* buffer_ = nullptr;
-  uint32_t capacity_ = 0;
   bool inTag_ = false;
   bool inComment_ = false;
 };

@@ -1,53 +1,33 @@
 #include "engine/indexing/text_reader.h"
 
-#include "engine/platform/env.h"
+#include <cstdint>
 
 namespace quorbix {
 
-namespace {
+TextReader::~TextReader() = default;
 
-// True when the first bytes announce UTF-16 (either order) or UTF-8: such files are
-// not in the ANSI code page and are left out of the index.
-bool StartsWithByteOrderMark(const unsigned char* head) {
-  return (head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF) ||
-         (head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF);
-}
-
-}  // namespace
-
-TextReader::~TextReader() { CloseDocument(); }
-
-int TextReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t /*sizeLow*/) {
-  CloseDocument();  // a reader left open by its caller must not leak its stream
-  stream_ = Env::Default()->OpenStream(path, "r");
-  if (stream_ == nullptr) return 1;
-  unsigned char head[3] = {0, 0, 0};
-  if (fread(head, 1, sizeof(head), stream_) < sizeof(head) && ferror(stream_)) {
-    CloseDocument();
-    return 1;
-  }
-  // Seeking back also clears the end-of-file flag that a file shorter than three bytes set.
-  if (StartsWithByteOrderMark(head) || fseek(stream_, 0, SEEK_SET) != 0) {
-    CloseDocument();
-    return 1;
-  }
-  return 0;
+int TextReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t sizeLow) {
+  position_ = 0;
+  // The whole file, even one that has grown since the scan, as a stream would give it.
+  open_ = text_.Load(path, sizeLow, SIZE_MAX, false);
+  return open_ ? 0 : 1;
 }
 
 int TextReader::CloseDocument() {
-  if (stream_ == nullptr) return 0;
-  int result = fclose(stream_);
-  stream_ = nullptr;
-  return result;
+  open_ = false;
+  return 0;
 }
 
 int TextReader::ReadText(char* buffer, int maxChars) {
-  if (stream_ == nullptr || maxChars <= 0 || ferror(stream_)) return 0;
-  size_t got = fread(buffer, 1, static_cast<size_t>(maxChars), stream_);
-  for (size_t i = 0; i < got; ++i) {
-    if (static_cast<unsigned char>(buffer[i]) < 0x20) buffer[i] = ' ';
+  if (!open_ || maxChars <= 0) return 0;
+  const size_t left = text_.Length() - position_;
+  const size_t n = left < static_cast<size_t>(maxChars) ? left : static_cast<size_t>(maxChars);
+  const unsigned char* text = reinterpret_cast<const unsigned char*>(text_.Text()) + position_;
+  for (size_t i = 0; i < n; ++i) {
+    buffer[i] = text[i] < 0x20 ? ' ' : static_cast<char>(text[i]);
   }
-  return static_cast<int>(got);
+  position_ += n;
+  return static_cast<int>(n);
 }
 
 }  // namespace quorbix

@@ -1,9 +1,11 @@
-// Reader of plain text documents, streamed in text mode.
+// Reader of plain text documents: the file is read whole in text mode and converted into
+// the ANSI code page from the encoding it is in, then handed out in the pieces asked for.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 
 #include "engine/indexing/document_reader.h"
+#include "engine/indexing/document_text.h"
 
 namespace quorbix {
 
@@ -12,14 +14,16 @@ class TextReader : public DocumentReader {
   TextReader() = default;
   ~TextReader() override;
 
-  // Opens path in text mode; 1 when it cannot be opened or starts with a byte-order mark.
+  // Reads path whole; 1 when it cannot be opened (or no memory can be had for it).
   int OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
-  // Closes the stream; the result of closing, 0 when none was open.
+  // Forgets the document's text; 0.
   int CloseDocument() override;
   int ReadText(char* buffer, int maxChars) override;
 
  private:
-  FILE* stream_ = nullptr;
+  DocumentText text_;
+  bool open_ = false;
+  size_t position_ = 0;
 };
 
 }  // namespace quorbix

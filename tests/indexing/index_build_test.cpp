@@ -410,18 +410,30 @@ TEST_F(BuildTest, SameRootTwiceListsEveryDocumentTwice) {
   EXPECT_EQ(engine_.DocumentsIndexed(), 4);
 }
 
+// Refuses to open the streams of files whose names begin with "locked".
+class LockedFilesEnv : public EnvWrapper {
+ public:
+  LockedFilesEnv() : EnvWrapper(Env::Default()) { Env::SetDefaultForTesting(this); }
+  ~LockedFilesEnv() override { Env::SetDefaultForTesting(Target()); }
+  FILE* OpenStream(const char* path, const char* mode) override {
+    if (fs::path(path).filename().string().rfind("locked", 0) == 0) return nullptr;
+    return EnvWrapper::OpenStream(path, mode);
+  }
+};
+
 TEST_F(BuildTest, UnreadableDocumentsDoNotCountTowardTheLimit) {
   engine_.SetDocumentLimitForTesting(5);
   for (int i = 0; i < 4; ++i) Write("r1/read" + std::to_string(i) + ".txt", "readable");
-  for (int i = 0; i < 3; ++i) Write("r2/bom" + std::to_string(i) + ".txt", "\xEF\xBB\xBFhidden");
+  for (int i = 0; i < 3; ++i) Write("r2/locked" + std::to_string(i) + ".txt", "hidden");
   Write("r3/last.txt", "last");
   Write("r4/late.txt", "late");
+  LockedFilesEnv locked;
   ASSERT_EQ(Build(kTextMask, {"r1", "r2", "r3", "r4"}), S_OK);
   EXPECT_EQ(engine_.GetFileTable()->Count(), 8);
   EXPECT_EQ(engine_.DocumentsIndexed(), 5);
   EXPECT_EQ(Entry("r4/late.txt"), nullptr);
   EXPECT_EQ(Postings("last"), (Names{"r3/last.txt:1"}));
-  FileEntry* unread = Entry("r2/bom1.txt");
+  FileEntry* unread = Entry("r2/locked1.txt");
   ASSERT_NE(unread, nullptr);
   EXPECT_EQ(unread->wordCount, 0u);
   EXPECT_STREQ(unread->excerpt, "");

@@ -27,16 +27,6 @@ class TextReaderTest : public ::testing::Test {
   TextReader reader_;
 };
 
-TEST_F(TextReaderTest, FilesWithAByteOrderMarkAreRefused) {
-  for (const std::string& bytes :
-       {"\xFF\xFEh\0i\0"s, "\xFE\xFF\0h\0i"s, "\xEF\xBB\xBFhi"s, "\xFF\xFE"s}) {
-    EXPECT_EQ(Open(bytes), 1) << bytes;
-    char chunk[8];
-    EXPECT_EQ(reader_.ReadText(chunk, sizeof(chunk)), 0);
-    EXPECT_EQ(reader_.CloseDocument(), 0);  // nothing stayed open
-  }
-}
-
 TEST_F(TextReaderTest, ReadsTextModeWithControlBytesAsSpaces) {
   struct Case {
     std::string file;
