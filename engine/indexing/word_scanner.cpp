@@ -36,28 +36,30 @@ constexpr size_t kNoBlock = ~static_cast<size_t>(0) / 2;
 void* (*g_reallocate)(void*, size_t) = realloc;
 
 #if defined(__SSE2__)
-// MarkRunBlock's work for 16 bytes at once: the bytes that end a run are a few ranges, each
-// tested as (byte - low) <= (high - low) unsigned.
-uint32_t MarkWordRun16(unsigned char* text) {
+// MarkRunBlock's work for 16 bytes of ASCII at once: the bytes that end a run are a few
+// ranges, each tested as (byte - low) <= (high - low) unsigned. False, with nothing done,
+// when a byte from 0x80 on is among them: those take the table.
+bool MarkWordRun16(unsigned char* text, uint32_t* bits) {
   __m128i* at = reinterpret_cast<__m128i*>(text);
   const __m128i bytes = _mm_loadu_si128(at);
+  if (_mm_movemask_epi8(bytes) != 0) return false;
   const __m128i zero = _mm_setzero_si128();
   auto in = [&](char low, char high) {
     const __m128i above = _mm_sub_epi8(bytes, _mm_set1_epi8(low));
     return _mm_cmpeq_epi8(_mm_subs_epu8(above, _mm_set1_epi8(static_cast<char>(high - low))), zero);
   };
   auto is = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
-  // 0x20-0x2F but '$' and '.', 0x3A-0x3F, 0x5B-0x60 but '^', 0x7B-0x7D, TAB, LF, CR, 0x92.
+  // 0x20-0x2F but '$' and '.', 0x3A-0x3F, 0x5B-0x60 but '^', 0x7B-0x7D, TAB, LF, CR.
   __m128i separators = _mm_andnot_si128(_mm_or_si128(is('$'), is('.')), in(0x20, 0x2F));
   separators = _mm_or_si128(separators, in(0x3A, 0x3F));
   separators = _mm_or_si128(separators, _mm_andnot_si128(is('^'), in(0x5B, 0x60)));
   separators = _mm_or_si128(separators, in(0x7B, 0x7D));
   separators = _mm_or_si128(separators, in(0x09, 0x0A));
   separators = _mm_or_si128(separators, is(0x0D));
-  separators = _mm_or_si128(separators, is(static_cast<char>(0x92)));
   _mm_storeu_si128(at, _mm_andnot_si128(separators, bytes));
   const __m128i ends = _mm_or_si128(_mm_or_si128(separators, is('.')), is(0));
-  return ~static_cast<uint32_t>(_mm_movemask_epi8(ends)) & 0xFFFF;
+  *bits = ~static_cast<uint32_t>(_mm_movemask_epi8(ends)) & 0xFFFF;
+  return true;
 }
 #endif
 
@@ -153,19 +155,25 @@ struct Tokenizer::ScanInput {
     unsigned char* text = reinterpret_cast<unsigned char*>(buffer) + at;
     const size_t n = count - at < 64 ? count - at : 64;
     uint64_t bits = 0;
+    size_t i = 0;
 #if defined(__SSE2__)
-    if (n == 64) {
-      for (int i = 0; i < 64; i += 16) bits |= static_cast<uint64_t>(MarkWordRun16(text + i)) << i;
-    } else
-#endif
-    {
-      for (size_t i = 0; i < n; ++i) {
-        bits |= static_cast<uint64_t>(kWordRunByte[text[i]]) << i;
-        if (kByteClass[text[i]] == kSeparatorClass) text[i] = 0;
+    for (uint32_t piece; i + 16 <= n; i += 16) {
+      if (MarkWordRun16(text + i, &piece)) {
+        bits |= static_cast<uint64_t>(piece) << i;
+        continue;
       }
+      for (size_t j = i; j < i + 16; ++j) MarkByte(text, j, &bits);
     }
+#endif
+    for (; i < n; ++i) MarkByte(text, i, &bits);
     runBlockStart = at;
     runBlockBits = bits;
+  }
+
+  // MarkRunBlock for the one byte at text[i], by the table.
+  static void MarkByte(unsigned char* text, size_t i, uint64_t* bits) {
+    *bits |= static_cast<uint64_t>(kWordRunByte[text[i]]) << i;
+    if (kByteClass[text[i]] == kSeparatorClass) text[i] = 0;
   }
 
   // The first word run byte at or after from, or count when there is none before it.

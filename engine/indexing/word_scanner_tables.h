@@ -40,26 +40,43 @@ enum State : int8_t {
   kEndMark,             // the byte is 0: the text may have run out
 };
 
-constexpr bool IsSeparator(unsigned c) {
-  return c == 0x09 || c == 0x0A || c == 0x0D || (c >= 0x20 && c <= 0x23) ||
-         (c >= 0x25 && c <= 0x2D) || c == 0x2F || (c >= 0x3A && c <= 0x3F) ||
-         (c >= 0x5B && c <= 0x5D) || c == 0x5F || c == 0x60 || (c >= 0x7B && c <= 0x7D) ||
-         c == 0x92;
-}
+// The class of every byte, 16 to a row: 'd' digit, 'p' period, 's' separator, 'w' word
+// character, 'e' the end mark. In ASCII the letters are word characters, with "$", "@",
+// "^", "~", DEL and the control bytes that the readers never deliver; the other
+// punctuation and the spaces separate. From 0x80 on, the bytes read as Windows-1252 and
+// the rule is the character's Unicode category: letters (and ordinal indicators, micro
+// sign, modifier circumflex), currency signs and the number forms (superscripts,
+// fractions) are word characters; punctuation, other symbols, spaces, the soft hyphen
+// and the five bytes with no character separate, as their ASCII counterparts do.
+constexpr char kClassRows[] =
+    //  0123456789ABCDEF
+    "ewwwwwwwwsswwsww"   // 0x00
+    "wwwwwwwwwwwwwwww"   // 0x10
+    "sssswsssssssssps"   // 0x20  space ! " # $ % & ' ( ) * + , - . /
+    "ddddddddddssssss"   // 0x30  0-9 : ; < = > ?
+    "wwwwwwwwwwwwwwww"   // 0x40  @ A-O
+    "wwwwwwwwwwwsssws"   // 0x50  P-Z [ \ ] ^ _
+    "swwwwwwwwwwwwwww"   // 0x60  ` a-o
+    "wwwwwwwwwwwsssww"   // 0x70  p-z { | } ~ DEL
+    "wsswsssswswswsws"   // 0x80  euro , f-hook ,, ... dagger dagger circumflex permille S-caron < OE - Z-caron -
+    "sssssssssswswsww"   // 0x90  - quotes bullet dashes tilde TM s-caron > oe - z-caron Y-diaeresis
+    "sswwwwsssswsssss"   // 0xA0  nbsp inverted-! cent pound currency yen bar section diaeresis (c) a-ordinal << not shy (R) macron
+    "sswwswssswwswwws"   // 0xB0  degree +- 2 3 acute micro pilcrow middot cedilla 1 o-ordinal >> 1/4 1/2 3/4 inverted-?
+    "wwwwwwwwwwwwwwww"   // 0xC0
+    "wwwwwwwswwwwwwww"   // 0xD0  multiplication sign
+    "wwwwwwwwwwwwwwww"   // 0xE0
+    "wwwwwwwswwwwwwww";  // 0xF0  division sign
+static_assert(sizeof(kClassRows) == 257, "one class for every byte");
 
 constexpr std::array<uint8_t, 256> MakeByteClasses() {
   std::array<uint8_t, 256> classes{};
   for (unsigned c = 0; c < 256; ++c) {
-    if (c == 0) {
-      classes[c] = kEndMarkClass;
-    } else if (c >= '0' && c <= '9') {
-      classes[c] = kDigitClass;
-    } else if (c == '.') {
-      classes[c] = kPeriodClass;
-    } else if (IsSeparator(c)) {
-      classes[c] = kSeparatorClass;
-    } else {
-      classes[c] = kWordClass;
+    switch (kClassRows[c]) {
+      case 'd': classes[c] = kDigitClass; break;
+      case 'p': classes[c] = kPeriodClass; break;
+      case 's': classes[c] = kSeparatorClass; break;
+      case 'w': classes[c] = kWordClass; break;
+      default: classes[c] = kEndMarkClass; break;
     }
   }
   return classes;

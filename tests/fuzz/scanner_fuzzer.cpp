@@ -100,8 +100,14 @@ void ExpectSameScan(DocumentReader* inner, const std::vector<int>& caps, const c
 // rule on a tie; any other character is passed over.
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool IsWordOrDigit(uint8_t c) {
+  // ASCII punctuation and spaces; Windows-1252's punctuation, symbols, spaces, soft hyphen
+  // and unassigned bytes.
   static const std::string kSeparators =
-      std::string("\t\n\r !\"#%&'()*+,-./:;<=>?[\\]_`{|}\x92") + '\0';
+      std::string("\t\n\r !\"#%&'()*+,-./:;<=>?[\\]_`{|}"
+                  "\x81\x82\x84\x85\x86\x87\x89\x8B\x8D\x8F\x90\x91\x92\x93\x94\x95\x96\x97\x98"
+                  "\x99\x9B\x9D\xA0\xA1\xA6\xA7\xA8\xA9\xAB\xAC\xAD\xAE\xAF\xB0\xB1\xB4\xB6\xB7"
+                  "\xB8\xBB\xBF\xD7\xF7") +
+      '\0';
   return kSeparators.find(static_cast<char>(c)) == std::string::npos;
 }
 

@@ -101,6 +101,12 @@ TEST(WordScannerTest, RulesAndLongestMatch) {
       {"1..2", "N:1 N:.2"},
       {"..5", "N:.5"},
       {"a\x92z", "W:a W:z"},
+      // Typographic punctuation of Windows-1252 no longer sticks to the words beside it.
+      {"\x93kernel\x94 \x84Zitat\x93 \xABguillemets\xBB a\x96z\x97y\x85 \x95item",
+       "W:kernel W:Zitat W:guillemets W:a W:z W:y W:item"},
+      {"\xA0no\xA0" "break\xA0 \xA9\xAE\xB0\xB1\xA7\xB6\xB7\xBF\xA1x", "W:no W:break W:x"},
+      {"\x80" "5 \xA3" "3 \xA5yen 10\xA2 m\xB2 \xBD \xAA \xB5m \x8A" "a\x9E" "f\x83\x9F",
+       "W:\x80" "5 W:\xA3" "3 W:\xA5yen W:10\xA2 W:m\xB2 W:\xBD W:\xAA W:\xB5m W:\x8A" "a\x9E" "f\x83\x9F"},
       {"n\xE9", "W:n\xE9"},
       {"caf\xE9 na\xEFve \x80uro", "W:caf\xE9 W:na\xEFve W:\x80uro"},
       {"a\x01z~c^d@e", "W:a\x01z~c^d@e"},  // control bytes other than TAB, LF, CR join words
@@ -131,7 +137,14 @@ TEST(WordScannerTest, RulesAndLongestMatch) {
 }
 
 TEST(WordScannerTest, EveryByteHasItsClass) {
-  const std::string separators = "\t\n\r !\"#%&'()*+,-/:;<=>?[\\]_`{|}\x92"s + '\0';
+  // Windows-1252's punctuation, symbols and spaces, the soft hyphen and its five
+  // unassigned bytes separate like ASCII punctuation; its letters, currency signs,
+  // superscripts and fractions join words.
+  const std::string separators =
+      "\t\n\r !\"#%&'()*+,-/:;<=>?[\\]_`{|}"
+      "\x81\x82\x84\x85\x86\x87\x89\x8B\x8D\x8F\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9B\x9D"
+      "\xA0\xA1\xA6\xA7\xA8\xA9\xAB\xAC\xAD\xAE\xAF\xB0\xB1\xB4\xB6\xB7\xB8\xBB\xBF\xD7\xF7"s +
+      '\0';
   for (int b = 0; b < 256; ++b) {
     const char c = static_cast<char>(b);
     // Followed by a digit, each class gives a different result.
