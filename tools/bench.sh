@@ -10,6 +10,11 @@
 #   tools/bench.sh profile [query]  perf profiles of the native Release build on that corpus:
 #                                   the index build, and the search of query (default
 #                                   "kernel") run 200 times; reports in build/bench/profile.
+#   tools/bench.sh recall [args]    The recall benchmark: installs Debian's documentation in
+#                                   English and ten Western European languages, builds the
+#                                   native Release build's recall_probe and prints which
+#                                   words a reader sees in them a search finds, and the
+#                                   documents not read (bench/recall.py; args go to it).
 #   tools/bench.sh micro [args]     The Google Benchmark programs of the native Release build;
 #                                   args go to the benchmark program, e.g.
 #                                   tools/bench.sh micro --benchmark_filter=Scan
@@ -49,7 +54,20 @@ assemble_corpus() {
 corpus.assemble("build/bench/corpus")'
 }
 
+# The recall benchmark's packages (bench/recall.py names them).
+recall_packages=(debian-handbook linux-doc-6.1 python3.11-doc
+  debian-reference-de debian-reference-es debian-reference-fr debian-reference-it
+  debian-reference-pt developers-reference-de developers-reference-fr developers-reference-it
+  maint-guide-de maint-guide-es maint-guide-fr maint-guide-it)
+
 case "${1:-}" in
+  recall)
+    shift
+    install_packages "${recall_packages[@]}" python3
+    configure_native_release
+    cmake --build build/bench -j "$jobs" --target recall_probe
+    exec python3 bench/recall.py --probe build/bench/bench/recall_probe --work build/bench/recall "$@"
+    ;;
   micro | --benchmark*)
     [ "${1:-}" = micro ] && shift
     configure_native_release

@@ -1,0 +1,300 @@
+"""Recall benchmark: which words a reader sees in real documents a search finds.
+
+Documents: current documentation installed from Debian packages, UTF-8, in English and
+ten Western European languages, as HTML and plain text, and a share of the plain text
+saved again the ways Windows editors save it (UTF-8 with a byte-order mark, UTF-16 of
+either byte order, Windows-1252). The reference is written here, apart from the engine:
+each file is decoded as an editor or a browser would (mark, declared charset, UTF-8,
+else Windows-1252), HTML reduced to the text a browser shows (no scripts or styles,
+entities resolved, every element's text a run of its own: the stylesheets of these
+pages put inline elements such as the navigation's on lines of their own, which a
+reading without styles cannot tell), and words are the runs of Unicode letters
+and digits that hold a letter. A (document, word) pair is found when a search for the
+word, typed in the ANSI code page, lists the document. Words with a character outside
+Windows-1252 cannot be typed into this system's index at all and are only counted.
+
+  bash tools/bench.sh recall      (installs the packages, builds the probe, runs this)
+  python3 bench/recall.py --probe build/bench/bench/recall_probe [--work build/bench/recall]
+"""
+
+import argparse
+import codecs
+import collections
+import gzip
+import html.parser
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+HANDBOOK = "/usr/share/doc/debian-handbook/html"
+HANDBOOK_LANGUAGES = ["ca-ES", "da-DK", "de-DE", "es-ES", "fr-FR", "it-IT", "nb-NO", "nl-NL",
+                      "pt-BR", "sv-SE"]
+REFERENCE = "/usr/share/debian-reference"
+DEVELOPERS = "/usr/share/developers-reference"
+MAINT_GUIDE = "/usr/share/doc"
+LINUX_DOC = "/usr/share/doc/linux-doc-6.1"
+PYTHON_DOC = "/usr/share/doc/python3.11/html"
+PACKAGES = (["debian-handbook", "linux-doc-6.1", "python3.11-doc"] +
+            ["debian-reference-" + l for l in ("de", "es", "fr", "it", "pt")] +
+            ["developers-reference-" + l for l in ("de", "fr", "it")] +
+            ["maint-guide-" + l for l in ("de", "es", "fr", "it")])
+ENCODED_FORMS = ["utf-8-bom", "utf-16le-bom", "utf-16be-bom", "windows-1252"]
+
+
+def files_below(top, suffix):
+    found = []
+    for folder, dirs, names in os.walk(top):
+        dirs.sort()
+        found += [os.path.join(folder, n) for n in sorted(names) if n.endswith(suffix)]
+    return found
+
+
+def selection():
+    """(part, source, target relative path, gzip) for every document, in a fixed order."""
+    chosen = []
+    for lang in HANDBOOK_LANGUAGES:
+        for src in files_below(os.path.join(HANDBOOK, lang), ".html"):
+            chosen.append(("european html", src, "handbook/%s/%s" % (lang, os.path.basename(src)), False))
+    for src in files_below(REFERENCE, ".html"):
+        chosen.append(("european html", src, "reference/" + os.path.basename(src), False))
+    for src in files_below(DEVELOPERS, ".html"):
+        chosen.append(("european html", src, "developers/" + os.path.relpath(src, DEVELOPERS).replace(os.sep, "-"), False))
+    for lang in ("de", "es", "fr", "it"):
+        for src in files_below(os.path.join(MAINT_GUIDE, "maint-guide-" + lang, "html"), ".html"):
+            chosen.append(("european html", src, "maint-guide/" + os.path.basename(src), False))
+    texts = files_below(REFERENCE, ".txt.gz")
+    texts += [os.path.join(MAINT_GUIDE, "maint-guide-%s/maint-guide.%s.txt.gz" % (l, l))
+              for l in ("de", "es", "fr", "it")]
+    for src in texts:
+        chosen.append(("european text", src, "text/" + os.path.basename(src)[:-3], True))
+    for src in files_below(os.path.join(LINUX_DOC, "html"), ".html")[:700]:
+        chosen.append(("english html", src, "linux-html/" + os.path.relpath(src, LINUX_DOC).replace(os.sep, "-"), False))
+    pages = [p for p in files_below(PYTHON_DOC, ".html") if "/_sources/" not in p]
+    for src in pages[:400]:
+        chosen.append(("english html", src, "python-html/" + os.path.relpath(src, PYTHON_DOC).replace(os.sep, "-"), False))
+    for src in files_below(os.path.join(PYTHON_DOC, "_sources"), ".txt")[:400]:
+        chosen.append(("english text", src, "python-text/" + os.path.relpath(src, PYTHON_DOC).replace(os.sep, "-"), False))
+    rst = files_below(os.path.join(LINUX_DOC, "Documentation"), ".rst.gz")[:400]
+    for src in rst:
+        chosen.append(("english text", src, "kernel-text/" + os.path.relpath(src, LINUX_DOC).replace(os.sep, "-")[:-7] + ".txt", True))
+    return chosen
+
+
+def read_source(src, unpack):
+    with (gzip.open(src, "rb") if unpack else open(src, "rb")) as f:
+        return f.read()
+
+
+def encode_as(text, form, is_html):
+    """text saved in form, or None when it cannot be."""
+    if is_html:
+        text = re.sub(r"charset=[\"']?utf-8", "charset=" + ("windows-1252" if form == "windows-1252" else "utf-8"),
+                      text, count=1, flags=re.I)
+    if form == "utf-8-bom":
+        return codecs.BOM_UTF8 + text.encode("utf-8")
+    if form == "utf-16le-bom":
+        return codecs.BOM_UTF16_LE + text.encode("utf-16-le")
+    if form == "utf-16be-bom":
+        return codecs.BOM_UTF16_BE + text.encode("utf-16-be")
+    try:
+        return text.encode("cp1252")
+    except UnicodeEncodeError:
+        return None
+
+
+def assemble(root):
+    """Writes the documents below root; returns {relative path: part}."""
+    if os.path.isdir(root):
+        shutil.rmtree(root)
+    parts = {}
+    chosen = selection()
+    for part, src, rel, unpack in chosen:
+        data = read_source(src, unpack)
+        if len(data) > 3 * 1024 * 1024:
+            continue
+        dest = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(dest), exist_ok=True)
+        with open(dest, "wb") as f:
+            f.write(data)
+        parts[rel] = part
+    # Every text file and every 25th page, saved again as Windows editors save text.
+    european = [(p, s, r, u) for p, s, r, u in chosen if p.startswith("european")]
+    for i, (part, src, rel, unpack) in enumerate(european):
+        is_html = rel.endswith(".html")
+        if is_html and i % 25 != 0:
+            continue
+        text = read_source(src, unpack).decode("utf-8")
+        for form in ENCODED_FORMS:
+            data = encode_as(text, form, is_html)
+            if data is None or len(data) > 3 * 1024 * 1024:
+                continue
+            target = os.path.join("encoded", form, rel.replace("/", "-"))
+            dest = os.path.join(root, target)
+            os.makedirs(os.path.dirname(dest), exist_ok=True)
+            with open(dest, "wb") as f:
+                f.write(data)
+            parts[target] = "saved as " + form
+    return parts
+
+
+# ---- the reference: what a reader sees ----
+
+DECLARED = re.compile(rb"""<meta[^>]*charset\s*=\s*["']?([A-Za-z0-9_:.-]+)|<\?xml[^>]*encoding\s*=\s*["']([A-Za-z0-9_:.-]+)""", re.I)
+
+
+def decode_like_an_editor(data, is_html):
+    if data.startswith(codecs.BOM_UTF8):
+        return data[3:].decode("utf-8", "replace")
+    if data.startswith(codecs.BOM_UTF16_LE):
+        return data[2:].decode("utf-16-le", "replace")
+    if data.startswith(codecs.BOM_UTF16_BE):
+        return data[2:].decode("utf-16-be", "replace")
+    if is_html:
+        m = DECLARED.search(data[:1024])
+        if m:
+            label = (m.group(1) or m.group(2)).decode("ascii").lower()
+            try:
+                return data.decode(codecs.lookup(label).name, "replace")
+            except LookupError:
+                pass
+    try:
+        return data.decode("utf-8")
+    except UnicodeDecodeError:
+        return data.decode("cp1252", "replace")
+
+
+class VisibleText(html.parser.HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.parts = []
+        self.hidden = 0
+
+    def handle_starttag(self, tag, attrs):
+        if tag in ("script", "style"):
+            self.hidden += 1
+        self.parts.append(" ")
+
+    def handle_endtag(self, tag):
+        if tag in ("script", "style") and self.hidden:
+            self.hidden -= 1
+        self.parts.append(" ")
+
+    def handle_data(self, data):
+        if not self.hidden:
+            self.parts.append(data)
+
+
+WORD = re.compile(r"[^\W_]+")
+
+
+def reference_words(data, is_html):
+    text = decode_like_an_editor(data, is_html)
+    if is_html:
+        parser = VisibleText()
+        parser.feed(text)
+        parser.close()
+        text = "".join(parser.parts)
+    return {w for w in WORD.findall(text) if any(c.isalpha() for c in w)}
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--probe", required=True, help="the recall_probe program")
+    ap.add_argument("--work", default="build/bench/recall", help="working folder")
+    ap.add_argument("--keep-corpus", action="store_true", help="reuse the documents already there")
+    ap.add_argument("--misses", type=int, default=0, help="also list the N words missed most often")
+    args = ap.parse_args()
+    work = os.path.abspath(args.work)
+    root = os.path.join(work, "documents")
+    parts_file = os.path.join(work, "parts.tsv")
+    if args.keep_corpus and os.path.exists(parts_file):
+        parts = dict(line.rstrip("\n").split("\t") for line in open(parts_file, encoding="utf-8"))
+    else:
+        os.makedirs(work, exist_ok=True)
+        parts = assemble(root)
+        with open(parts_file, "w", encoding="utf-8") as f:
+            for rel, part in sorted(parts.items()):
+                f.write("%s\t%s\n" % (rel, part))
+
+    pairs = {}  # rel -> words
+    for rel in sorted(parts):
+        with open(os.path.join(root, rel), "rb") as f:
+            pairs[rel] = reference_words(f.read(), rel.endswith(".html"))
+    typable = sorted({w for ws in pairs.values() for w in ws if can_type(w)})
+    words_file = os.path.join(work, "words.txt")
+    with open(words_file, "wb") as f:
+        for w in typable:
+            f.write(w.encode("cp1252") + b"\n")
+    index_dir = os.path.join(work, "index") + os.sep
+    shutil.rmtree(index_dir, ignore_errors=True)
+    os.makedirs(index_dir)
+    out = subprocess.run([args.probe, index_dir, root, words_file], stdout=subprocess.PIPE, check=True).stdout
+    docs = {}
+    found = collections.defaultdict(set)
+    for line in out.split(b"\n"):
+        fields = line.split(b"\t")
+        if fields[0] == b"doc":
+            docs[int(fields[1])] = (int(fields[2]), os.path.relpath(fields[3].decode("cp1252"), root))
+        elif fields[0] == b"word":
+            found[typable[int(fields[1])]] = {int(n) for n in fields[2:]}
+        elif fields[0] == b"error":
+            sys.exit("recall_probe: " + fields[1].decode())
+    number = {rel: n for n, (_, rel) in docs.items()}
+    indexed_words = {rel: count for count, rel in docs.values()}
+
+    table = collections.OrderedDict()
+    for rel in sorted(parts, key=lambda r: parts[r]):
+        row = table.setdefault(parts[rel], {"docs": 0, "unread": 0, "ascii": [0, 0], "other": [0, 0], "outside": 0})
+        row["docs"] += 1
+        if pairs[rel] and indexed_words.get(rel, 0) == 0:
+            row["unread"] += 1
+        n = number.get(rel)
+        for w in pairs[rel]:
+            if not can_type(w):
+                row["outside"] += 1
+                continue
+            cell = row["ascii"] if w.isascii() else row["other"]
+            cell[0] += 1
+            cell[1] += n is not None and n in found[w]
+    if args.misses:
+        missed = collections.Counter()
+        where = {}
+        for rel, words in pairs.items():
+            n = number.get(rel)
+            for w in words:
+                if can_type(w) and not (n is not None and n in found[w]):
+                    missed[w] += 1
+                    where.setdefault(w, rel)
+        for w, count in missed.most_common(args.misses):
+            print("missed\t%d\t%s\t%s" % (count, w, where[w]))
+    total = {"docs": 0, "unread": 0, "ascii": [0, 0], "other": [0, 0], "outside": 0}
+    for row in table.values():
+        for k in ("docs", "unread", "outside"):
+            total[k] += row[k]
+        for k in ("ascii", "other"):
+            total[k][0] += row[k][0]
+            total[k][1] += row[k][1]
+    table["all"] = total
+
+    def pct(cell):
+        return "%.2f %% of %d" % (100.0 * cell[1] / cell[0], cell[0]) if cell[0] else "-"
+
+    print("| part | documents | not read | pairs found, ASCII words | pairs found, non-ASCII words | pairs outside Windows-1252 |")
+    print("|---|---|---|---|---|---|")
+    for name, row in table.items():
+        print("| %s | %d | %d | %s | %s | %d |" % (name, row["docs"], row["unread"], pct(row["ascii"]),
+                                                pct(row["other"]), row["outside"]))
+
+
+def can_type(word):
+    try:
+        word.encode("cp1252")
+    except UnicodeEncodeError:
+        return False
+    return len(word.encode("cp1252")) < 256
+
+
+if __name__ == "__main__":
+    main()
