@@ -377,7 +377,9 @@ bool TextDecoder::Flush(bool markup) {
 
 bool TextDecoder::AppendUnit(uint16_t unit, bool markup) {
   if (unit < 0x80) {
-    if (!Flush(markup) || !Reserve(1)) return false;
+    if ((pendingCount_ != 0 && !Flush(markup)) || (length_ == capacity_ && !Reserve(1))) {
+      return false;
+    }
     out_[length_++] = static_cast<char>(unit);
     return true;
   }
