@@ -117,12 +117,38 @@ class TreeWriter {
         return std::string(250, 'e') + " " + Words(40);
       case 4:  // the dictionary refuses a word while the excerpt is still growing
         return Words(4) + std::string(100001, 'o') + " " + Words(20);
+      case 5:
+        return Utf8Words(50);
+      case 6:  // UTF-16 with its mark, every character of the words widened
+        return Utf16(Utf8Words(40));
       default:
         return Words(Draw(8) == 0 ? 500 + Draw(2000) : 5 + Draw(300));
     }
   }
 
+  // Text that is valid UTF-8 with typographic punctuation and letters beyond ASCII.
+  std::string Utf8Words(int count) {
+    static const char* const kWords[] = {"f\xC3\xBCr", "F\xC3\x9CR", "\xE2\x80\x9Ckernel\xE2\x80\x9D",
+                                         "it\xE2\x80\x99s", "\xC5\x81\xC3\xB3\x64\xC5\xBA", "\xE2\x80\x94",
+                                         "caf\xC3\xA9", "\xF0\x9F\x98\x80"};
+    std::string text;
+    for (int i = 0; i < count; ++i) text += (Draw(3) == 0 ? Word() : kWords[Draw(8)]) + " ";
+    // Words() may bring bytes that are not UTF-8; one multi-byte sequence is there anyway.
+    return text + "\xC3\xA9";
+  }
+
+  // text as UTF-16 LE with its mark, each byte a character of its own (Latin-1).
+  static std::string Utf16(const std::string& text) {
+    std::string wide = "\xFF\xFE";
+    for (char c : text) {
+      wide += c;
+      wide += '\0';
+    }
+    return wide;
+  }
+
   std::string Html() {
+    if (Draw(8) == 0) return "<meta charset=\"utf-8\"><p>" + Utf8Words(30);
     std::string page = "<html><head><title>" + Words(3) + "</title></head><body>";
     for (int n = Draw(60); n > 0; --n) {
       const char* pieces[] = {"<p>",        "</p>",     "&eacute;", "&amp;", "&#233;",
