@@ -2,6 +2,8 @@
 // registered type library.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/interface/engine_fixture.h"
 
 namespace quorbix {
@@ -152,6 +154,29 @@ TEST_F(EngineObjectTest, StringsCrossInTheAnsiCodePage) {
   Bstr word;
   EXPECT_EQ(engine_->GetWordProposal(0, word.out()), S_OK);
   EXPECT_EQ(word.str(), L"M\u00FCller");
+}
+
+// A word typed with characters beyond the code page becomes what the same word read
+// from a UTF-8 or UTF-16 document becomes, so the search finds both documents.
+TEST_F(EngineObjectTest, TypedWordsFindTheirUnicodeSpellingInDocuments) {
+  AddDocument("utf8.txt", "\xC5\x81\xC3\xB3" "d\xC5\xBA f\xC3\xBCr \xE2\x80\x9Ckernel\xE2\x80\x9D\r\n");
+  std::string utf16 = "\xFF\xFE";
+  for (char16_t c : std::u16string(u"\u201Ckernel\u201D f\u00FCr \u0141\u00F3d\u017A\u2026")) {
+    utf16 += static_cast<char>(c & 0xFF);
+    utf16 += static_cast<char>(c >> 8);
+  }
+  AddDocument("utf16.txt", utf16);
+  ASSERT_EQ(IndexDocuments(), S_OK);
+  ASSERT_EQ(IndexedFiles(), 2);
+  for (const wchar_t* typed : {L"\u0141\u00F3d\u017A", L"f\u00FCr", L"kernel"}) {
+    SCOPED_TRACE(Narrow(typed));
+    VARIANT_BOOL found = VARIANT_FALSE;
+    LONG results = 0;
+    Bstr query(typed);
+    EXPECT_EQ(engine_->InitSearch(query.get(), &found), S_OK);
+    EXPECT_EQ(engine_->ExecuteSearch(&results), S_OK);
+    EXPECT_EQ(results, 2);
+  }
 }
 
 TEST_F(EngineObjectTest, OutPointersMayBeNull) {

@@ -160,11 +160,16 @@ TEST_F(EventsTest, UnreadableDocumentCountsAsIndexedButNotAsCompiled) {
   AddDocument("a.txt", "apple\r\n");
   AddDocument("b.txt", "banana\r\n");
   AddDocument("c.txt", "cherry\r\n");
-  AddDocument("d.txt", "\xEF\xBB\xBFUTF-8 text, which the text reader refuses\r\n");
+  AddDocument("d.txt", "held open by another without sharing, so the reader cannot open it\r\n");
+  const HANDLE held = CreateFileW(Widen(documents_.File("d.txt")).c_str(), GENERIC_READ, 0,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
   DWORD cookie = 0;
   ASSERT_EQ(point_->Advise(&sink1_, &cookie), S_OK);
 
-  ASSERT_EQ(IndexDocuments(), S_OK);
+  const HRESULT indexed = IndexDocuments();
+  CloseHandle(held);
+  ASSERT_EQ(indexed, S_OK);
 
   // Fewer than ten documents: one report of each kind from the build, framed by index's.
   EXPECT_EQ(Logged(), (Calls{{1, C, 0}, {1, F, 4}, {1, C, 3}, {1, C, 3}}));
