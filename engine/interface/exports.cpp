@@ -81,9 +81,8 @@ HRESULT RegisterTypeLibrary(const std::wstring& modulePath,
   // RegisterTypeLib writes below HKEY_CLASSES_ROOT itself; mapped there, it writes the
   // scope's classes key (RegisterTypeLibForUser would pick the place by itself, and not
   // the machine's).
-  hr = scope.WithClassesRoot([&] {
-    return RegisterTypeLib(library, &source[0], folder.empty() ? nullptr : &folder[0]);
-  });
+  hr = scope.WithClassesRoot(
+      [&] { return RegisterTypeLib(library, &source[0], folder.empty() ? nullptr : &folder[0]); });
   library->Release();
   return hr;
 }
@@ -138,6 +137,7 @@ STDAPI DllUnregisterServer() {
     RunScript(ModulePath(), scope, false);
   } catch (const std::bad_alloc&) {
   }
-  scope.WithClassesRoot([] { return UnRegisterTypeLib(LIBID_QUORBIXLib, 1, 0, LANG_NEUTRAL, SYS_WIN64); });
+  scope.WithClassesRoot(
+      [] { return UnRegisterTypeLib(LIBID_QUORBIXLib, 1, 0, LANG_NEUTRAL, SYS_WIN64); });
   return S_OK;
 }

@@ -32,10 +32,10 @@ class RegistrationScope {
   // True when the place is the running user's.
   bool perUser() const { return perUser_; }
 
-  // Calls register (a function that writes below HKEY_CLASSES_ROOT by itself, such as the
-  // type library's registration) with HKEY_CLASSES_ROOT of this process standing for
-  // classes(); HKEY_CLASSES_ROOT has its usual meaning again afterwards. Its result, or the
-  // failure to map the key.
+  // Calls function (one that writes below HKEY_CLASSES_ROOT by itself, such as the type
+  // library's registration) with HKEY_CLASSES_ROOT of this process standing for classes();
+  // HKEY_CLASSES_ROOT has its usual meaning again afterwards. Its result, or the failure to
+  // map the key.
   template <typename Function>
   HRESULT WithClassesRoot(Function function) const {
     HRESULT hr = MapClassesRoot(classes_);

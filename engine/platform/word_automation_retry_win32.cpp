@@ -43,8 +43,7 @@ ULONG STDMETHODCALLTYPE BusyRetryFilter::Release() {
 }
 
 DWORD STDMETHODCALLTYPE BusyRetryFilter::HandleInComingCall(DWORD callType, HTASK caller,
-                                                            DWORD tickCount,
-                                                            LPINTERFACEINFO info) {
+                                                            DWORD tickCount, LPINTERFACEINFO info) {
   if (previous_ != nullptr) return previous_->HandleInComingCall(callType, caller, tickCount, info);
   return SERVERCALL_ISHANDLED;
 }

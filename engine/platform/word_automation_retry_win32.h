@@ -37,8 +37,7 @@ class BusyRetryFilter final : public IMessageFilter {
   DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK callee, DWORD tickCount,
                                             DWORD rejectType) override;
   // The previous filter's answer, else PENDINGMSG_WAITDEFPROCESS.
-  DWORD STDMETHODCALLTYPE MessagePending(HTASK callee, DWORD tickCount,
-                                         DWORD pendingType) override;
+  DWORD STDMETHODCALLTYPE MessagePending(HTASK callee, DWORD tickCount, DWORD pendingType) override;
 
  private:
   virtual ~BusyRetryFilter();

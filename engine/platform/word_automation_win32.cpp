@@ -23,8 +23,9 @@ constexpr DISPID kDispidDocuments = 6;  // Application.Documents
 constexpr DISPID kDispidOpen = 19;
 constexpr DISPID kDispidContent = 41;  // Document.Content
 constexpr DISPID kDispidText = 0;      // Range.Text, the default property
-constexpr DISPID kDispidClose = 1105;  // Document.Close(SaveChanges, OriginalFormat, RouteDocument)
-constexpr DISPID kDispidQuit = 1105;   // Application.Quit(SaveChanges, OriginalFormat, RouteDocument)
+// Document.Close and Application.Quit, each (SaveChanges, OriginalFormat, RouteDocument).
+constexpr DISPID kDispidClose = 1105;
+constexpr DISPID kDispidQuit = 1105;
 // In-process server or handler, local or remote server: wherever Word lives.
 constexpr DWORD kAnyServerContext =
     CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER;
@@ -213,8 +214,8 @@ class DispatchApplication : public WordApplication {
     }
     VARIANT opened;
     VariantInit(&opened);
-    HRESULT hr = converted ? Call(documents.get(), kDispidOpen, DISPATCH_METHOD, args, count, &opened)
-                           : E_OUTOFMEMORY;
+    HRESULT hr = E_OUTOFMEMORY;
+    if (converted) hr = Call(documents.get(), kDispidOpen, DISPATCH_METHOD, args, count, &opened);
     for (BSTR text : texts) SysFreeString(text);
     if (FAILED(hr)) return nullptr;
     IDispatch* document = TakeDispatch(&opened);

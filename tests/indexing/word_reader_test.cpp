@@ -181,8 +181,8 @@ TEST_F(WordStandinTest, DocumentWhoseTextCannotBeHadIsStillClosedWithoutSaving) 
       reader.CloseDocument();
     }
     EXPECT_EQ(standin_.Log(), "start\nAutomationSecurity 3\nDisplayAlerts 0\n" +
-                                  OpenLine("bad.doc") + c.failure + kClosed +
-                                  OpenLine("good.doc") + "Text\n" + kClosed + kQuit);
+                                  OpenLine("bad.doc") + c.failure + kClosed + OpenLine("good.doc") +
+                                  "Text\n" + kClosed + kQuit);
     EXPECT_EQ(standin_.Counts().live, 0);
   }
 }
@@ -199,8 +199,8 @@ TEST_F(WordStandinTest, MacrosAndAlertsAreOffBeforeTheFirstDocumentOpens) {
     }
   }
   EXPECT_EQ(standin_.Log(), "start\nAutomationSecurity 3\nDisplayAlerts 0\n" +
-                                OpenLine("plain.doc") + "Text\n" + kClosed +
-                                OpenLine("macro.doc") + "Text\n" + kClosed + kQuit);
+                                OpenLine("plain.doc") + "Text\n" + kClosed + OpenLine("macro.doc") +
+                                "Text\n" + kClosed + kQuit);
   EXPECT_EQ(standin_.Counts().macrosRun, 0);
 }
 
@@ -243,8 +243,8 @@ TEST_F(WordStandinTest, WordThatRefusesTheSettingsStillReads) {
       EXPECT_EQ(testing::ReadAllText(&reader, 64), "still read");
       reader.CloseDocument();
     }
-    EXPECT_EQ(standin_.Log(), "start\n" + std::string(c.tried) + OpenLine("a.doc") + "Text\n" +
-                                  kClosed + kQuit);
+    EXPECT_EQ(standin_.Log(),
+              "start\n" + std::string(c.tried) + OpenLine("a.doc") + "Text\n" + kClosed + kQuit);
   }
 }
 

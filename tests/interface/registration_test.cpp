@@ -20,7 +20,7 @@ const std::wstring kInterfaceKeys[] = {
     L"Interface\\" QUORBIX_WIDE(QUORBIX_DIID_IENGINEEVENTS_TEXT)};
 // Every key registration writes of its own (CLSID itself is shared and stays).
 const std::wstring kRegisteredKeys[] = {L"Quorbix.Engine.1", L"Quorbix.Engine", kClassKey,
-                                        kTypeLibKey, kInterfaceKeys[0], kInterfaceKeys[1]};
+                                        kTypeLibKey,         kInterfaceKeys[0], kInterfaceKeys[1]};
 
 // The classes key of every user and the running user's: the two places of a registration.
 const wchar_t kClasses[] = L"Software\\Classes";
@@ -64,9 +64,8 @@ void ExpectRegistered(HKEY classes) {
   EXPECT_EQ(Value(classes, L"Quorbix.Engine\\CurVer"), L"Quorbix.Engine.1");
 
   EXPECT_EQ(Value(classes, kClassKey), L"Engine Class");
-  EXPECT_EQ(SubkeyNames(classes, kClassKey),
-            (Names{L"InprocServer32", L"ProgID", L"Programmable", L"TypeLib",
-                   L"VersionIndependentProgID"}));
+  EXPECT_EQ(SubkeyNames(classes, kClassKey), (Names{L"InprocServer32", L"ProgID", L"Programmable",
+                                                    L"TypeLib", L"VersionIndependentProgID"}));
   EXPECT_EQ(Value(classes, kClassKey + L"\\ProgID"), L"Quorbix.Engine.1");
   EXPECT_EQ(Value(classes, kClassKey + L"\\VersionIndependentProgID"), L"Quorbix.Engine");
   EXPECT_EQ(ValueCount(classes, kClassKey + L"\\Programmable"), 0);

@@ -23,11 +23,22 @@ struct StandinArgument {
 
 // Documents.Open's parameters as Word's type library lists them (Word 2003 and later),
 // written down from Word's object model, independently of the engine's own list.
-constexpr const char* kOpenParameterNames[] = {
-    "FileName",         "ConfirmConversions",    "ReadOnly",         "AddToRecentFiles",
-    "PasswordDocument", "PasswordTemplate",      "Revert",           "WritePasswordDocument",
-    "WritePasswordTemplate", "Format",           "Encoding",         "Visible",
-    "OpenAndRepair",    "DocumentDirection",     "NoEncodingDialog", "XMLTransform"};
+constexpr const char* kOpenParameterNames[] = {"FileName",
+                                               "ConfirmConversions",
+                                               "ReadOnly",
+                                               "AddToRecentFiles",
+                                               "PasswordDocument",
+                                               "PasswordTemplate",
+                                               "Revert",
+                                               "WritePasswordDocument",
+                                               "WritePasswordTemplate",
+                                               "Format",
+                                               "Encoding",
+                                               "Visible",
+                                               "OpenAndRepair",
+                                               "DocumentDirection",
+                                               "NoEncodingDialog",
+                                               "XMLTransform"};
 constexpr unsigned kOpenParameters = sizeof(kOpenParameterNames) / sizeof(kOpenParameterNames[0]);
 // Document.Close and Application.Quit take the same three.
 constexpr const char* kCloseParameterNames[] = {"SaveChanges", "OriginalFormat", "RouteDocument"};

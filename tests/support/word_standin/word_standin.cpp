@@ -99,8 +99,8 @@ bool Received(const VARIANT& given, StandinArgument* arg) {
       arg->number = byReference ? *value->piVal : value->iVal;
       return true;
     case VT_BSTR: {
-      BSTR text = byReference ? (value->pbstrVal != nullptr ? *value->pbstrVal : nullptr)
-                              : value->bstrVal;
+      BSTR text =
+          byReference ? (value->pbstrVal != nullptr ? *value->pbstrVal : nullptr) : value->bstrVal;
       arg->kind = StandinArgument::kText;
       arg->text = Ansi(text != nullptr ? text : L"");
       return true;

@@ -27,16 +27,16 @@
 #define QUORBIX_WORD_STANDIN_CLSID_W L"{6F17679C-D56E-430F-BB44-25EC532312B4}"
 
 struct WordStandinCounters {
-  long starts;     // application objects created
-  long opens;      // documents opened
-  long closes;     // documents closed
-  long quits;      // quit requests
-  long live;       // objects handed out and not yet released
-  long macrosRun;  // auto macros of marked documents that ran on opening
-  long prompts;    // password prompts Word would have shown (and waited on)
-  long rejections;      // tries of calls turned away as busy or refused (the DLL only)
-  long cancels;         // calls the caller gave up after they were turned away
-  long lastCancelMs;    // how long after it began the last one was given up
+  long starts;        // application objects created
+  long opens;         // documents opened
+  long closes;        // documents closed
+  long quits;         // quit requests
+  long live;          // objects handed out and not yet released
+  long macrosRun;     // auto macros of marked documents that ran on opening
+  long prompts;       // password prompts Word would have shown (and waited on)
+  long rejections;    // tries of calls turned away as busy or refused (the DLL only)
+  long cancels;       // calls the caller gave up after they were turned away
+  long lastCancelMs;  // how long after it began the last one was given up
 };
 
 // What a document marked by name is like.
