@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/indexing/index_engine.h"
+#include "engine/core/index_engine.h"
 #include "engine/platform/env.h"
 
 namespace {
