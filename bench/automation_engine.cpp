@@ -50,11 +50,12 @@ class AutomationEngine : public TimedEngine {
   AutomationEngine(const AutomationEngine&) = delete;
   AutomationEngine& operator=(const AutomationEngine&) = delete;
 
-  long Build(const std::string& root) override {
+  long Build(const std::string& root, const BuildSettings& settings) override {
+    if (settings.workers >= 0 || !settings.save) return -1;  // not the automation object's
     AnsiBstr path(root);
     if (path.get() == nullptr) return -1;
     if (FAILED(engine_->ResetIndexPath()) || FAILED(engine_->AddIndexPath(path.get()))) return -1;
-    if (FAILED(engine_->index(1 | 4))) return -1;  // text and HTML
+    if (FAILED(engine_->index(settings.doctypes))) return -1;
     LONG files = -1;
     return FAILED(engine_->get_NoOfIndexedFiles(&files)) ? -1 : files;
   }
@@ -107,8 +108,8 @@ std::string HexCode(HRESULT hr) {
 
 }  // namespace
 
-std::unique_ptr<TimedEngine> TimedEngine::Create(const std::string& indexDirectory,
-                                                 std::string* why) {
+std::unique_ptr<TimedEngine> TimedEngine::CreateAutomation(const std::string& indexDirectory,
+                                                           std::string* why) {
   static Apartment apartment;
   if (FAILED(apartment.hr)) {
     *why = "CoInitialize failed: " + HexCode(apartment.hr);

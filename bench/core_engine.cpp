@@ -1,5 +1,6 @@
-// The native build's TimedEngine: the engine core called in-process, member for member
-// what the automation object does for the same calls.
+// The TimedEngine of the core called in-process (in the native build, and in the Windows
+// build when asked for), member for member what the automation object does for the same
+// calls.
 #include <memory>
 #include <string>
 
@@ -13,12 +14,13 @@ namespace {
 
 class CoreEngine : public TimedEngine {
  public:
-  long Build(const std::string& root) override {
+  long Build(const std::string& root, const BuildSettings& settings) override {
     core_.ResetIndexPath();
     if (FAILED(core_.AddIndexPath(root.c_str()))) return -1;
+    if (settings.workers >= 0) core_.SetReadAheadWorkers(settings.workers);
     if (FAILED(core_.Init(false))) return -1;
-    if (FAILED(core_.Build(kTextMask | kHtmlMask))) return -1;
-    if (FAILED(core_.Commit())) return -1;
+    if (FAILED(core_.Build(settings.doctypes))) return -1;
+    if (settings.save && FAILED(core_.Commit())) return -1;
     return core_.DocumentsIndexed();
   }
 
@@ -48,8 +50,8 @@ class CoreEngine : public TimedEngine {
 
 }  // namespace
 
-std::unique_ptr<TimedEngine> TimedEngine::Create(const std::string& indexDirectory,
-                                                 std::string* why) {
+std::unique_ptr<TimedEngine> TimedEngine::CreateCore(const std::string& indexDirectory,
+                                                     std::string* why) {
   if (!Env::Default()->SetVariable("windir", indexDirectory.c_str())) {
     *why = "cannot set windir";
     return nullptr;

@@ -4,6 +4,7 @@
 // so that the caller can time it as a whole.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -18,17 +19,30 @@ inline bool StopFetching(long fetched, double stopAt) {
   return fetched % 1024 == 0 && WallSeconds() >= stopAt;
 }
 
+// How a build runs. Through automation only the document types can be chosen (Build
+// fails on the rest): the automation object reads ahead as the engine decides and saves.
+struct BuildSettings {
+  int32_t doctypes = 1 | 4;  // text and HTML
+  int workers = -1;          // read-ahead worker threads; -1: the engine's own choice
+  bool save = true;          // the build is saved, as the automation object's index does
+};
+
 class TimedEngine {
  public:
   virtual ~TimedEngine() = default;
 
   // Points the engine at indexDirectory (a path with its trailing separator) before the
-  // engine exists. Null when the engine cannot be created; *why then says what failed.
-  static std::unique_ptr<TimedEngine> Create(const std::string& indexDirectory, std::string* why);
+  // engine exists: the core in-process (core_engine.cpp) or, in the Windows build only,
+  // quorbix.dll through automation (automation_engine.cpp). Null when the engine cannot be
+  // created; *why then says what failed.
+  static std::unique_ptr<TimedEngine> CreateCore(const std::string& indexDirectory,
+                                                 std::string* why);
+  static std::unique_ptr<TimedEngine> CreateAutomation(const std::string& indexDirectory,
+                                                       std::string* why);
 
-  // Rebuilds the index from the text and HTML documents below root and saves it.
-  // The number of documents indexed, or -1 when the build failed.
-  virtual long Build(const std::string& root) = 0;
+  // Rebuilds the index from the documents below root as settings say (saving it unless
+  // told not to). The number of documents indexed, or -1 when the build failed.
+  virtual long Build(const std::string& root, const BuildSettings& settings) = 0;
   // Loads the saved index; false when that failed.
   virtual bool Open() = 0;
   // Looks the query up, ranks its results and writes the first page of twenty as RTF to

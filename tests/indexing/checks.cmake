@@ -24,11 +24,3 @@ if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)
     FIXTURES_REQUIRED unix_link_tree
     ENVIRONMENT "QUORBIX_LINK_TREE=${QUORBIX_LINK_TREE_DOS}")
 endif()
-
-# Times whole builds over a folder of documents (not run by ctest; see its header).
-add_executable(index_build_timer indexing/timer/index_build_timer.cpp support/fake_env.cpp)
-target_compile_options(index_build_timer PRIVATE ${QUORBIX_WARNINGS})
-target_link_libraries(index_build_timer PRIVATE quorbix_core)
-if(WIN32)
-  target_link_libraries(index_build_timer PRIVATE psapi)
-endif()
