@@ -15,8 +15,8 @@ class HtmlReader : public DocumentReader {
   HtmlReader() = default;
   ~HtmlReader() override;
 
-  // Reads up to sizeLow bytes of path in text mode into the buffer; 1 when it cannot be
-  // opened (or no buffer can be had).
+  // Reads up to sizeLow bytes of path and converts them into the ANSI code page; 1 when
+  // it cannot be opened (or no buffer can be had).
   int OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
   // Does nothing: the buffer is kept for the next document.
   int CloseDocument() override;

@@ -19,67 +19,58 @@ bool IsAscii8(const unsigned char* p) {
   return (word & 0x8080808080808080ull) == 0;
 }
 
+// The shape of the UTF-8 sequence that lead begins: its length and the range its second
+// byte must lie in (the others lie in 0x80-0xBF); false when lead begins none.
+bool SequenceShape(unsigned char lead, size_t* length, unsigned char* low, unsigned char* high) {
+  *low = 0x80;
+  *high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    *length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    *length = 3;
+    if (lead == 0xE0) *low = 0xA0;   // shorter forms are overlong
+    if (lead == 0xED) *high = 0x9F;  // U+D800-U+DFFF are surrogates, not characters
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    *length = 4;
+    if (lead == 0xF0) *low = 0x90;
+    if (lead == 0xF4) *high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// How many bytes from p (end - p of them) begin a valid sequence, up to its whole length:
+// the whole length when one is there.
+size_t ValidPrefix(const unsigned char* p, const unsigned char* end, size_t* length) {
+  unsigned char low;
+  unsigned char high;
+  if (!SequenceShape(p[0], length, &low, &high)) return 0;
+  size_t n = 1;
+  if (p + n < end && p[n] >= low && p[n] <= high) {
+    ++n;
+    while (n < *length && p + n < end && (p[n] & 0xC0) == 0x80) ++n;
+  }
+  return n;
+}
+
 // The length of the valid UTF-8 sequence at p (end - p bytes left), 0 when none starts
 // there; *codePoint is its value.
 size_t Utf8Sequence(const unsigned char* p, const unsigned char* end, uint32_t* codePoint) {
-  const unsigned char lead = p[0];
-  size_t length;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // shorter forms are overlong
-    if (lead == 0xED) high = 0x9F;  // U+D800-U+DFFF are surrogates, not characters
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return 0;
-  }
-  if (static_cast<size_t>(end - p) < length) {
-    // Cut off by the end: valid only if what is there could still begin the sequence.
-    return 0;
-  }
-  if (p[1] < low || p[1] > high) return 0;
-  uint32_t value = lead & (0x7F >> length);
-  value = (value << 6) | (p[1] & 0x3F);
-  for (size_t i = 2; i < length; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (p[i] & 0x3F);
-  }
+  size_t length = 0;
+  if (ValidPrefix(p, end, &length) != length || length == 0) return 0;
+  uint32_t value = p[0] & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) value = (value << 6) | (p[i] & 0x3F);
   *codePoint = value;
   return length;
 }
 
-// How many bytes at p form the longest start of a sequence that could have been valid (at
-// least one): they give one replacement character together.
+// How many bytes at p give one replacement character together: the longest start of a
+// sequence that could have been valid, at least one byte.
 size_t InvalidUtf8Length(const unsigned char* p, const unsigned char* end) {
-  const unsigned char lead = p[0];
-  size_t length;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 1;
-  }
-  size_t n = 1;
-  if (p + n < end && p[n] >= low && p[n] <= high) {
-    ++n;
-    while (n < length && p + n < end && (p[n] & 0xC0) == 0x80) ++n;
-  }
-  return n;
+  size_t length = 0;
+  const size_t n = ValidPrefix(p, end, &length);
+  return n > 0 ? n : 1;
 }
 
 // The charset labels that browsers take for UTF-8, UTF-16 and Windows-1252 (which the
