@@ -32,8 +32,7 @@ class BackgroundBuild {
   // Starts building the index of the types in mask over roots (such as "C:\"), in order:
   // ResetIndexPath, one AddIndexPath per root, index. S_OK, E_ENGINE_BUSY when this object
   // has a build running, or the failure of starting the thread.
-  HRESULT Start(int32_t mask, std::vector<std::string> roots, HWND progressWindow,
-                HWND endWindow);
+  HRESULT Start(int32_t mask, std::vector<std::string> roots, HWND progressWindow, HWND endWindow);
   // True from a successful Start until Finish.
   bool Running() const { return thread_.joinable(); }
   // Waits for the build's thread to end; at once when its end message has arrived.

@@ -17,8 +17,10 @@ constexpr ui::TwipsRect kCancelPlace = {6075, 4455, 1095, 375};
 }  // namespace
 
 bool WizardPage::CreatePage(const char* className, const char* caption) {
-  if (!CreateTopLevel(className, caption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, kPageWidth,
-                      kPageHeight, nullptr)) {
+  // A minimize box: a build of a whole drive takes minutes, and the page cannot be closed
+  // meanwhile, so the user may put it out of the way.
+  const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  if (!CreateTopLevel(className, caption, style, kPageWidth, kPageHeight, nullptr)) {
     return false;
   }
   // Image1: the product's banner at the page's left, drawn as the main window draws its own.

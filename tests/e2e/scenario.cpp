@@ -157,8 +157,7 @@ struct AnswerTimes {
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
     DWORD_PTR result = 0;
-    const LRESULT answered =
-        SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &result);
+    const LRESULT answered = SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 2000, &result);
     QueryPerformanceCounter(&end);
     if (answered == 0) {
       // A window that went away while asked, as the program ends, owes no answer.
@@ -176,8 +175,8 @@ struct AnswerTimes {
   bool Prompt() const { return asked > 0 && unanswered == 0 && slowestMs < kAnswerLimitMs; }
   std::string Describe() const {
     char text[96];
-    std::snprintf(text, sizeof(text), "%d asked, %d unanswered, slowest %.1f ms", asked,
-                  unanswered, slowestMs);
+    std::snprintf(text, sizeof(text), "%d asked, %d unanswered, slowest %.1f ms", asked, unanswered,
+                  slowestMs);
     return text;
   }
 };
@@ -203,7 +202,7 @@ void Scenario::Step(int number, const char* title) {
 }
 
 void Scenario::Shoot(HWND window, const char* name) {
-  // A program busy in a build never settles; the picture then shows what it last painted.
+  // A program that does not settle (one that hangs) is pictured as it last painted.
   if (run_.WaitUntilIdle(2000)) Sleep(100);
   RECT area;
   if (window != nullptr) {
@@ -821,8 +820,7 @@ bool Scenario::OpenSummaryByKeyboard(HWND* summary) {
   HWND types = WaitForWindow(L"Create Index", kReactMs);
   HWND word = types ? FindNamed(types, L"Button", L"Documents (.doc)") : nullptr;
   if (!Check(word != nullptr && MakeForeground(types) &&
-                 WaitUntil([&] { return FocusOf(types) == word; }, kReactMs) &&
-                 TapKey(VK_SPACE) &&
+                 WaitUntil([&] { return FocusOf(types) == word; }, kReactMs) && TapKey(VK_SPACE) &&
                  WaitUntil([&] { return AskValue(word, BM_GETCHECK) == BST_UNCHECKED; }, kReactMs),
              "the wizard opens and Space takes Word documents out") ||
       !Check(TapKey(VK_RETURN), "Enter goes to the next page")) {
@@ -830,7 +828,8 @@ bool Scenario::OpenSummaryByKeyboard(HWND* summary) {
   }
   HWND areas = WaitForWindow(L"Select folders to indexing", kReactMs);
   HWND drives = areas ? FindControl(areas, L"ListBox", [](HWND) { return true; }) : nullptr;
-  const std::vector<std::wstring> entries = drives ? ListItems(drives) : std::vector<std::wstring>();
+  const std::vector<std::wstring> entries =
+      drives ? ListItems(drives) : std::vector<std::wstring>();
   const std::wstring ending = L"(" + options_.corpusRoot.substr(0, 2) + L")";
   int testDrive = -1;
   for (size_t i = 0; i < entries.size(); ++i) {

@@ -15,7 +15,7 @@ namespace e2e {
 // The window class name of window.
 std::wstring ClassOf(HWND window);
 // The caption the system keeps for window; answered without a message, so also while the
-// window's program is busy (a build holds its thread).
+// window's program is busy, and without slowing it.
 std::wstring CaptionOf(HWND window);
 // The text the control itself reports (WM_GETTEXT), e.g. an edit box's contents; empty when
 // the program does not answer within the message timeout.

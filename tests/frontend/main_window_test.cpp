@@ -876,7 +876,7 @@ TEST_F(MainWindowTest, AFailedBuildKeepsTheProgramRunning) {
   }
   EXPECT_TRUE(recorder_.ended.empty());
   EXPECT_TRUE(recorder_.boxes.empty());  // the wizard tells the user
-  Search("alpha");  // over the index that was saved before
+  Search("alpha");                       // over the index that was saved before
   EXPECT_NE(ViewText().find("Documents found : 61"), std::string::npos);
 }
 
