@@ -138,6 +138,9 @@ class Env {
   // Starts a file search for pattern: a path, or a directory, the separator and "*.*" for
   // every entry of that directory ("." and ".." included). Fills *data with the first
   // entry and returns the search, or null when nothing matches. End it with FindClose.
+  // A name is given in the ANSI code page only when it converts character for character;
+  // otherwise each character it lacks is '?' (never a look-alike), and a short name that
+  // does not convert so is left empty.
   virtual FindHandle* FindFirst(const char* pattern, FindData* data) = 0;
   // Fills *data with the next entry of the search; false when there is none.
   virtual bool FindNext(FindHandle* search, FindData* data) = 0;
