@@ -17,9 +17,10 @@ BackgroundBuild::~BackgroundBuild() { Finish(); }
 HRESULT BackgroundBuild::Start(int32_t mask, std::vector<std::string> roots, HWND progressWindow,
                                HWND endWindow) {
   if (Running()) return E_ENGINE_BUSY;
+  failureDetail_.clear();
   try {
-    thread_ = std::thread([mask, roots = std::move(roots), progressWindow, endWindow] {
-      const HRESULT hr = Run(mask, roots, progressWindow);
+    thread_ = std::thread([this, mask, roots = std::move(roots), progressWindow, endWindow] {
+      const HRESULT hr = Run(mask, roots, progressWindow, &failureDetail_);
       PostMessageA(endWindow, kEndedMessage, static_cast<WPARAM>(static_cast<uint32_t>(hr)), 0);
     });
   } catch (const std::system_error&) {
@@ -35,7 +36,7 @@ void BackgroundBuild::Finish() {
 }
 
 HRESULT BackgroundBuild::Run(int32_t mask, const std::vector<std::string>& roots,
-                             HWND progressWindow) {
+                             HWND progressWindow, std::string* detail) {
   // An apartment of its own: the engine object is created and used on this thread only, so
   // nothing is marshalled, and Word's automation object, should the build start it, is
   // called from here and quit by the engine before index returns.
@@ -57,7 +58,11 @@ HRESULT BackgroundBuild::Run(int32_t mask, const std::vector<std::string>& roots
       Bstr root(roots[i]);
       hr = root.get() == nullptr ? E_OUTOFMEMORY : engine->AddIndexPath(root.get());
     }
-    if (SUCCEEDED(hr)) hr = engine->index(mask);
+    if (SUCCEEDED(hr)) {
+      hr = engine->index(mask);
+      // Error information is the thread's: it is taken here, right after the call.
+      if (FAILED(hr)) *detail = ErrorDescription(engine, IID_IEngine);
+    }
     if (events != nullptr) {
       events->Unadvise();
       events->Release();

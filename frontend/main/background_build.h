@@ -35,6 +35,9 @@ class BackgroundBuild {
   HRESULT Start(int32_t mask, std::vector<std::string> roots, HWND progressWindow, HWND endWindow);
   // True from a successful Start until Finish.
   bool Running() const { return thread_.joinable(); }
+  // The engine's description of why the last build failed (its error information, which
+  // names what stood in the way), or ""; read it once the build's end message has arrived.
+  const std::string& FailureDetail() const { return failureDetail_; }
   // Waits for the build's thread to end; at once when its end message has arrived.
   void Finish();
 
@@ -42,10 +45,13 @@ class BackgroundBuild {
   static HRESULT EndResult(WPARAM wParam) { return static_cast<HRESULT>(wParam & 0xFFFFFFFFu); }
 
  private:
-  // The build itself, on the build's thread; its HRESULT.
-  static HRESULT Run(int32_t mask, const std::vector<std::string>& roots, HWND progressWindow);
+  // The build itself, on the build's thread; its HRESULT, and the engine's description of
+  // a failure in *detail.
+  static HRESULT Run(int32_t mask, const std::vector<std::string>& roots, HWND progressWindow,
+                     std::string* detail);
 
   std::thread thread_;
+  std::string failureDetail_;  // written by the build's thread before its end message
 };
 
 }  // namespace quorbix

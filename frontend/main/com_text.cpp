@@ -29,4 +29,22 @@ std::string Bstr::Ansi() const {
   return std::string(text.data(), text.size());
 }
 
+std::string ErrorDescription(IUnknown* object, REFIID iid) {
+  if (object == nullptr) return std::string();
+  ISupportErrorInfo* support = nullptr;
+  if (FAILED(object->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&support)))) {
+    return std::string();
+  }
+  const bool supported = support->InterfaceSupportsErrorInfo(iid) == S_OK;
+  support->Release();
+  IErrorInfo* info = nullptr;
+  // Taken even when not supported, so that nothing stale is left for a later call.
+  if (GetErrorInfo(0, &info) != S_OK || info == nullptr) return std::string();
+  std::string text;
+  Bstr description;
+  if (supported && SUCCEEDED(info->GetDescription(description.out()))) text = description.Ansi();
+  info->Release();
+  return text;
+}
+
 }  // namespace quorbix

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <oaidl.h>
 #include <oleauto.h>
 
 #include <string>
@@ -28,5 +29,9 @@ class Bstr {
  private:
   BSTR value_ = nullptr;
 };
+
+// The description of the error information that object's last failed call on interface
+// iid left on this thread (taking it), when object says it sets some for iid; else "".
+std::string ErrorDescription(IUnknown* object, REFIID iid);
 
 }  // namespace quorbix

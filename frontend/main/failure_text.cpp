@@ -71,8 +71,13 @@ std::string IndexFolder() {
   return folder;
 }
 
-std::string IndexFailureMessage(HRESULT hr, const std::string& indexFolder) {
+std::string IndexFailureMessage(HRESULT hr, const std::string& indexFolder,
+                                const std::string& detail) {
   constexpr char kKept[] = "The index you had before is kept.";
+  if (hr == E_ENGINE_WRITE && !detail.empty()) {
+    return "The new index could not be saved in the folder " + indexFolder + ". " + detail +
+           "\r\n\r\n" + kKept;
+  }
   // S_FALSE: the engine saved only part of the index, which is no success for the user.
   if (hr == E_ENGINE_WRITE || hr == S_FALSE) {
     return "The new index could not be saved in the folder " + indexFolder +

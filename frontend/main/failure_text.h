@@ -18,7 +18,9 @@ std::string IndexFolder();
 
 // What the user is told when index returned hr (anything but S_OK): why the build did not
 // give a new index, and that the saved one is kept. indexFolder is named when the index
-// could not be written there.
-std::string IndexFailureMessage(HRESULT hr, const std::string& indexFolder);
+// could not be written there; detail, the engine's own description of the failure (its
+// error information, naming what stood in the way), replaces the guess at why when given.
+std::string IndexFailureMessage(HRESULT hr, const std::string& indexFolder,
+                                const std::string& detail = std::string());
 
 }  // namespace quorbix

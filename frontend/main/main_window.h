@@ -111,6 +111,7 @@ class MainWindow : public ui::Window, public WizardHost {
   // when it ends, this window's engine loads the index that is saved.
   HRESULT StartBuild(int32_t mask, const std::vector<std::string>& roots,
                      HWND progressWindow) override;
+  std::string IndexFailureDetail() const override { return build_.FailureDetail(); }
   void WizardClosed(bool focusQuery) override;
 
   const std::string& TempDir() const { return tempDir_; }

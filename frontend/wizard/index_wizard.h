@@ -25,6 +25,9 @@ class WizardHost {
   // its end comes back through IndexWizard::BuildEnded. S_OK, or why it did not start.
   virtual HRESULT StartBuild(int32_t mask, const std::vector<std::string>& roots,
                              HWND progressWindow) = 0;
+  // The engine's own description of why the build that ended last failed (what stood in
+  // its way), or "" when it gave none.
+  virtual std::string IndexFailureDetail() const { return std::string(); }
   // The wizard was left; the host shows itself again, with the keyboard focus in its
   // query box when focusQuery is set (the wizard was left by its close box).
   virtual void WizardClosed(bool focusQuery) = 0;

@@ -97,7 +97,8 @@ void SummaryPage::BuildEnded(HRESULT hr) {
 }
 
 void SummaryPage::ShowFailure(HRESULT hr) {
-  wizard_->ShowMessage(Handle(), IndexFailureMessage(hr, IndexFolder()).c_str(),
+  const std::string detail = wizard_->host_->IndexFailureDetail();
+  wizard_->ShowMessage(Handle(), IndexFailureMessage(hr, IndexFolder(), detail).c_str(),
                        MB_OK | MB_ICONSTOP);
   // Not finished: the user may go back, start again or leave.
   for (int id : {kBackId, kForwardId, kCancelId}) EnableWindow(Control(id), TRUE);

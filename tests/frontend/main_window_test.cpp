@@ -970,6 +970,25 @@ TEST_F(HeldBuildTest, ClosingDuringTheBuildEndsTheProgramOnceTheIndexIsSaved) {
   EXPECT_EQ(TRUE, SendMessageA(window_->Handle(), WM_QUERYENDSESSION, 0, 0));
 }
 
+// A folder where the save must put its marker fails the build, and the engine's own
+// description of it, which names the folder, is what the wizard gets to tell the user; the
+// next build that succeeds leaves none.
+TEST_F(MainWindowTest, AFolderInTheIndexsWayIsNamedForTheWizard) {
+  Open();
+  ScopedIndexDirectory index;
+  const std::string folder = index.File("Quorbix_save.tmp");
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  BuildThroughWindow({documents_->Path()});
+  EXPECT_NE(window_->IndexFailureDetail().find("A folder named " + folder + " is in the way"),
+            std::string::npos)
+      << window_->IndexFailureDetail();
+  ASSERT_TRUE(RemoveDirectoryA(folder.c_str()));
+  BuildThroughWindow({documents_->Path()});
+  EXPECT_EQ(window_->IndexFailureDetail(), "");
+  EXPECT_TRUE(testing::FileExists(index.File("DictRoot.bin")));
+  EXPECT_TRUE(recorder_.ended.empty());
+}
+
 }  // namespace
 }  // namespace quorbix
 

@@ -75,10 +75,12 @@ class FakeHost : public WizardHost {
     return startResult;
   }
   void WizardClosed(bool focusQuery) override { closed.push_back(focusQuery); }
+  std::string IndexFailureDetail() const override { return detail; }
 
   std::vector<Run> runs;
   std::vector<bool> closed;
   HRESULT startResult = S_OK;  // what StartBuild answers
+  std::string detail;          // the engine's description of the build's failure
 };
 
 void PostProgress(HWND window, DISPID dispid, int32_t number) {
@@ -566,6 +568,20 @@ TEST_F(WizardTest, FailedBuildIsToldInPlainWordsAndTheWizardStaysReady) {
     EXPECT_TRUE(host_.closed.empty());
   }
   EXPECT_NE(std::string::npos, IndexFailureMessage(E_OUTOFMEMORY, "C:\\W\\").find("0x8007000E"));
+
+  // The engine's own words, naming what stood in its way, replace the guess at why.
+  messages_.clear();
+  host_.detail = "A folder named C:\\Idx\\DictRoot.bin.new is in the way.";
+  Click(summary_, WizardPage::kForwardId);
+  wizard_.BuildEnded(E_ENGINE_WRITE);
+  ASSERT_EQ(1u, messages_.size());
+  EXPECT_NE(std::string::npos,
+            messages_[0].text.find("could not be saved in the folder C:\\Quorbix Test "
+                                   "Windows\\. A folder named C:\\Idx\\DictRoot.bin.new is "
+                                   "in the way.\r\n\r\nThe index you had before is kept."))
+      << messages_[0].text;
+  EXPECT_EQ(std::string::npos, messages_[0].text.find("cannot be written to"));
+  host_.detail.clear();
 
   // A build that cannot even start is told the same way, at once.
   messages_.clear();
