@@ -23,6 +23,8 @@ IndexStores::~IndexStores() {
 }
 
 HRESULT IndexStores::Init(bool load) {
+  // An obstacle of an earlier call says nothing about this one, whichever way it ends.
+  lastObstacle_ = SaveObstacle();
   // Obtain all three new stores before letting go of the current ones, so that a
   // failure leaves the index as it was: initialised with sound stores, or not initialised.
   std::unique_ptr<Dictionary> dictionary(new (std::nothrow) Dictionary());
@@ -38,7 +40,6 @@ HRESULT IndexStores::Init(bool load) {
     // A replacement that a save left unfinished is finished now, or thrown away when its
     // marker does not vouch for it; if that fails the stores read the files that hold the
     // index, and the load says it may be partial.
-    lastObstacle_ = SaveObstacle();
     whole = SUCCEEDED(IndexSave::Recover(&lastObstacle_));
   }
 
