@@ -581,6 +581,31 @@ TEST_F(IndexSaveTest, ALoadWithoutAnyOneOfTheSixFilesSaysItIsPartial) {
   EXPECT_EQ(loader.Init(true), S_FALSE);
 }
 
+// The marker's removal reaches the disk at once, after a save and after a recovery alike:
+// the directory is synced right after it.
+TEST_F(IndexSaveTest, TheMarkersRemovalIsSyncedAtOnce) {
+  PrepareOldAndNew();
+  std::vector<FaultEnv::Call> recovery;
+  PendHalfDone();
+  {
+    FaultEnv counting;
+    IndexEngine loader(nullptr);
+    ASSERT_EQ(loader.Init(true), S_OK);
+    recovery = counting.Calls();
+  }
+  for (const std::vector<FaultEnv::Call>* calls : {&calls_, &recovery}) {
+    size_t removals = 0;
+    for (size_t i = 0; i < calls->size(); ++i) {
+      const FaultEnv::Call& call = (*calls)[i];
+      if (call.kind != FaultCall::kRemove || call.file != kSaveMarkerFile) continue;
+      ++removals;
+      ASSERT_LT(i + 1, calls->size());
+      EXPECT_EQ((*calls)[i + 1].kind, FaultCall::kSyncDirectory) << Describe(i + 1, *calls);
+    }
+    EXPECT_EQ(removals, 1u);
+  }
+}
+
 class NestedBuilds : public EngineOwner {
  public:
   HRESULT NotifyFilesFound(int32_t) override {
