@@ -105,7 +105,8 @@ bool AboutBox::Load(HWND centreOver) {
   }
   SetWindowTextA(Handle(), (std::string("About ") + ui::kAppTitle).c_str());
   titleFont_ = ui::CreateUiFont("Arial", 9.75, true);
-  HFONT defaultFont = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  textFont_ = ui::CreateUiFont(ui::kDialogFontFace, 8);
+  HFONT defaultFont = textFont_;
 
   struct ControlLayout {
     int id;
@@ -185,9 +186,11 @@ bool AboutBox::Load(HWND centreOver) {
 void AboutBox::Paint() {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(Handle(), &paint);
-  // An etched rule: a gray line with a white one just below it.
-  DrawLine(dc, RGB(128, 128, 128), 1, 90, 5654, 2445);
-  DrawLine(dc, RGB(255, 255, 255), 2, 105, 5654, 2460);
+  // An etched rule: a gray line with a white one just below it, in the system's shadow and
+  // highlight colours (those two in the standard scheme) so that a high-contrast theme keeps
+  // it in its own colours.
+  DrawLine(dc, GetSysColor(COLOR_BTNSHADOW), 1, 90, 5654, 2445);
+  DrawLine(dc, GetSysColor(COLOR_BTNHIGHLIGHT), 2, 105, 5654, 2460);
   EndPaint(Handle(), &paint);
 }
 
@@ -220,8 +223,9 @@ void AboutBox::OnCommand(int id) {
 }
 
 LRESULT AboutBox::ColorLabel(HDC dc, HWND label) {
-  bool warning = GetDlgCtrlID(label) == kDisclaimerLabel;
-  SetTextColor(dc, warning ? RGB(255, 0, 0) : RGB(0, 0, 0));
+  // The warning is red unless a high-contrast theme allows only the system's colour pairs.
+  const bool warning = GetDlgCtrlID(label) == kDisclaimerLabel && !HighContrast();
+  SetTextColor(dc, warning ? RGB(255, 0, 0) : GetSysColor(COLOR_BTNTEXT));
   SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
   return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
 }
@@ -252,8 +256,10 @@ LRESULT AboutBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void AboutBox::OnDestroyed() {
   lastFocus_ = nullptr;
-  if (titleFont_ != nullptr) DeleteObject(titleFont_);
-  titleFont_ = nullptr;
+  for (HFONT* font : {&titleFont_, &textFont_}) {
+    if (*font != nullptr) DeleteObject(*font);
+    *font = nullptr;
+  }
 }
 
 }  // namespace quorbix

@@ -40,6 +40,8 @@ class AboutBox : public ui::Window {
   virtual HKEY SysInfoRoot() const { return HKEY_LOCAL_MACHINE; }
   virtual bool StartProgram(const std::string& path);
   virtual int ShowMessage(const char* text, const char* title, UINT flags);
+  // Whether a high-contrast theme is on; a derived class may pretend.
+  virtual bool HighContrast() const { return ui::HighContrastOn(); }
 
  private:
   // Creates the box and its controls, centred over centreOver (or the screen).
@@ -52,6 +54,7 @@ class AboutBox : public ui::Window {
   void OnDestroyed() override;
 
   HFONT titleFont_ = nullptr;
+  HFONT textFont_ = nullptr;  // the dialog font of the other texts and the buttons
   HWND lastFocus_ = nullptr;
 };
 

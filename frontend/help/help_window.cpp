@@ -16,7 +16,6 @@ constexpr int kSmallHeightTwips = 1900;
 constexpr int kLargeHeightTwips = 7000;
 constexpr COLORREF kBandColor = RGB(255, 255, 128);
 constexpr COLORREF kLinkColor = RGB(0, 0, 255);
-constexpr COLORREF kPlainColor = RGB(0, 0, 0);
 
 // Where a topic's heading and text go when the topic is chosen.
 constexpr int kShownLeft = 120;
@@ -53,7 +52,9 @@ bool IsLink(int id) {
          id == HelpWindow::kCloseLink;
 }
 
-bool IsOnBand(int id) { return IsLink(id) && id != HelpWindow::kCloseLink; }
+bool IsOnBand(int id) {
+  return id == HelpWindow::kLinkBand || (IsLink(id) && id != HelpWindow::kCloseLink);
+}
 
 // Labels that lie in the band go first: siblings created earlier sit above later ones, so the
 // band (with WS_CLIPSIBLINGS) paints around them.
@@ -77,6 +78,19 @@ void HelpWindow::Open(int x, int y) {
   if (Handle() == nullptr && !Load()) return;
   MoveTo(x, y);
   Show();
+  HWND focus = GetFocus();
+  if (focus == nullptr || GetParent(focus) != Handle()) SetFocus(Control(kIndexLink));
+}
+
+HelpWindow::TextColors HelpWindow::ColorsOf(int id) const {
+  // Under a high-contrast theme only the system's own pairs: the band and its links take the
+  // window pair, everything else the button face pair.
+  if (HighContrast()) {
+    if (IsOnBand(id)) return {GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)};
+    return {GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE)};
+  }
+  const COLORREF text = IsLink(id) ? kLinkColor : GetSysColor(COLOR_BTNTEXT);
+  return {text, IsOnBand(id) ? kBandColor : GetSysColor(COLOR_BTNFACE)};
 }
 
 bool HelpWindow::Load() {
@@ -90,7 +104,7 @@ bool HelpWindow::Load() {
   fonts_[kLinkFont] = ui::CreateUiFont(kFontFace, 9.75, true, true);
   fonts_[kTextFont] = ui::CreateUiFont(kFontFace, 9.75);
   fonts_[kSmallTextFont] = ui::CreateUiFont(kFontFace, 9);
-  bandBrush_ = CreateSolidBrush(kBandColor);
+  bandBrush_ = CreateSolidBrush(ColorsOf(kLinkBand).back);
   tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(),
                              nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -121,10 +135,13 @@ bool HelpWindow::Load() {
       {kCloseLink, "Close help", kClosePlace, kLinkFont, true, nullptr},
   };
   for (const LabelLayout& label : labels) {
-    DWORD style = SS_LEFT | SS_NOPREFIX | WS_CLIPSIBLINGS | (label.visible ? WS_VISIBLE : 0);
-    if (IsLink(label.id)) style |= SS_NOTIFY;
-    HWND control =
-        ui::CreateControl(Handle(), "STATIC", label.caption, style, label.place, label.id);
+    // The links are buttons drawn as links: they take the focus in Tab order, Enter and Space
+    // press them, and a screen reader names each by its caption.
+    const bool link = IsLink(label.id);
+    const DWORD style = WS_CLIPSIBLINGS | (label.visible ? WS_VISIBLE : 0) |
+                        (link ? BS_OWNERDRAW | WS_TABSTOP : SS_LEFT | SS_NOPREFIX);
+    HWND control = ui::CreateControl(Handle(), link ? "BUTTON" : "STATIC", label.caption, style,
+                                     label.place, label.id);
     if (control == nullptr) return false;
     SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[label.font]), FALSE);
     if (label.tooltip != nullptr) AddTooltip(control, label.tooltip);
@@ -172,12 +189,41 @@ void HelpWindow::ShowTopic(int linkId) {
 }
 
 LRESULT HelpWindow::ColorLabel(HDC dc, HWND label) {
-  int id = GetDlgCtrlID(label);
-  bool onBand = id == kLinkBand || IsOnBand(id);
-  SetTextColor(dc, IsLink(id) ? kLinkColor : kPlainColor);
-  SetBkColor(dc, onBand ? kBandColor : GetSysColor(COLOR_BTNFACE));
-  HBRUSH brush = onBand ? bandBrush_ : GetSysColorBrush(COLOR_BTNFACE);
+  const int id = GetDlgCtrlID(label);
+  const TextColors colors = ColorsOf(id);
+  SetTextColor(dc, colors.text);
+  SetBkColor(dc, colors.back);
+  HBRUSH brush = IsOnBand(id) ? bandBrush_ : GetSysColorBrush(COLOR_BTNFACE);
   return reinterpret_cast<LRESULT>(brush);
+}
+
+void HelpWindow::DrawLink(const DRAWITEMSTRUCT& item) {
+  const TextColors colors = ColorsOf(static_cast<int>(item.CtlID));
+  HBRUSH back = CreateSolidBrush(colors.back);
+  FillRect(item.hDC, &item.rcItem, back);
+  DeleteObject(back);
+  const std::string caption = ui::WindowText(item.hwndItem);
+  HGDIOBJ old = SelectObject(
+      item.hDC, reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0)));
+  SetTextColor(item.hDC, colors.text);
+  SetBkMode(item.hDC, TRANSPARENT);
+  RECT text = item.rcItem;
+  DrawTextA(item.hDC, caption.c_str(), -1, &text, DT_LEFT | DT_TOP | DT_NOPREFIX | DT_WORDBREAK);
+  if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_NOFOCUSRECT) == 0) {
+    RECT around = item.rcItem;
+    DrawTextA(item.hDC, caption.c_str(), -1, &around,
+              DT_LEFT | DT_TOP | DT_NOPREFIX | DT_WORDBREAK | DT_CALCRECT);
+    IntersectRect(&around, &around, &item.rcItem);
+    DrawFocusRect(item.hDC, &around);
+  }
+  SelectObject(item.hDC, old);
+}
+
+void HelpWindow::PressFocusedLink() {
+  HWND focus = GetFocus();
+  if (focus != nullptr && GetParent(focus) == Handle() && IsLink(GetDlgCtrlID(focus))) {
+    SendMessageA(focus, BM_CLICK, 0, 0);
+  }
 }
 
 LRESULT HelpWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -190,17 +236,25 @@ LRESULT HelpWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return TRUE;
       }
       break;
-    case WM_COMMAND:
-      if (HIWORD(wParam) == STN_CLICKED) {
-        int id = LOWORD(wParam);
-        if (id == kCloseLink) {
-          Hide();
-        } else {
-          ShowTopic(id);
-        }
-        return 0;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item != nullptr && IsLink(static_cast<int>(item->CtlID))) {
+        DrawLink(*item);
+        return TRUE;
       }
       break;
+    }
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      if (id == IDOK) {  // Enter, through the dialog manager of the message loop
+        PressFocusedLink();
+      } else if (id == IDCANCEL || (id == kCloseLink && HIWORD(wParam) == BN_CLICKED)) {
+        Hide();  // Esc acts as "Close help"
+      } else if (HIWORD(wParam) == BN_CLICKED) {
+        ShowTopic(id);
+      }
+      return 0;
+    }
   }
   return ui::Window::HandleMessage(message, wParam, lParam);
 }

@@ -1,5 +1,6 @@
 // The help window: a welcome line, a bar of four topic links, and the chosen
-// topic's heading and text.
+// topic's heading and text. The links are buttons drawn as links, so that the
+// keyboard reaches them and a screen reader names them.
 #pragma once
 
 #include <windows.h>
@@ -37,9 +38,19 @@ class HelpWindow : public ui::Window {
   // window can come in front of it.
   void Open(int x, int y);
 
+  // The text and background colours of control id: the laid-out colours, or only the
+  // system's colour pairs under a high-contrast theme.
+  struct TextColors {
+    COLORREF text;
+    COLORREF back;
+  };
+  TextColors ColorsOf(int id) const;
+
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnDestroyed() override;
+  // Whether a high-contrast theme is on; a derived class may pretend.
+  virtual bool HighContrast() const { return ui::HighContrastOn(); }
 
  private:
   enum FontKind { kHeadingFont, kLinkFont, kTextFont, kSmallTextFont, kFontCount };
@@ -50,6 +61,10 @@ class HelpWindow : public ui::Window {
   // Enlarges the window and shows the heading and text of the topic whose link is linkId.
   void ShowTopic(int linkId);
   LRESULT ColorLabel(HDC dc, HWND label);
+  // Paints a link button: its caption in the link colours, and the focus rectangle.
+  void DrawLink(const DRAWITEMSTRUCT& item);
+  // Enter: presses the link that has the focus.
+  void PressFocusedLink();
   void ReleaseResources();
 
   HFONT fonts_[kFontCount] = {};

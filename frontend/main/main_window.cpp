@@ -36,18 +36,6 @@ std::string FindTempDir() {
   return dir;
 }
 
-// Characters min to max - 1 of the rich edit view, read by the view itself.
-HRESULT ReadTextRange(HWND view, LONG min, LONG max, std::string* text) {
-  text->clear();
-  if (min < 0 || max < min) return E_INVALIDARG;
-  std::vector<char> buffer(static_cast<size_t>(max - min) + 1, '\0');
-  TEXTRANGEA range = {{min, max}, buffer.data()};
-  const LRESULT copied = SendMessageA(view, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range));
-  if (copied < 0 || static_cast<size_t>(copied) >= buffer.size()) return E_FAIL;
-  text->assign(buffer.data(), static_cast<size_t>(copied));
-  return S_OK;
-}
-
 DWORD CALLBACK ReadResultFile(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* got) {
   DWORD read = 0;
   if (!ReadFile(reinterpret_cast<HANDLE>(cookie), buffer, static_cast<DWORD>(wanted), &read,
@@ -148,15 +136,16 @@ bool MainWindow::Load() {
 
 bool MainWindow::CreateControls() {
   HWND window = Handle();
-  font_ = ui::CreateUiFont("MS Sans Serif", 8);
+  font_ = ui::CreateUiFont(ui::kDialogFontFace, 8);
   sliderFont_ = ui::CreateUiFont("Arial", 8);
   bannerFont_ = ui::CreateUiFont("Arial", 16, true);
 
+  // Access keys as Windows programs give them: Alt+X exits, the others their first letter.
   HMENU menu = CreateMenu();
-  AppendMenuA(menu, MF_STRING, kMnuExit, "Exit");
-  AppendMenuA(menu, MF_STRING, kMnuIndex, "Create index");
-  AppendMenuA(menu, MF_STRING, kMnuHelp, "Help");
-  AppendMenuA(menu, MF_STRING, kMnuAbout, "About");
+  AppendMenuA(menu, MF_STRING, kMnuExit, "E&xit");
+  AppendMenuA(menu, MF_STRING, kMnuIndex, "&Create index");
+  AppendMenuA(menu, MF_STRING, kMnuHelp, "&Help");
+  AppendMenuA(menu, MF_STRING, kMnuAbout, "&About");
   SetMenu(window, menu);
 
   const DWORD visible = WS_VISIBLE | WS_CLIPSIBLINGS;
@@ -192,10 +181,11 @@ bool MainWindow::CreateControls() {
   }
   HWND search = pages_[0];
   HWND group = frame(kFrame1, search, "  Search  ", {120, 120, 3735, 1095});
-  make(kLabel6, group, "STATIC", "Enter searchword ", visible, {120, 330, 2655, 255});
+  // Alt+E puts the focus into the query box that follows its label, Alt+S searches.
+  make(kLabel6, group, "STATIC", "&Enter searchword ", visible, {120, 330, 2655, 255});
   make(kTxtWords, group, "EDIT", "", visible | WS_TABSTOP | ES_AUTOHSCROLL, {120, 600, 2655, 315},
        WS_EX_CLIENTEDGE);
-  make(kCmdSearch, group, "BUTTON", "Search", visible | WS_TABSTOP | BS_DEFPUSHBUTTON,
+  make(kCmdSearch, group, "BUTTON", "&Search", visible | WS_TABSTOP | BS_DEFPUSHBUTTON,
        {2880, 600, 735, 315});
   HWND suggestions = frame(kFrame2, search, "  Word suggestions ", {120, 1320, 3735, 4695});
   ShowWindow(suggestions, SW_HIDE);
@@ -407,7 +397,7 @@ void MainWindow::OnProposalDoubleClick() {
 }
 
 HRESULT MainWindow::GetLinkText(HWND view, LONG min, LONG max, std::string* text) {
-  if (max - min > kEngineLinkLength) return ReadTextRange(view, min, max, text);
+  if (max - min > kEngineLinkLength) return ResultLinks::ReadText(view, min, max, text);
   Bstr buffer;
   // Window handles keep their meaning in 32 bits, which is what the interface carries.
   const LONG wnd = static_cast<LONG>(reinterpret_cast<LONG_PTR>(view));

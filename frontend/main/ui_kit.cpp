@@ -182,10 +182,19 @@ std::string ListText(HWND list, int index) {
   return text;
 }
 
+bool HighContrastOn() {
+  HIGHCONTRASTA contrast = {};
+  contrast.cbSize = sizeof(contrast);
+  return SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) &&
+         (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
 void DrawBanner(const DRAWITEMSTRUCT& item, HFONT font) {
   const RECT& area = item.rcItem;
   const int height = area.bottom - area.top;
-  for (int y = 0; y < height; ++y) {
+  const bool plain = HighContrastOn();
+  if (plain) FillRect(item.hDC, &area, GetSysColorBrush(COLOR_WINDOW));
+  for (int y = 0; y < height && !plain; ++y) {
     const int shade = 160 - 110 * y / (height > 0 ? height : 1);
     HBRUSH brush = CreateSolidBrush(RGB(20, 40 + shade / 3, 90 + shade));
     RECT line = {area.left, area.top + y, area.right, area.top + y + 1};
@@ -195,7 +204,7 @@ void DrawBanner(const DRAWITEMSTRUCT& item, HFONT font) {
   constexpr char kName[] = "Quorbix PC Search";
   HGDIOBJ old = SelectObject(item.hDC, font);
   SetBkMode(item.hDC, TRANSPARENT);
-  SetTextColor(item.hDC, RGB(255, 255, 255));
+  SetTextColor(item.hDC, plain ? GetSysColor(COLOR_WINDOWTEXT) : RGB(255, 255, 255));
   // The name wraps in a narrow picture and stands in the middle of its height.
   RECT text = area;
   text.left += TwipsToPixelsX(180);

@@ -13,6 +13,11 @@ namespace ui {
 // The application's title: message boxes that name no title of their own show it.
 constexpr char kAppTitle[] = "quorbix_browser_light";
 
+// The dialog font: the TrueType face that Windows maps "MS Shell Dlg" to. It has the metrics of
+// the bitmap face "MS Sans Serif", so layouts made for that keep their sizes, and it scales
+// smoothly at every DPI.
+constexpr char kDialogFontFace[] = "Microsoft Sans Serif";
+
 // A rectangle in twips (1/1440 inch), as the layouts are given.
 struct TwipsRect {
   int left;
@@ -47,8 +52,13 @@ std::string WindowText(HWND window);
 // The text of entry index of a list box ("" when there is none).
 std::string ListText(HWND list, int index);
 
+// True while a high-contrast theme is on: then every text and background takes the system's
+// colour pairs (window text on window, button text on button face) and no colour of its own.
+bool HighContrastOn();
+
 // Paints the product's banner into an owner-drawn picture: a blue gradient from top to
-// bottom and the product's name in white, in font.
+// bottom and the product's name in white, in font; under a high-contrast theme the name in
+// window text on the window colour.
 void DrawBanner(const DRAWITEMSTRUCT& item, HFONT font);
 
 // A message box owned by owner; title null means the application's title.

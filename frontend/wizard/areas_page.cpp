@@ -21,7 +21,7 @@ bool AreasPage::Create() {
                     WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT |
                         LBS_NOTIFY,
                     {1935, 1800, 5115, 2415}, kDriveListId, WS_EX_CLIENTEDGE) != nullptr &&
-         AddButtons("Next >");
+         AddButtons("&Next >");
 }
 
 void AreasPage::InitForm(const std::vector<std::string>& entries) {

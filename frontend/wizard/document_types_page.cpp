@@ -37,7 +37,7 @@ bool DocumentTypesPage::Create() {
              "this version. Choose only .txt and/or .html documents if word is not "
              "installed.",
              {1935, 2640, 5115, 1575}, kWarningId) != nullptr &&
-         AddButtons("Next >");
+         AddButtons("&Next >");
 }
 
 void DocumentTypesPage::InitForm() {

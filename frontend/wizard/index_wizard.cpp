@@ -22,7 +22,7 @@ IndexWizard::~IndexWizard() {
 
 bool IndexWizard::CreatePages() {
   if (typesPage_ && areasPage_ && summaryPage_) return true;
-  if (textFont_ == nullptr) textFont_ = ui::CreateUiFont("MS Sans Serif", 8.25);
+  if (textFont_ == nullptr) textFont_ = ui::CreateUiFont(ui::kDialogFontFace, 8.25);
   if (headingFont_ == nullptr) headingFont_ = ui::CreateUiFont("Arial", 12, true);
   if (bannerFont_ == nullptr) bannerFont_ = ui::CreateUiFont("Arial", 16, true);
   if (!typesPage_) {

@@ -47,7 +47,8 @@ bool SummaryPage::Create() {
          AddLabel("0", {5310, 3495, 1860, 255}, kFoundFilesId) != nullptr &&
          AddLabel("Number of documents indexed so far:", {1815, 3810, 3375, 255},
                   kCompiledLabelId) != nullptr &&
-         AddLabel("0", {5310, 3810, 1860, 255}, kCompiledFilesId) != nullptr && AddButtons("Start");
+         AddLabel("0", {5310, 3810, 1860, 255}, kCompiledFilesId) != nullptr &&
+         AddButtons("&Start");
 }
 
 void SummaryPage::InitForm() {

@@ -29,7 +29,7 @@ bool WizardPage::CreatePage(const char* className, const char* caption) {
 
 bool WizardPage::AddButtons(const char* forwardCaption) {
   const DWORD style = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-  return AddControl("BUTTON", "< Back", style, kBackPlace, kBackId) != nullptr &&
+  return AddControl("BUTTON", "< &Back", style, kBackPlace, kBackId) != nullptr &&
          AddControl("BUTTON", forwardCaption, style, kForwardPlace, kForwardId) != nullptr &&
          AddControl("BUTTON", "Cancel", style, kCancelPlace, kCancelId) != nullptr;
 }

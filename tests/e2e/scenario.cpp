@@ -740,7 +740,7 @@ bool Scenario::BringMainInFrontOfHelpAndAbout() {
   Check(helpAt.left == mainAt.left && helpAt.top == mainAt.top,
         "it opens at the main window's top-left corner");
   Shoot(help, "help_small");
-  HWND topic = FindControl(help, L"Static", L"Search results");
+  HWND topic = FindControl(help, L"Button", L"Search results");
   const LONG smallHeight = helpAt.bottom - helpAt.top;
   if (!Check(topic && ClickControl(topic) &&
                  WaitUntil(

@@ -146,8 +146,25 @@ HWND FindControl(HWND root, const wchar_t* className, const std::function<bool(H
   return nullptr;
 }
 
+namespace {
+
+// A caption as the user reads it: an access key's "&" is drawn as the underline of the
+// letter after it, "&&" as one "&".
+std::wstring ShownCaption(const std::wstring& caption) {
+  std::wstring shown;
+  for (size_t i = 0; i < caption.size(); ++i) {
+    if (caption[i] == L'&' && i + 1 < caption.size()) ++i;
+    shown += caption[i];
+  }
+  return shown;
+}
+
+}  // namespace
+
 HWND FindControl(HWND root, const wchar_t* className, const std::wstring& caption) {
-  return FindControl(root, className, [&](HWND c) { return CaptionOf(c) == caption; });
+  return FindControl(root, className, [&](HWND c) {
+    return CaptionOf(c) == caption || ShownCaption(CaptionOf(c)) == caption;
+  });
 }
 
 HWND FindControlByPrefix(HWND root, const wchar_t* className, const std::wstring& prefix) {

@@ -37,7 +37,8 @@ HWND FindTopLevel(DWORD pid, const wchar_t* className, const wchar_t* caption);
 std::vector<HWND> Descendants(HWND root);
 // The first descendant of root that has the class (null: any) and satisfies the test.
 HWND FindControl(HWND root, const wchar_t* className, const std::function<bool(HWND)>& test);
-// The first descendant of root with the class and exactly that caption.
+// The first descendant of root with the class and exactly that caption, as it is stored or as
+// it is shown (without its access key's "&").
 HWND FindControl(HWND root, const wchar_t* className, const std::wstring& caption);
 // The first descendant of root with the class whose caption begins with prefix.
 HWND FindControlByPrefix(HWND root, const wchar_t* className, const std::wstring& prefix);

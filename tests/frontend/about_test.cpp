@@ -167,14 +167,47 @@ TEST(AboutBoxTest, ShowsItsCaptionTextsAndLayout) {
             0);
   EXPECT_STREQ(title.lfFaceName, "Arial");
   EXPECT_GE(title.lfWeight, FW_BOLD);
+}
 
-  // The warning is red, the other labels black.
+// An about box that believes a high-contrast theme is on.
+class HighContrastAboutBox : public AboutBox {
+ protected:
+  bool HighContrast() const override { return true; }
+};
+
+// The warning is red, the other labels in the button text colour on the button face; under a
+// high-contrast theme the warning too takes the system's pair.
+TEST(AboutBoxTest, LabelsTakeTheSystemColourPairs) {
+  AboutBox plain;
+  HighContrastAboutBox contrast;
+  const COLORREF text = GetSysColor(COLOR_BTNTEXT);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  struct Case {
+    AboutBox* box;
+    int id;
+    COLORREF text;
+  };
+  const Case cases[] = {
+      {&plain, AboutBox::kDisclaimerLabel, RGB(255, 0, 0)},
+      {&plain, AboutBox::kDescriptionLabel, text},
+      {&plain, AboutBox::kTitleLabel, text},
+      {&contrast, AboutBox::kDisclaimerLabel, text},
+      {&contrast, AboutBox::kVersionLabel, text},
+  };
+  plain.Open(nullptr);
+  contrast.Open(nullptr);
+  Pump();
   HDC dc = CreateCompatibleDC(nullptr);
-  for (int id : {AboutBox::kDisclaimerLabel, AboutBox::kDescriptionLabel}) {
+  for (const Case& c : cases) {
+    ASSERT_NE(c.box->Handle(), nullptr);
     SetTextColor(dc, RGB(1, 2, 3));
-    SendMessageA(box.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                 reinterpret_cast<LPARAM>(Control(box, id)));
-    EXPECT_EQ(GetTextColor(dc), id == AboutBox::kDisclaimerLabel ? RGB(255, 0, 0) : RGB(0, 0, 0));
+    SetBkColor(dc, RGB(1, 2, 3));
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(c.box->Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(Control(*c.box, c.id))));
+    EXPECT_EQ(GetTextColor(dc), c.text) << c.id;
+    EXPECT_EQ(GetBkColor(dc), face) << c.id;
+    EXPECT_EQ(brush, GetSysColorBrush(COLOR_BTNFACE)) << c.id;
   }
   DeleteDC(dc);
 }

@@ -257,7 +257,7 @@ TEST(HelpWindowTest, LabelsHaveTheirFontsColoursAndTooltips) {
   ASSERT_NE(help.Handle(), nullptr);
 
   const COLORREF blue = RGB(0, 0, 255);
-  const COLORREF black = RGB(0, 0, 0);
+  const COLORREF black = GetSysColor(COLOR_BTNTEXT);
   const COLORREF band = RGB(255, 255, 128);
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   struct Look {
@@ -299,6 +299,9 @@ TEST(HelpWindowTest, LabelsHaveTheirFontsColoursAndTooltips) {
     EXPECT_EQ(font.lfWeight >= FW_BOLD, look.bold) << look.id;
     EXPECT_EQ(font.lfUnderline != 0, look.underline) << look.id;
 
+    EXPECT_EQ(help.ColorsOf(look.id).text, look.text) << look.id;
+    EXPECT_EQ(help.ColorsOf(look.id).back, look.back) << look.id;
+    if (look.underline) continue;  // a link paints itself in those colours
     SetTextColor(dc, RGB(1, 2, 3));
     SetBkColor(dc, RGB(1, 2, 3));
     auto brush = reinterpret_cast<HBRUSH>(SendMessageA(help.Handle(), WM_CTLCOLORSTATIC,
@@ -321,6 +324,83 @@ TEST(HelpWindowTest, LabelsHaveTheirFontsColoursAndTooltips) {
   EXPECT_EQ(TooltipText(tooltip, help.Handle(), Label(help, HelpWindow::kHistoryLink)), "History");
   EXPECT_EQ(TooltipText(tooltip, help.Handle(), Label(help, HelpWindow::kDocLink)),
             "What to index");
+}
+
+// A help window that believes a high-contrast theme is on.
+class HighContrastHelpWindow : public HelpWindow {
+ protected:
+  bool HighContrast() const override { return true; }
+};
+
+// Under a high-contrast theme the band and its links take the window pair, every other text
+// the button face pair: no colour of the window's own is left.
+TEST(HelpWindowTest, HighContrastLeavesOnlyTheSystemColourPairs) {
+  HighContrastHelpWindow help;
+  help.Open(0, 0);
+  Pump();
+  ASSERT_NE(help.Handle(), nullptr);
+  const HelpWindow::TextColors window = {GetSysColor(COLOR_WINDOWTEXT), GetSysColor(COLOR_WINDOW)};
+  const HelpWindow::TextColors face = {GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNFACE)};
+  struct Case {
+    int id;
+    HelpWindow::TextColors colors;
+  };
+  const Case cases[] = {
+      {HelpWindow::kLinkBand, window},   {HelpWindow::kIndexLink, window},
+      {HelpWindow::kDocLink, window},    {HelpWindow::kCloseLink, face},
+      {HelpWindow::kWelcomeLabel, face}, {HelpWindow::kSearchHeading, face},
+      {HelpWindow::kHistoryText, face},
+  };
+  HDC dc = CreateCompatibleDC(nullptr);
+  for (const Case& c : cases) {
+    EXPECT_EQ(help.ColorsOf(c.id).text, c.colors.text) << c.id;
+    EXPECT_EQ(help.ColorsOf(c.id).back, c.colors.back) << c.id;
+  }
+  // The band's brush follows.
+  SendMessageA(help.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+               reinterpret_cast<LPARAM>(Label(help, HelpWindow::kLinkBand)));
+  EXPECT_EQ(GetBkColor(dc), window.back);
+  DeleteDC(dc);
+}
+
+// The links are buttons in the Tab order that a screen reader names by their captions; Tab
+// goes from one to the next, and Enter or Space presses the one with the focus.
+TEST(HelpWindowTest, TheKeyboardReachesAndPressesTheLinks) {
+  HelpWindow help;
+  help.Open(0, 0);
+  Pump();
+  ASSERT_NE(help.Handle(), nullptr);
+  for (int id : {HelpWindow::kIndexLink, HelpWindow::kSearchLink, HelpWindow::kHistoryLink,
+                 HelpWindow::kDocLink, HelpWindow::kCloseLink}) {
+    HWND link = Label(help, id);
+    char name[32] = {};
+    GetClassNameA(link, name, sizeof(name));
+    EXPECT_STREQ(name, "Button") << id;
+    EXPECT_NE(GetWindowLongA(link, GWL_STYLE) & WS_TABSTOP, 0) << id;
+  }
+  // The dialog manager of the message loop moves the focus as it does for the user's keys.
+  auto key = [&](UINT vk) {
+    for (UINT message : {WM_KEYDOWN, WM_KEYUP}) {
+      MSG msg = {GetFocus(), message, vk, 1, 0, {0, 0}};
+      if (!IsDialogMessageA(help.Handle(), &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+      }
+    }
+    Pump();
+  };
+  EXPECT_EQ(GetFocus(), Label(help, HelpWindow::kIndexLink));
+  key(VK_TAB);
+  EXPECT_EQ(GetFocus(), Label(help, HelpWindow::kSearchLink));
+  key(VK_RETURN);
+  ExpectOnlyTopicShown(help, kTopics[1]);
+  key(VK_TAB);
+  key(VK_TAB);
+  EXPECT_EQ(GetFocus(), Label(help, HelpWindow::kDocLink));
+  key(VK_SPACE);
+  ExpectOnlyTopicShown(help, kTopics[3]);
+  key(VK_ESCAPE);
+  EXPECT_FALSE(help.IsShown());
 }
 
 TEST(HelpWindowTest, TopicClickEnlargesAndShowsOnlyThatTopic) {

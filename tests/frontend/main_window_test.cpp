@@ -264,7 +264,7 @@ TEST_F(MainWindowTest, StartsNarrowOnTheSearchPage) {
   EXPECT_EQ(window_->TempDir(), temp_.Path() + "\\");
   HMENU menu = GetMenu(window);
   ASSERT_EQ(GetMenuItemCount(menu), 4);
-  const char* items[] = {"Exit", "Create index", "Help", "About"};
+  const char* items[] = {"E&xit", "&Create index", "&Help", "&About"};
   for (int i = 0; i < 4; ++i) {
     char text[64] = {};
     GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof(text), MF_BYPOSITION);
@@ -272,7 +272,7 @@ TEST_F(MainWindowTest, StartsNarrowOnTheSearchPage) {
     EXPECT_EQ(GetSubMenu(menu, i), nullptr);
   }
   EXPECT_EQ(ui::WindowText(C(kFrame1)), "  Search  ");
-  EXPECT_EQ(ui::WindowText(C(kCmdSearch)), "Search");
+  EXPECT_EQ(ui::WindowText(C(kCmdSearch)), "&Search");
   EXPECT_EQ(ui::WindowText(C(kFrame3)), " Searchresults ");
   EXPECT_EQ(ui::WindowText(C(kFrame5)), "  Your last searches ");
   EXPECT_EQ(SendMessageA(C(kTabStrip1), TCM_GETITEMCOUNT, 0, 0), 2);
@@ -637,6 +637,91 @@ TEST_F(MainWindowTest, LinkPressOpensTheDocumentOnce) {
     EXPECT_EQ(recorder_.boxes[i].title, expected[i].title);
     EXPECT_EQ(recorder_.boxes[i].flags, expected[i].flags);
   }
+}
+
+// A key pressed as the user presses it, through the program's dialog manager: the thread's key
+// state holds it (and Shift, when asked) while the key-down is handled.
+void PressKey(UINT vk, bool shift = false) {
+  BYTE state[256];
+  GetKeyboardState(state);
+  state[vk] = 0x80;
+  state[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(state);
+  MSG msg = {GetFocus(), WM_KEYDOWN, vk, 1, 0, {0, 0}};
+  if (!ui::HandleDialogKeys(&msg)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  state[vk] = 0;
+  state[VK_SHIFT] = 0;
+  SetKeyboardState(state);
+  Pump();
+}
+
+CHARRANGE SelectionOf(HWND view) {
+  CHARRANGE selection = {-1, -1};
+  SendMessageA(view, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+  return selection;
+}
+
+// Tab into the result view selects its first link, Tab and Shift+Tab go from link to link and
+// leave the view past the first and the last one, and Enter opens the selected link as a press
+// of the mouse does.
+TEST_F(MainWindowTest, TheKeyboardMovesBetweenTheLinksAndOpensOne) {
+  Open();
+  Search("alpha");
+  HWND view = C(kRtfResult);
+  const std::vector<ResultLinks::Range> links = MainWindowTestPeer::Links(*window_).Links();
+  ASSERT_EQ(links.size(), 20u);
+  auto selected = [&](size_t i) {
+    const CHARRANGE s = SelectionOf(view);
+    return GetFocus() == view && s.cpMin == links[i].min && s.cpMax == links[i].max;
+  };
+  std::string first;
+  ASSERT_EQ(ResultLinks::ReadText(view, links[0].min, links[0].max, &first), S_OK);
+  EXPECT_EQ(first.rfind("file://", 0), 0u) << first;
+  EXPECT_EQ(first.substr(first.size() - 4), ".txt") << first;
+
+  // Whatever lies between, Tab from the query box comes to the view within a few presses.
+  auto tabInto = [&](bool backwards) {
+    for (int i = 0; i < 8 && GetFocus() != view; ++i) PressKey(VK_TAB, backwards);
+    return GetFocus() == view;
+  };
+  SetFocus(C(kTxtWords));
+  ASSERT_TRUE(tabInto(false));
+  EXPECT_TRUE(selected(0));
+  PressKey(VK_TAB);
+  EXPECT_TRUE(selected(1));
+  PressKey(VK_TAB, true);
+  EXPECT_TRUE(selected(0));
+  PressKey(VK_TAB, true);
+  EXPECT_NE(GetFocus(), view);
+  ASSERT_TRUE(tabInto(false));
+  EXPECT_TRUE(selected(0));
+  for (size_t i = 1; i < links.size(); ++i) PressKey(VK_TAB);
+  EXPECT_TRUE(selected(links.size() - 1));
+  PressKey(VK_TAB);
+  EXPECT_EQ(GetFocus(), C(kResultSlider));
+  ASSERT_TRUE(tabInto(true));
+  EXPECT_TRUE(selected(links.size() - 1));
+  EXPECT_TRUE(recorder_.opened.empty());
+
+  PressKey(VK_RETURN);
+  std::string last;
+  ASSERT_EQ(ResultLinks::ReadText(view, links.back().min, links.back().max, &last), S_OK);
+  EXPECT_EQ(recorder_.opened, std::vector<std::string>{last});
+  // The caret inside a link opens it too; outside every link Enter does nothing.
+  CHARRANGE caret = {links[3].min + 5, links[3].min + 5};
+  SendMessageA(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+  PressKey(VK_RETURN);
+  caret = {0, 0};
+  SendMessageA(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+  PressKey(VK_RETURN);
+  ASSERT_EQ(recorder_.opened.size(), 2u);
+  std::string fourth;
+  ASSERT_EQ(ResultLinks::ReadText(view, links[3].min, links[3].max, &fourth), S_OK);
+  EXPECT_EQ(recorder_.opened[1], fourth);
+  EXPECT_TRUE(recorder_.boxes.empty());
 }
 
 TEST_F(MainWindowTest, ShutDownRestoresTheFrameProcedure) {

@@ -282,8 +282,8 @@ TEST_F(WizardTest, PagesShowTheirCaptionsAndControls) {
       {types_, DocumentTypesPage::kWarningId,
        "It is not possible to index documents unless Microsoft Word is installed in this "
        "version. Choose only .txt and/or .html documents if word is not installed."},
-      {types_, WizardPage::kBackId, "< Back"},
-      {types_, WizardPage::kForwardId, "Next >"},
+      {types_, WizardPage::kBackId, "< &Back"},
+      {types_, WizardPage::kForwardId, "&Next >"},
       {types_, WizardPage::kCancelId, "Cancel"},
       {areas_, 0, "Select folders to indexing"},
       {areas_, AreasPage::kHeadingId, "Create index"},
@@ -292,8 +292,8 @@ TEST_F(WizardTest, PagesShowTheirCaptionsAndControls) {
       {areas_, AreasPage::kHowToHintId,
        "Selection is done by clicking on the drives in the list below. Use \"click and drag\" "
        "or hold the shift or control key down to do multiple selection."},
-      {areas_, WizardPage::kBackId, "< Back"},
-      {areas_, WizardPage::kForwardId, "Next >"},
+      {areas_, WizardPage::kBackId, "< &Back"},
+      {areas_, WizardPage::kForwardId, "&Next >"},
       {areas_, WizardPage::kCancelId, "Cancel"},
       {summary_, 0, "Quorbix ready to index"},
       {summary_, SummaryPage::kHeadingId, "Indexing parameters selected"},
@@ -302,8 +302,8 @@ TEST_F(WizardTest, PagesShowTheirCaptionsAndControls) {
       {summary_, SummaryPage::kFoundFilesId, "0"},
       {summary_, SummaryPage::kCompiledLabelId, "Number of documents indexed so far:"},
       {summary_, SummaryPage::kCompiledFilesId, "0"},
-      {summary_, WizardPage::kBackId, "< Back"},
-      {summary_, WizardPage::kForwardId, "Start"},
+      {summary_, WizardPage::kBackId, "< &Back"},
+      {summary_, WizardPage::kForwardId, "&Start"},
       {summary_, WizardPage::kCancelId, "Cancel"},
   };
   for (const auto& c : cases) {
