@@ -111,11 +111,13 @@ bool HelpWindow::Load() {
 
   const ui::TwipsRect parkedText = {kShownLeft, kParkedTextTop, kTextWidth, kTextHeight};
   const ui::TwipsRect parkedHeading = {kShownLeft, kHeadingTop, kHeadingWidth, kHeadingHeight};
+  // The links keep clear of each other and within the band: "Create index" ends where
+  // "Search results" begins, and "Document type" is as tall as the other links.
   const LabelLayout labels[] = {
-      {kIndexLink, "Create index", {240, 750, 1455, 300}, kLinkFont, true, "How to create index"},
+      {kIndexLink, "Create index", {240, 750, 1440, 300}, kLinkFont, true, "How to create index"},
       {kSearchLink, "Search results", {1680, 750, 1455, 300}, kLinkFont, true, "Search results"},
       {kHistoryLink, "History", {3240, 750, 855, 300}, kLinkFont, true, "History"},
-      {kDocLink, "Document type", {4200, 750, 1455, 375}, kLinkFont, true, "What to index"},
+      {kDocLink, "Document type", {4200, 750, 1455, 300}, kLinkFont, true, "What to index"},
       {kWelcomeLabel,
        "Welcome to Quorbix helpdesk. Please click on the appropriate helpterm to find out more "
        "about  :",

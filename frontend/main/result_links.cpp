@@ -130,7 +130,10 @@ bool ResultLinks::LinkAtCaret(Range* link) const {
 
 LRESULT ResultLinks::DialogCode(LRESULT code, const MSG* msg) const {
   code &= ~static_cast<LRESULT>(DLGC_HASSETSEL);
-  if (msg == nullptr || msg->message != WM_KEYDOWN) return code;
+  if (msg == nullptr) return code;
+  // Not every key: access keys (Alt+E) and Esc belong to the window.
+  code &= ~static_cast<LRESULT>(DLGC_WANTMESSAGE);
+  if (msg->message != WM_KEYDOWN) return code;
   if (msg->wParam == VK_TAB) {
     code &= ~static_cast<LRESULT>(DLGC_WANTTAB | DLGC_WANTMESSAGE | DLGC_WANTALLKEYS);
     Range next = {0, 0};

@@ -313,6 +313,15 @@ bool Window::CreateTopLevel(const char* className, const char* caption, DWORD st
 }
 
 LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NEXTDLGCTL) {
+    // What a dialog does when the dialog manager moves the focus: a label's access key sends
+    // this to give the focus to the control after the label.
+    HWND target = LOWORD(lParam) != 0
+                      ? reinterpret_cast<HWND>(wParam)
+                      : GetNextDlgTabItem(window_, GetFocus(), wParam != 0 ? TRUE : FALSE);
+    if (target != nullptr) SetFocus(target);
+    return 0;
+  }
   return DefWindowProcA(window_, message, wParam, lParam);
 }
 

@@ -108,7 +108,8 @@ class Window {
   // Registers className (once) and creates the top-level window; false on failure.
   bool CreateTopLevel(const char* className, const char* caption, DWORD style, int widthTwips,
                       int heightTwips, HWND owner);
-  // Handles one message; the default passes it to DefWindowProc.
+  // Handles one message; the default moves the focus as a dialog does for WM_NEXTDLGCTL and
+  // passes every other message to DefWindowProc.
   virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // Called after WM_NCDESTROY: the window is gone.
   virtual void OnDestroyed() {}

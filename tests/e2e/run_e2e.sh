@@ -34,7 +34,8 @@ trap finish EXIT
 if [ -z "${DISPLAY:-}" ]; then
   for n in $(seq 130 160); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    # Wide enough for the main window at 192 DPI (1613 by 1133 pixels).
+    Xvfb ":$n" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
@@ -102,6 +103,64 @@ run_driver() {
   [ $rc -eq 0 ] || status=1
 }
 run_driver 180 --corpus 'T:\' --opened "$(windows_path "$opened")"
+
+# The windows once more, each set once, at the DPI settings of today's screens (Wine takes
+# the DPI from LogPixels when its server starts), then in a high-contrast colour scheme with
+# the visual styles off, as Windows shows one.
+restart_server() {
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  wineserver -p10
+}
+for dpi in 96 120 144 192; do
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+  restart_server
+  run_driver 60 --look "dpi$dpi"
+done
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+contrast="$work/contrast.reg"
+cat >"$contrast" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\ThemeManager]
+"ThemeActive"="0"
+
+[HKEY_CURRENT_USER\Control Panel\Colors]
+"ActiveBorder"="255 255 255"
+"ActiveTitle"="0 0 255"
+"AppWorkspace"="0 0 0"
+"Background"="0 0 0"
+"ButtonAlternateFace"="0 0 0"
+"ButtonDkShadow"="255 255 255"
+"ButtonFace"="0 0 0"
+"ButtonHilight"="255 255 255"
+"ButtonLight"="255 255 255"
+"ButtonShadow"="128 128 128"
+"ButtonText"="255 255 255"
+"GradientActiveTitle"="0 0 255"
+"GradientInactiveTitle"="0 255 0"
+"GrayText"="63 242 63"
+"Hilight"="26 235 255"
+"HilightText"="0 0 0"
+"HotTrackingColor"="255 255 0"
+"InactiveBorder"="255 255 255"
+"InactiveTitle"="0 255 0"
+"InactiveTitleText"="0 0 0"
+"InfoText"="255 255 255"
+"InfoWindow"="0 0 0"
+"Menu"="0 0 0"
+"MenuBar"="0 0 0"
+"MenuHilight"="26 235 255"
+"MenuText"="255 255 255"
+"Scrollbar"="0 0 0"
+"TitleText"="255 255 255"
+"Window"="0 0 0"
+"WindowFrame"="255 255 255"
+"WindowText"="255 255 255"
+REG
+wine regedit /S "$(windows_path "$contrast")" >/dev/null 2>&1 || { echo "e2e: colours failed"; status=1; }
+restart_server
+run_driver 60 --look contrast --contrast
 wine regsvr32 /u /s "$(windows_path "$engine")" >/dev/null 2>&1 || { echo "e2e: unregistering failed"; status=1; }
 run_driver 40 --without-engine
 

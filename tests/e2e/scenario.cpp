@@ -181,6 +181,46 @@ struct AnswerTimes {
   }
 };
 
+// How many pixels of area (screen pixels) show color, and how many there are.
+bool CountPixels(const RECT& area, COLORREF color, int* matching, int* total) {
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return false;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool ok = bitmap != nullptr;
+  if (ok) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    ok = BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY) != FALSE;
+    SelectObject(memory, old);
+    GdiFlush();
+  }
+  *matching = 0;
+  *total = width * height;
+  const DWORD wanted = (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color);
+  for (int i = 0; ok && i < *total; ++i) {
+    if ((static_cast<const DWORD*>(bits)[i] & 0xFFFFFF) == wanted) ++*matching;
+  }
+  if (bitmap != nullptr) DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return ok;
+}
+
+bool Contains(const RECT& outer, const RECT& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
 }  // namespace
 
 Scenario::Scenario(Options options) : options_(std::move(options)) {}
@@ -427,7 +467,7 @@ bool Scenario::RunWithEngine() {
     return false;
   }
   return DrawsArialWithItsMetrics() && StartAndAcceptIndexOffer() && BuildIndexThroughWizard() &&
-         SearchAndPage() && FollowSuggestion() && OpenResultLink() &&
+         SearchAndPage() && FollowSuggestion() && OpenResultLink() && OpenResultByKeyboard() &&
          BringMainInFrontOfHelpAndAbout() && RestartAndFindHistory() && AnswerThroughoutABuild();
 }
 
@@ -728,6 +768,55 @@ bool Scenario::OpenResultLink() {
       "it was given " + Narrow(PathOfLink(link)) + " once (it recorded \"" + recorded + "\")");
 }
 
+bool Scenario::OpenResultByKeyboard() {
+  Step(5, "open a result by keyboard alone");
+  HWND view = ResultView();
+  const std::wstring link = FirstLink(TextOf(view));
+  const LONG start = FindInRichEdit(view, L"file://");
+  if (!Check(!link.empty() && start >= 0 && MakeForeground(main_), "the page holds a link")) {
+    return false;
+  }
+  // Alt+E goes to the query box by its label's access key; Tab then reaches the view, which
+  // selects its first link as the focus arrives.
+  HWND query = QueryBox();
+  if (!Check(
+          TapKeyWith(VK_MENU, 'E') && WaitUntil([&] { return FocusOf(query) == query; }, kReactMs),
+          "Alt+E puts the focus into the query box")) {
+    return false;
+  }
+  for (int i = 0; i < 6 && FocusOf(view) != view; ++i) {
+    if (!TapKey(VK_TAB)) return false;
+    WaitUntil([&] { return FocusOf(view) != FocusOf(main_) || FocusOf(view) == view; }, 300);
+  }
+  const LRESULT firstLink = MAKELONG(start, start + static_cast<LONG>(link.size()));
+  auto selection = [&] { return AskValue(view, EM_GETSEL); };
+  if (!Check(WaitUntil([&] { return FocusOf(view) == view && selection() == firstLink; }, kReactMs),
+             "Tab brings the focus into the result view with its first link selected")) {
+    return false;
+  }
+  const int links = Occurrences(TextOf(view), L"file://");
+  if (links > 1) {
+    if (!Check(TapKey(VK_TAB) && WaitUntil([&] { return selection() != firstLink; }, kReactMs),
+               "Tab selects the next link") ||
+        !Check(TapKeyWith(VK_SHIFT, VK_TAB) &&
+                   WaitUntil([&] { return selection() == firstLink; }, kReactMs),
+               "Shift+Tab the one before")) {
+      return false;
+    }
+  }
+  Shoot(main_, "link_selected_by_keyboard");
+  DeleteFileW(options_.openedRecord.c_str());
+  if (!Check(TapKey(VK_RETURN) &&
+                 WaitUntil([&] { return Contains(ReadRecord(options_.openedRecord), L"\n"); },
+                           kReactMs),
+             "Enter opens it")) {
+    return false;
+  }
+  const std::wstring record = ReadRecord(options_.openedRecord);
+  return Check(WaitForMessageBox(500) == nullptr && record == PathOfLink(link) + L"\r\n",
+               "the handler for \"open\" was given " + Narrow(PathOfLink(link)) + " once");
+}
+
 bool Scenario::BringMainInFrontOfHelpAndAbout() {
   Step(6, "open help and about; the main window comes in front of them");
   if (!Check(ChooseMenuItem(main_, kMenuHelp), "\"Help\" is chosen in the menu")) return false;
@@ -956,6 +1045,135 @@ bool Scenario::FindAfterRestart(const std::wstring& word, int hits) {
   }
   Shoot(main_, "index_of_the_long_build");
   return ExitThroughMenu(0);
+}
+
+// ---- the windows at other DPI settings and in high contrast ------------------------------
+
+bool Scenario::NothingOverlaps(HWND window, const char* name) {
+  std::vector<HWND> shown;
+  for (HWND c : Descendants(window)) {
+    if (IsWindowVisible(c)) shown.push_back(c);
+  }
+  std::string faults;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const RECT a = ScreenRect(shown[i]);
+    RECT parent;
+    GetClientRect(GetParent(shown[i]), &parent);
+    MapWindowPoints(GetParent(shown[i]), nullptr, reinterpret_cast<POINT*>(&parent), 2);
+    RECT common;
+    // The help window keeps its topic texts below its small size until one is chosen.
+    const bool parked = a.top >= parent.bottom;
+    if (!parked && !Contains(parent, a)) {
+      faults += " \"" + Narrow(CaptionOf(shown[i])) + "\" (" + Narrow(ClassOf(shown[i])) +
+                ") leaves its parent;";
+    }
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      if (GetParent(shown[j]) != GetParent(shown[i])) continue;
+      const RECT b = ScreenRect(shown[j]);
+      if (IntersectRect(&common, &a, &b) && !Contains(a, b) && !Contains(b, a)) {
+        faults += " \"" + Narrow(CaptionOf(shown[i])) + "\" (" + Narrow(ClassOf(shown[i])) +
+                  ") and \"" + Narrow(CaptionOf(shown[j])) + "\" (" + Narrow(ClassOf(shown[j])) +
+                  ") overlap;";
+      }
+    }
+  }
+  return Check(faults.empty(), std::string("no control of ") + name +
+                                   " overlaps another or leaves its parent" + faults);
+}
+
+bool Scenario::DrawnInSystemColours(HWND control, const char* name) {
+  int text = 0;
+  int face = 0;
+  int total = 0;
+  const RECT area = ScreenRect(control);
+  const bool counted = CountPixels(area, GetSysColor(COLOR_BTNTEXT), &text, &total) &&
+                       CountPixels(area, GetSysColor(COLOR_BTNFACE), &face, &total);
+  return Check(counted && text > 20 && face > total / 2,
+               std::string(name) + " shows in button text on button face (" + std::to_string(text) +
+                   " and " + std::to_string(face) + " of " + std::to_string(total) + " pixels)");
+}
+
+bool Scenario::RunLook(const std::string& tag, bool contrast) {
+  lookTag_ = tag;
+  contrast_ = contrast;
+  Step(9, contrast ? "the windows in high contrast" : "the windows at this DPI");
+  HDC screen = GetDC(nullptr);
+  std::printf("  (%d pixels per inch)\n", GetDeviceCaps(screen, LOGPIXELSY));
+  ReleaseDC(nullptr, screen);
+  if (!StartProgram()) return false;
+  return LookAtMain() && LookAtHelpAndAbout() && LookAtWizard() && ExitThroughMenu(0);
+}
+
+bool Scenario::LookAtMain() {
+  HWND query = QueryBox();
+  HWND view = ResultView();
+  if (!Check(MakeForeground(main_) && TapKeyWith(VK_MENU, 'E') &&
+                 WaitUntil([&] { return FocusOf(query) == query; }, kReactMs) &&
+                 TypeText(kPagedWord) && TapKey(VK_RETURN) &&
+                 WaitUntil([&] { return Contains(TextOf(view), L"Documents found"); }, kReactMs),
+             "a search typed into the query box shows its results")) {
+    return false;
+  }
+  Shoot(main_, (lookTag_ + "_main").c_str());
+  return NothingOverlaps(main_, "the main window");
+}
+
+bool Scenario::LookAtHelpAndAbout() {
+  HWND help = nullptr;
+  if (!Check(ChooseMenuItem(main_, kMenuHelp) &&
+                 (help = WaitForWindow(kHelpCaption, kReactMs)) != nullptr,
+             "help opens")) {
+    return false;
+  }
+  HWND topic = FindControl(help, L"Button", L"Search results");
+  HWND text = FindControlByPrefix(help, L"Static", L"\r\nQuorbix is built");
+  if (!Check(topic != nullptr && text != nullptr && ClickControl(topic) &&
+                 WaitUntil([&] { return IsWindowVisible(text) != FALSE; }, kReactMs),
+             "its topic \"Search results\" shows")) {
+    return false;
+  }
+  Shoot(help, (lookTag_ + "_help").c_str());
+  bool ok = NothingOverlaps(help, "help");
+  if (contrast_) {
+    ok = DrawnInSystemColours(FindControlByPrefix(help, L"Static", L"Welcome"), "help's welcome") &&
+         DrawnInSystemColours(text, "help's topic text") && ok;
+  }
+  HWND about = nullptr;
+  if (!Check(ChooseMenuItem(main_, kMenuAbout) &&
+                 (about = WaitForWindow(kAboutCaption, kReactMs)) != nullptr,
+             "about opens")) {
+    return false;
+  }
+  Shoot(about, (lookTag_ + "_about").c_str());
+  ok = NothingOverlaps(about, "about") && ok;
+  if (contrast_) {
+    // The warning stays red: Wine cannot switch the high-contrast flag on that makes it give
+    // up its own colour.
+    ok = DrawnInSystemColours(FindControlByPrefix(about, L"Static", L"Quorbix PC Search light"),
+                              "about's description") &&
+         ok;
+  }
+  HWND ok_button = FindControl(about, L"Button", L"OK");
+  return Check(ok_button != nullptr && ClickControl(ok_button) &&
+                   WaitUntil([&] { return !IsWindow(about); }, kReactMs),
+               "about closes") &&
+         ok;
+}
+
+bool Scenario::LookAtWizard() {
+  HWND types = nullptr;
+  if (!Check(ChooseMenuItem(main_, kMenuIndex) &&
+                 (types = WaitForWindow(L"Create Index", kReactMs)) != nullptr,
+             "the wizard opens")) {
+    return false;
+  }
+  Shoot(types, (lookTag_ + "_wizard").c_str());
+  const bool ok = NothingOverlaps(types, "the wizard's first page");
+  HWND cancel = FindControl(types, L"Button", L"Cancel");
+  return Check(cancel != nullptr && ClickControl(cancel) &&
+                   WaitUntil([&] { return IsWindowVisible(main_) != FALSE; }, kReactMs),
+               "Cancel brings the main window back") &&
+         ok;
 }
 
 bool Scenario::RefuseToStartWithoutEngine() {

@@ -32,6 +32,11 @@ class Scenario {
   // detection asks, with the wizard's close box and the program's close tried during it.
   // Step 8: the start-up with the engine unregistered. True when every check passed.
   bool RunWithoutEngine();
+  // Step 9: each window once, reached by keyboard, at the prefix's DPI or (contrast) in its
+  // high-contrast colours: pictures named after tag, no control overlapping another, and in
+  // high contrast the help and about texts drawn in the scheme's text colour. Needs the
+  // index of RunWithEngine.
+  bool RunLook(const std::string& tag, bool contrast);
 
  private:
   bool DrawsArialWithItsMetrics();
@@ -41,6 +46,15 @@ class Scenario {
   bool SearchAndPage();
   bool FollowSuggestion();
   bool OpenResultLink();
+  bool OpenResultByKeyboard();
+  bool LookAtMain();
+  bool LookAtHelpAndAbout();
+  bool LookAtWizard();
+  // Every two visible controls of window that share a parent either lie apart or one within
+  // the other, and each lies within its parent's client area.
+  bool NothingOverlaps(HWND window, const char* name);
+  // Some pixels of control show the scheme's button text colour and most its button face.
+  bool DrawnInSystemColours(HWND control, const char* name);
   bool BringMainInFrontOfHelpAndAbout();
   bool RestartAndFindHistory();
   bool AnswerThroughoutABuild();
@@ -91,6 +105,8 @@ class Scenario {
   int step_ = 0;
   int shots_ = 0;
   int documents_ = 0;
+  std::string lookTag_;  // the picture names' prefix of RunLook
+  bool contrast_ = false;
 };
 
 }  // namespace e2e

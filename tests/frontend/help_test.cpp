@@ -242,10 +242,10 @@ TEST(HelpWindowTest, OpensSmallWithItsLabels) {
     EXPECT_GE(PlaceOf(Label(help, id)).top, client.bottom) << id;
   }
   EXPECT_LT(PlaceOf(Label(help, HelpWindow::kDocLink)).bottom, client.bottom);
-  ExpectPlacedAt(Label(help, HelpWindow::kIndexLink), 240, 750, 1455, 300);
+  ExpectPlacedAt(Label(help, HelpWindow::kIndexLink), 240, 750, 1440, 300);
   ExpectPlacedAt(Label(help, HelpWindow::kSearchLink), 1680, 750, 1455, 300);
   ExpectPlacedAt(Label(help, HelpWindow::kHistoryLink), 3240, 750, 855, 300);
-  ExpectPlacedAt(Label(help, HelpWindow::kDocLink), 4200, 750, 1455, 375);
+  ExpectPlacedAt(Label(help, HelpWindow::kDocLink), 4200, 750, 1455, 300);
   ExpectPlacedAt(Label(help, HelpWindow::kLinkBand), 120, 710, 5655, 375);
   ExpectPlacedAt(Label(help, HelpWindow::kCloseLink), 4680, 6200, 1005, 240);
 }

@@ -687,7 +687,11 @@ TEST_F(MainWindowTest, TheKeyboardMovesBetweenTheLinksAndOpensOne) {
     for (int i = 0; i < 8 && GetFocus() != view; ++i) PressKey(VK_TAB, backwards);
     return GetFocus() == view;
   };
-  SetFocus(C(kTxtWords));
+  // Alt+E, the access key of the query box's label, brings the focus there from anywhere.
+  SetFocus(view);
+  MSG altE = {view, WM_SYSCHAR, 'e', 1 << 29, 0, {0, 0}};
+  EXPECT_TRUE(ui::HandleDialogKeys(&altE));
+  EXPECT_EQ(GetFocus(), C(kTxtWords));
   ASSERT_TRUE(tabInto(false));
   EXPECT_TRUE(selected(0));
   PressKey(VK_TAB);
