@@ -59,6 +59,7 @@ MainWindow::Platform MainWindow::SystemPlatform() {
         ShellExecuteA(owner, "open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
   };
   platform.endProgram = [](int exitCode) { PostQuitMessage(exitCode); };
+  platform.highContrast = [] { return ui::HighContrastOn(); };
   return platform;
 }
 
@@ -348,6 +349,15 @@ HRESULT MainWindow::LoadResultFile() {
   stream.pfnCallback = ReadResultFile;
   SendMessageA(Control(kRtfResult), EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
   CloseHandle(file);
+  if (platform_.highContrast && platform_.highContrast()) {
+    // The page's own grey, green and red give way to the theme's window text, as every other
+    // text of the program does; the view's background is the window colour already.
+    CHARFORMAT2A format = {};
+    format.cbSize = sizeof(format);
+    format.dwMask = CFM_COLOR;
+    format.dwEffects = CFE_AUTOCOLOR;
+    SendMessageA(Control(kRtfResult), EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+  }
   return stream.dwError == 0 ? S_OK : E_FAIL;
 }
 

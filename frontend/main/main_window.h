@@ -64,6 +64,8 @@ class MainWindow : public ui::Window, public WizardHost {
     std::function<INT_PTR(HWND owner, const std::string& file)> shellOpen;
     // Ends the program with exitCode.
     std::function<void(int exitCode)> endProgram;
+    // Whether a high-contrast theme is on.
+    std::function<bool()> highContrast;
   };
   // The system's message box, shell and end of the message loop.
   static Platform SystemPlatform();

@@ -172,6 +172,15 @@ std::string WindowText(HWND window) {
   return std::string(text.data(), copied > 0 ? static_cast<size_t>(copied) : 0);
 }
 
+std::string ShownText(const std::string& text) {
+  std::string shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    shown += text[i];
+  }
+  return shown;
+}
+
 std::string ListText(HWND list, int index) {
   const LRESULT length = SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (length == LB_ERR || length <= 0) return std::string();

@@ -49,6 +49,8 @@ std::string EnvironmentValue(const char* name);
 
 // The text of a window.
 std::string WindowText(HWND window);
+// text as the user reads it: without the "&" that marks an access key ("&&" stands for "&").
+std::string ShownText(const std::string& text);
 // The text of entry index of a list box ("" when there is none).
 std::string ListText(HWND list, int index);
 

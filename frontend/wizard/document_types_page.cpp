@@ -24,11 +24,11 @@ bool DocumentTypesPage::Create() {
                   kIntroId) != nullptr &&
          AddControl("BUTTON", " Select document types ", WS_VISIBLE | BS_GROUPBOX,
                     {1815, 900, 5355, 1335}, kSelectFrameId) != nullptr &&
-         AddControl("BUTTON", "Documents (.doc)", checkStyle, {2055, 1170, 4935, 285},
+         AddControl("BUTTON", "&Documents (.doc)", checkStyle, {2055, 1170, 4935, 285},
                     kDocumentsId) != nullptr &&
-         AddControl("BUTTON", "Text Documents (.txt, .text)", checkStyle, {2055, 1500, 4935, 285},
+         AddControl("BUTTON", "&Text Documents (.txt, .text)", checkStyle, {2055, 1500, 4935, 285},
                     kTextId) != nullptr &&
-         AddControl("BUTTON", "HTML Documents (.htm, .html)", checkStyle, {2055, 1830, 4935, 285},
+         AddControl("BUTTON", "&HTML Documents (.htm, .html)", checkStyle, {2055, 1830, 4935, 285},
                     kHtmlId) != nullptr &&
          AddControl("BUTTON", " Warning ", WS_VISIBLE | BS_GROUPBOX, {1815, 2355, 5355, 1935},
                     kWarningFrameId) != nullptr &&
@@ -47,7 +47,7 @@ void DocumentTypesPage::InitForm() {
 std::vector<std::string> DocumentTypesPage::CheckedCaptions() const {
   std::vector<std::string> captions;
   for (int id : kTypeIds) {
-    if (IsChecked(id)) captions.push_back(ui::WindowText(Control(id)));
+    if (IsChecked(id)) captions.push_back(ui::ShownText(ui::WindowText(Control(id))));
   }
   return captions;
 }

@@ -121,6 +121,7 @@ struct Recorder {
   std::vector<std::string> opened;
   INT_PTR shellResult = 42;
   std::vector<int> ended;
+  bool highContrast = false;
 
   MainWindow::Platform Platform() {
     MainWindow::Platform platform;
@@ -133,6 +134,7 @@ struct Recorder {
       return shellResult;
     };
     platform.endProgram = [this](int code) { ended.push_back(code); };
+    platform.highContrast = [this] { return highContrast; };
     return platform;
   }
 };
@@ -726,6 +728,28 @@ TEST_F(MainWindowTest, TheKeyboardMovesBetweenTheLinksAndOpensOne) {
   ASSERT_EQ(ResultLinks::ReadText(view, links[3].min, links[3].max, &fourth), S_OK);
   EXPECT_EQ(recorder_.opened[1], fourth);
   EXPECT_TRUE(recorder_.boxes.empty());
+}
+
+// The result page keeps its colours, except under a high-contrast theme, where all of its text
+// takes the theme's window text colour.
+TEST_F(MainWindowTest, HighContrastShowsTheResultPageInTheWindowTextColour) {
+  for (bool contrast : {false, true}) {
+    SCOPED_TRACE(contrast);
+    recorder_.highContrast = contrast;
+    Open();
+    Search("alpha");
+    HWND view = C(kRtfResult);
+    CHARRANGE all = {0, -1};
+    SendMessageA(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
+    CHARFORMAT2A format = {};
+    format.cbSize = sizeof(format);
+    SendMessageA(view, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    // A page in several colours answers "mixed" for the whole text.
+    const bool oneAutomaticColour =
+        (format.dwMask & CFM_COLOR) != 0 && (format.dwEffects & CFE_AUTOCOLOR) != 0;
+    EXPECT_EQ(oneAutomaticColour, contrast);
+    window_.reset();
+  }
 }
 
 TEST_F(MainWindowTest, ShutDownRestoresTheFrameProcedure) {

@@ -275,9 +275,9 @@ TEST_F(WizardTest, PagesShowTheirCaptionsAndControls) {
       {types_, DocumentTypesPage::kHeadingId, "Create index"},
       {types_, DocumentTypesPage::kIntroId, "Check document type to include in your searchindex."},
       {types_, DocumentTypesPage::kSelectFrameId, " Select document types "},
-      {types_, DocumentTypesPage::kDocumentsId, "Documents (.doc)"},
-      {types_, DocumentTypesPage::kTextId, "Text Documents (.txt, .text)"},
-      {types_, DocumentTypesPage::kHtmlId, "HTML Documents (.htm, .html)"},
+      {types_, DocumentTypesPage::kDocumentsId, "&Documents (.doc)"},
+      {types_, DocumentTypesPage::kTextId, "&Text Documents (.txt, .text)"},
+      {types_, DocumentTypesPage::kHtmlId, "&HTML Documents (.htm, .html)"},
       {types_, DocumentTypesPage::kWarningFrameId, " Warning "},
       {types_, DocumentTypesPage::kWarningId,
        "It is not possible to index documents unless Microsoft Word is installed in this "
