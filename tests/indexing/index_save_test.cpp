@@ -177,6 +177,17 @@ class IndexSaveTest : public ::testing::Test {
     Pend(bins, pending, &marker);
   }
 
+  // What a load found, for messages: which index is on the disk, what of a save is left
+  // beside it and how many documents the load counted. A failure seen once in a long run
+  // then says what went wrong.
+  std::string Found(uint16_t count) const {
+    const Snapshot files = Take();
+    std::string found = files == old_ ? "found the old index" : files == new_ ? "found the new index"
+                                                                              : "found neither index";
+    for (const std::string& name : Leftovers()) found += ", " + name + " left";
+    return found + ", " + std::to_string(count) + " documents";
+  }
+
   // What the calls of one fault position are, for messages.
   std::string Describe(size_t position, const std::vector<FaultEnv::Call>& calls) const {
     return "call " + std::to_string(position) + ": " + FaultCallName(calls[position].kind) + " " +
@@ -216,7 +227,8 @@ TEST_F(IndexSaveTest, EveryFailedCallOfAnIndexRunLeavesTheOldOrTheNewIndex) {
       const Snapshot& expected = SUCCEEDED(result) ? new_ : old_;
       uint16_t count = LoadCount();
       bool whole = Take() == expected && Leftovers().empty();
-      EXPECT_TRUE(whole) << Describe(position, calls_) << " result " << std::hex << result;
+      EXPECT_TRUE(whole) << Describe(position, calls_) << ": " << Found(count) << ", result "
+                         << std::hex << result;
       EXPECT_EQ(count, SUCCEEDED(result) ? newCount_ : oldCount_) << Describe(position, calls_);
       // Only the list whose removal failed stays.
       std::vector<std::string> lists = ScratchLists();
@@ -329,7 +341,7 @@ TEST_F(IndexSaveTest, EveryFailedCallOfALoadLeavesTheIndexWhole) {
       ++injected;
       uint16_t count = LoadCount();
       bool whole = Take() == *c.expected && Leftovers().empty() && count == c.count;
-      EXPECT_TRUE(whole) << c.state << " " << Describe(position, calls);
+      EXPECT_TRUE(whole) << c.state << " " << Describe(position, calls) << ": " << Found(count);
       if (whole) ++survived;
     }
   }
@@ -360,7 +372,8 @@ TEST_F(IndexSaveTest, AProcessEndedAtAnyCallOfAnIndexRunLeavesTheOldOrTheNewInde
     uint16_t count = LoadCount();
     bool whole = Take() == (isNew ? new_ : old_) && Leftovers().empty() &&
                  count == (isNew ? newCount_ : oldCount_);
-    EXPECT_TRUE(whole) << (reached ? Describe(position, calls_) : "no fault");
+    EXPECT_TRUE(whole) << (reached ? Describe(position, calls_) : "no fault") << ": "
+                       << Found(count) << ", the " << (isNew ? "new" : "old") << " one expected";
     if (whole && reached) ++survived;
   }
   std::cout << "[ faults   ] process ended: " << calls_.size() << " positions injected, "

@@ -1,5 +1,9 @@
 #include "tests/support/child_process.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -13,6 +17,10 @@ namespace quorbix {
 namespace testing {
 
 namespace {
+
+#ifdef _WIN32
+constexpr DWORD kHelperWaitMs = 120000;
+#endif
 
 // The folder of the running program, with its separator.
 std::string ProgramFolder() {
@@ -47,11 +55,19 @@ int RunHelper(const std::string& program, const std::vector<std::string>& args) 
   PROCESS_INFORMATION process = {};
   if (!CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process)) {
+    fprintf(stderr, "cannot start %s: error %lu\n", line.c_str(), GetLastError());
     return -1;
   }
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD code = 0;
-  if (!GetExitCodeProcess(process.hProcess, &code)) code = static_cast<DWORD>(-1);
+  DWORD code = static_cast<DWORD>(-1);
+  // A child takes a fraction of a second even on a slow machine; one that hangs is named
+  // here instead of the whole test program running into its time limit.
+  if (WaitForSingleObject(process.hProcess, kHelperWaitMs) != WAIT_OBJECT_0) {
+    fprintf(stderr, "%s did not end within %lu s\n", line.c_str(), kHelperWaitMs / 1000);
+    TerminateProcess(process.hProcess, static_cast<UINT>(-1));
+  } else if (!GetExitCodeProcess(process.hProcess, &code)) {
+    fprintf(stderr, "no exit code of %s: error %lu\n", line.c_str(), GetLastError());
+    code = static_cast<DWORD>(-1);
+  }
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   return static_cast<int>(code);
@@ -65,9 +81,16 @@ int RunHelper(const std::string& program, const std::vector<std::string>& args) 
   for (std::string& arg : copies) argv.push_back(&arg[0]);
   argv.push_back(nullptr);
   pid_t child = 0;
-  if (posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  const int spawned = posix_spawn(&child, path.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (spawned != 0) {
+    fprintf(stderr, "cannot start %s: %s\n", path.c_str(), strerror(spawned));
+    return -1;
+  }
   int status = 0;
-  if (waitpid(child, &status, 0) != child) return -1;
+  if (waitpid(child, &status, 0) != child) {
+    fprintf(stderr, "no exit status of %s: %s\n", path.c_str(), strerror(errno));
+    return -1;
+  }
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -28,7 +28,8 @@ int ChildExitCode(HRESULT result);
 
 // Runs program (a name, found beside the running program) with args and waits for it.
 // Its exit code; 128 + the signal natively when a signal ended it; -1 when it could not
-// be started.
+// be started, or (Windows) did not end within two minutes and was ended; the reason for
+// -1 goes to the standard error.
 int RunHelper(const std::string& program, const std::vector<std::string>& args);
 
 }  // namespace testing
