@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -109,9 +110,15 @@ class IndexSaveTest : public ::testing::Test {
   }
   // Puts exactly files (and nothing a save leaves) into the index directory.
   void Restore(const Snapshot& files) {
-    std::error_code error;
-    for (const std::string& name : Leftovers()) fs::remove(dir_.File(name), error);
-    for (const char* name : kIndexFileNames) fs::remove(dir_.File(name), error);
+    // A removal that fails (a file still held by a process that was just ended) would
+    // start the next case from another state than the test believes: it stops here.
+    std::vector<std::string> names = Leftovers();
+    names.insert(names.end(), std::begin(kIndexFileNames), std::end(kIndexFileNames));
+    for (const std::string& name : names) {
+      std::error_code error;
+      fs::remove(dir_.File(name), error);
+      ASSERT_FALSE(error) << "cannot remove " << name << ": " << error.message();
+    }
     for (const auto& file : files) {
       ASSERT_TRUE(WriteFileBytes(dir_.File(file.first), file.second));
     }
