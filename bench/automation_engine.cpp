@@ -1,6 +1,6 @@
 // The Windows build's TimedEngine: quorbix.dll created by its program identifier through
 // the component services and called through IEngine, with the front end's own event sink
-// connected, the way the front end drives it. The index directory comes from "windir",
+// connected, the way the front end drives it. The index directory comes from QUORBIX_INDEX_DIR,
 // which the engine reads from this process's environment; it is set here before the engine
 // exists.
 #include <windows.h>
@@ -12,6 +12,7 @@
 
 #include "bench/timed_engine.h"
 #include "engine/interface/iengine.h"
+#include "engine/store/index_directory.h"
 #include "frontend/main/engine_events.h"
 
 namespace quorbix {
@@ -115,8 +116,8 @@ std::unique_ptr<TimedEngine> TimedEngine::CreateAutomation(const std::string& in
     *why = "CoInitialize failed: " + HexCode(apartment.hr);
     return nullptr;
   }
-  if (!SetEnvironmentVariableA("windir", indexDirectory.c_str())) {
-    *why = "cannot set windir";
+  if (!SetEnvironmentVariableA(IndexDirectory::kVariable, indexDirectory.c_str())) {
+    *why = "cannot set the index directory";
     return nullptr;
   }
   CLSID clsid;

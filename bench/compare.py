@@ -312,7 +312,7 @@ def method_notes(args):
         f"in-process, pinned to one core (taskset -c {args.core}), its threads included; the "
         "4-core column pins it to cores 0-3 (no ratios: it shows what the engine's threads "
         "give). Quorbix under Wine (not pinned): the Windows build's engine_timer.exe creates "
-        "\"Quorbix.Engine\" through COM, sets windir to a private index folder first, connects "
+        "\"Quorbix.Engine\" through COM, sets QUORBIX_INDEX_DIR to a private index folder first, connects "
         "the front end's event sink and calls IEngine as the front end does (index 1|4 = text "
         "and HTML). Build wall and CPU seconds are taken in-process around the build "
         "(ResetIndexPath, AddIndexPath, index); peak memory is the process's peak resident "

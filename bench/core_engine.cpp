@@ -7,6 +7,7 @@
 #include "bench/timed_engine.h"
 #include "engine/core/index_engine.h"
 #include "engine/platform/env.h"
+#include "engine/store/index_directory.h"
 
 namespace quorbix {
 namespace bench {
@@ -52,8 +53,8 @@ class CoreEngine : public TimedEngine {
 
 std::unique_ptr<TimedEngine> TimedEngine::CreateCore(const std::string& indexDirectory,
                                                      std::string* why) {
-  if (!Env::Default()->SetVariable("windir", indexDirectory.c_str())) {
-    *why = "cannot set windir";
+  if (!Env::Default()->SetVariable(IndexDirectory::kVariable, indexDirectory.c_str())) {
+    *why = "cannot set the index directory";
     return nullptr;
   }
   return std::make_unique<CoreEngine>();

@@ -17,6 +17,7 @@
 #include "engine/core/index_engine.h"
 #include "engine/platform/env.h"
 #include "engine/store/formats.h"
+#include "engine/store/index_directory.h"
 
 namespace quorbix {
 namespace {
@@ -120,7 +121,7 @@ class Corpus {
 
 void BM_IndexBuild5000Documents(benchmark::State& state) {
   static Corpus corpus;
-  Env::Default()->SetVariable("windir", corpus.IndexDirectory().c_str());
+  Env::Default()->SetVariable(IndexDirectory::kVariable, corpus.IndexDirectory().c_str());
   IndexEngine engine(nullptr);
   engine.AddIndexPath(corpus.Documents().c_str());
   for (auto _ : state) {
@@ -143,7 +144,7 @@ BENCHMARK(BM_IndexBuild5000Documents)->Unit(benchmark::kMillisecond)->MinTime(3.
 // and made durable with nothing checked. The ratio of the two is the cost of the checks.
 void BM_SaveIndex5000Documents(benchmark::State& state) {
   static Corpus corpus;
-  Env::Default()->SetVariable("windir", corpus.IndexDirectory().c_str());
+  Env::Default()->SetVariable(IndexDirectory::kVariable, corpus.IndexDirectory().c_str());
   Env::Default()->SetVariable("QUORBIX_INDEX_DIR", corpus.IndexDirectory().c_str());
   IndexEngine engine(nullptr);
   engine.AddIndexPath(corpus.Documents().c_str());
@@ -162,7 +163,7 @@ BENCHMARK(BM_SaveIndex5000Documents)->Unit(benchmark::kMillisecond)->MinTime(3.0
 
 void BM_PlainWriteOfTheSameFiles(benchmark::State& state) {
   static Corpus corpus;
-  Env::Default()->SetVariable("windir", corpus.IndexDirectory().c_str());
+  Env::Default()->SetVariable(IndexDirectory::kVariable, corpus.IndexDirectory().c_str());
   Env::Default()->SetVariable("QUORBIX_INDEX_DIR", corpus.IndexDirectory().c_str());
   IndexEngine engine(nullptr);
   engine.AddIndexPath(corpus.Documents().c_str());

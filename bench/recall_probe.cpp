@@ -14,6 +14,7 @@
 
 #include "engine/core/index_engine.h"
 #include "engine/platform/env.h"
+#include "engine/store/index_directory.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ int Fail(const char* what) {
 int main(int argc, char** argv) {
   using namespace quorbix;
   if (argc != 4) return Fail("usage: recall_probe <index directory> <documents root> <words file>");
-  if (!Env::Default()->SetVariable("windir", argv[1])) return Fail("cannot set windir");
+  if (!Env::Default()->SetVariable(IndexDirectory::kVariable, argv[1])) {
+    return Fail("cannot set the index directory");
+  }
   IndexEngine core(nullptr);
   core.ResetIndexPath();
   if (FAILED(core.AddIndexPath(argv[2])) || FAILED(core.Init(false)) ||

@@ -11,6 +11,7 @@
 
 #include "engine/core/index_engine.h"
 #include "engine/platform/env.h"
+#include "engine/store/index_directory.h"
 
 namespace quorbix {
 namespace {
@@ -41,7 +42,7 @@ class IndexedCorpus {
     }
     root_ = fs::temp_directory_path() / ("quorbix-search-bench-" + std::to_string(getpid()));
     fs::create_directories(root_);
-    Env::Default()->SetVariable("windir", root_.string().c_str());
+    Env::Default()->SetVariable(IndexDirectory::kVariable, root_.string().c_str());
     engine_.Init(false);
     engine_.AddIndexPath(documents);
     if (engine_.Build(kTextMask | kHtmlMask) != S_OK || engine_.DocumentsIndexed() <= 0) {

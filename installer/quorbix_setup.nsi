@@ -27,7 +27,8 @@ RequestExecutionLevel admin
 !define SHORTCUT "$SMPROGRAMS\${PRODUCT_NAME}.lnk"
 ; The main window's class: while a window of it exists, the program runs.
 !define PROGRAM_WINDOW_CLASS "QuorbixMainWindow"
-; The index lives in the Windows folder; the history in the per-user program settings.
+; The index lives in the user's own local application data folder (earlier versions kept it
+; in the Windows folder); the history in the per-user program settings.
 !define HISTORY_KEY "Software\VB and VBA Program Settings\Quorbix"
 
 Name "${PRODUCT_NAME}"
@@ -180,13 +181,37 @@ Section "un.${PRODUCT_NAME}" UnSecProgram
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
 
+; Everything the engine writes into an index folder: the six index files, their new
+; versions and the save marker of a save under way, the scratch lists of a build (they name
+; every listed document) and the two lock files. Named one by one: nothing else goes.
+!macro un.RemoveIndexFiles FOLDER
+  !insertmacro un.RemoveIndexFile "${FOLDER}" "DictRoot.bin"
+  !insertmacro un.RemoveIndexFile "${FOLDER}" "DictWords.bin"
+  !insertmacro un.RemoveIndexFile "${FOLDER}" "FileMap.bin"
+  !insertmacro un.RemoveIndexFile "${FOLDER}" "FileNames.bin"
+  !insertmacro un.RemoveIndexFile "${FOLDER}" "WordMap.bin"
+  !insertmacro un.RemoveIndexFile "${FOLDER}" "WordPos.bin"
+  Delete "${FOLDER}\Quorbix_save.tmp"
+  Delete "${FOLDER}\Quorbix_001.tmp"
+  Delete "${FOLDER}\Quorbix_002.tmp"
+  Delete "${FOLDER}\Quorbix_003.tmp"
+  Delete "${FOLDER}\Quorbix_build.lock"
+  Delete "${FOLDER}\Quorbix_files.lock"
+!macroend
+!macro un.RemoveIndexFile FOLDER NAME
+  Delete "${FOLDER}\${NAME}"
+  Delete "${FOLDER}\${NAME}.new"
+!macroend
+
 Section /o "un.Index and history" UnSecData
-  Delete "$WINDIR\DictRoot.bin"
-  Delete "$WINDIR\DictWords.bin"
-  Delete "$WINDIR\FileMap.bin"
-  Delete "$WINDIR\FileNames.bin"
-  Delete "$WINDIR\WordMap.bin"
-  Delete "$WINDIR\WordPos.bin"
+  ; The index of the user who runs the uninstaller, in that user's own folder, and the folder
+  ; itself when nothing else is in it.
+  SetShellVarContext current
+  !insertmacro un.RemoveIndexFiles "$LOCALAPPDATA\${PRODUCT_NAME}"
+  RMDir "$LOCALAPPDATA\${PRODUCT_NAME}"
+  SetShellVarContext all
+  ; An index that an earlier version kept in the Windows folder.
+  !insertmacro un.RemoveIndexFiles "$WINDIR"
   ; The history of the user who runs the uninstaller.
   DeleteRegKey HKCU "${HISTORY_KEY}\SearchHistory"
   DeleteRegKey /ifempty HKCU "${HISTORY_KEY}"
@@ -209,5 +234,5 @@ FunctionEnd
   !insertmacro MUI_DESCRIPTION_TEXT ${UnSecProgram} \
       "The program, its search engine and the engine's registration, the start-menu shortcut."
   !insertmacro MUI_DESCRIPTION_TEXT ${UnSecData} \
-      "The index of your documents (six files in the Windows folder) and your search history."
+      "Your index of your documents (in your own application data folder, and one that an earlier version left in the Windows folder) and your search history."
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_END

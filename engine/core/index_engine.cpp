@@ -27,7 +27,7 @@ HRESULT IndexEngine::Commit() { return index_.Commit(); }
 HRESULT IndexEngine::Index(int32_t doctypes) {
   // Refused before anything changes, in memory or on disk: the other build keeps going.
   IndexLock build(IndexLock::kBuild, 0);
-  if (!build.Held()) return E_ENGINE_BUSY;
+  if (!build.Held()) return build.Result();
   // A save that could not end is refused now rather than after the whole build.
   HRESULT result = index_.PrepareSave();
   if (FAILED(result)) return result;

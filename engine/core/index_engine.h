@@ -40,17 +40,20 @@ class IndexEngine {
   // Replaces the stores with empty ones and, when load is set, loads them from the index
   // directory. S_OK, or S_FALSE when one of the six index files could not be opened or
   // what an earlier save left could not be settled (the index may be partial);
-  // E_ENGINE_BUSY (the stores kept) when another process's save does not end in time.
+  // E_ENGINE_BUSY (the stores kept) when another process's save does not end in time;
+  // E_ENGINE_WRITE (the stores kept) when the index directory's lock cannot be made (a
+  // directory that is missing and cannot be made has nothing to load: no failure).
   HRESULT Init(bool load);
   // Saves the stores: the six index files are replaced all at once. S_OK; E_ENGINE_WRITE
   // when they could not be written (the old files stay as they were);
-  // E_ENGINE_NOT_INITIALIZED before any Init; E_ENGINE_BUSY as for Init.
+  // E_ENGINE_NOT_INITIALIZED before any Init; E_ENGINE_BUSY and E_ENGINE_WRITE as for Init.
   HRESULT Commit();
   // Rebuilds and saves the index from the roots (Init(false), Build, Commit), reporting
   // compiled 0 first and the final count after the build. E_ENGINE_BUSY at once, with
-  // nothing changed, while another build runs anywhere in the system (this thread
-  // included); E_ENGINE_WRITE at once, with nothing changed, when what an earlier save left
-  // cannot be settled or a directory stands where the save must write; otherwise the
+  // nothing changed, while another build into the same index directory runs anywhere in
+  // the system (this thread included); E_ENGINE_WRITE at once, with nothing changed, when
+  // the directory or its lock cannot be made, what an earlier save left cannot be settled
+  // or a directory stands where the save must write; otherwise the
   // first failure of the three steps.
   HRESULT Index(int32_t doctypes);
   // Appends a copy of path to the roots of the next build. E_INVALIDARG for a null path or

@@ -33,16 +33,18 @@ constexpr DISPID kDispidOnFilesFound = 2;     // FilesFound: documents listed so
 struct IEngine : public IDispatch {
   // [id 1] Replaces the index with an empty one, loaded from the index directory when
   // fLoad is VARIANT_TRUE. S_OK, or S_FALSE when the index is partial: one of its six
-  // files could not be opened, or what an interrupted save left could not be settled.
+  // files could not be opened, or what an interrupted save left could not be settled;
+  // E_ENGINE_WRITE when the lock file cannot be made in the index directory.
   virtual HRESULT STDMETHODCALLTYPE init(VARIANT_BOOL fLoad) = 0;
   // [id 2] Rebuilds the index from the index paths for the types in doctypes (1 text,
   // 2 Word, 4 HTML), firing OnFilesFound and OnFilesCompiled as it goes. E_ENGINE_BUSY
-  // when another build runs (a call from one of this build's event handlers).
+  // when another build into the same index directory runs (in any process, or a call
+  // from one of this build's event handlers).
   // E_ENGINE_WRITE (0xEBBB0004) when the new index could not be saved, the old one kept;
-  // at once, before any event, when an interrupted save cannot be settled or a folder
-  // stands where the save must write. When a path is to blame, init and index leave error
-  // information (GetErrorInfo; for a late-bound client the EXCEPINFO description) that
-  // names it.
+  // at once, before any event, when an interrupted save cannot be settled, a folder
+  // stands where the save must write or the index directory's lock cannot be made. When a
+  // path is to blame, init and index leave error information (GetErrorInfo; for a
+  // late-bound client the EXCEPINFO description) that names it.
   virtual HRESULT STDMETHODCALLTYPE index(LONG doctypes) = 0;
   // [id 3] Empties the list of index paths.
   virtual HRESULT STDMETHODCALLTYPE ResetIndexPath() = 0;

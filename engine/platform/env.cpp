@@ -2,10 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
-#include <set>
-#include <string>
 
 #include "engine/platform/env_internal.h"
 
@@ -76,16 +73,6 @@ class StreamFile : public File {
   bool writing_ = false;
 };
 
-std::mutex& LockNamesMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::set<std::string>& LockNames() {
-  static std::set<std::string> names;
-  return names;
-}
-
 }  // namespace
 
 Env::~Env() = default;
@@ -106,20 +93,6 @@ File* OpenStreamFile(const char* path, FileMode mode) {
     fclose(stream);
     return nullptr;
   }
-}
-
-bool ClaimLockInProcess(const char* name) {
-  std::lock_guard<std::mutex> guard(LockNamesMutex());
-  try {
-    return LockNames().insert(name).second;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
-void ReleaseLockInProcess(const char* name) {
-  std::lock_guard<std::mutex> guard(LockNamesMutex());
-  LockNames().erase(name);
 }
 
 bool JoinPath(const char* dir, const char* name, char* out) {

@@ -1,6 +1,6 @@
 // The thin layer between the engine core and the operating system: the
-// environment, C streams in text mode, binary files, the file search and named
-// locks. One implementation per platform (env_win32.cpp, env_posix.cpp); every
+// environment, C streams in text mode, binary files, the file search and lock
+// files. One implementation per platform (env_win32.cpp, env_posix.cpp); every
 // file call of the engine goes through it, so that tests can fail any of them.
 #pragma once
 
@@ -15,13 +15,16 @@ constexpr int kMaxPath = 260;
 
 #ifdef _WIN32
 constexpr char kPathSeparator = '\\';
-constexpr const char kDefaultIndexDirectory[] = "c:\\";
 #else
 constexpr char kPathSeparator = '/';
-constexpr const char kDefaultIndexDirectory[] = "/";
 #endif
 
 constexpr uint32_t kFileAttributeDirectory = 0x10;
+// What a cloud provider sets on a placeholder whose content is fetched when it is read
+// (FILE_ATTRIBUTE_OFFLINE, _RECALL_ON_OPEN and _RECALL_ON_DATA_ACCESS).
+constexpr uint32_t kFileAttributeOffline = 0x1000;
+constexpr uint32_t kFileAttributeRecallOnOpen = 0x40000;
+constexpr uint32_t kFileAttributeRecallOnDataAccess = 0x400000;
 
 // What the platform's attribute query says of one path.
 enum class PathProbe {
@@ -65,8 +68,9 @@ struct FileIdentity {
 
 // An open file search; only the Env that started it knows what is inside.
 class FindHandle;
-// A named lock held by this process; only the Env that took it knows what is inside.
-class NamedLock;
+// A lock on a lock file, held by this process; only the Env that took it knows what is
+// inside.
+class FileLock;
 
 // What a path names, as far as the system can tell.
 enum class PathKind { kNothing, kFile, kDirectory, kUnknown };
@@ -128,12 +132,22 @@ class Env {
   // platform needs a call for that.
   virtual bool SyncDirectory(const char* dir) = 0;
 
-  // Takes the lock called name (letters, digits, '.' and '-'), which at most one holder in
-  // the whole system has at a time; a second attempt fails even in the same process and
-  // thread. Null when another holder has it. A process that ends lets go of its locks.
-  virtual NamedLock* TryLock(const char* name) = 0;
-  // Lets go of a lock that TryLock gave, on the thread that took it.
-  virtual void Unlock(NamedLock* lock) = 0;
+  // Creates directory path (natively for its owner alone). True when it was made or is a
+  // directory already; false otherwise (errno says why).
+  virtual bool MakeDirectory(const char* path) = 0;
+  // Writes the user's own folder for programs' local data (the shell's local application
+  // data folder; natively $XDG_DATA_HOME, else $HOME/.local/share), with no separator at
+  // the end, into out (size bytes). False when it cannot be told or does not fit.
+  virtual bool UserDataFolder(char* out, uint32_t size) = 0;
+
+  // Takes an exclusive lock on the file path, creating the file when it is missing. One
+  // holder at a time however the path is spelt, in the whole system: a second taking fails
+  // even in the same process and thread. A process that ends lets go of its locks. Null
+  // when the lock was not taken: *held then tells whether another holder has it; when not,
+  // the file could not be made or locked at all (errno says why).
+  virtual FileLock* TryLock(const char* path, bool* held) = 0;
+  // Lets go of a lock that TryLock gave; the lock file stays.
+  virtual void Unlock(FileLock* lock) = 0;
 
   // Starts a file search for pattern: a path, or a directory, the separator and "*.*" for
   // every entry of that directory ("." and ".." included). Fills *data with the first
@@ -183,8 +197,14 @@ class EnvWrapper : public Env {
   }
   bool RemoveFile(const char* path) override { return target_->RemoveFile(path); }
   bool SyncDirectory(const char* dir) override { return target_->SyncDirectory(dir); }
-  NamedLock* TryLock(const char* name) override { return target_->TryLock(name); }
-  void Unlock(NamedLock* lock) override { target_->Unlock(lock); }
+  bool MakeDirectory(const char* path) override { return target_->MakeDirectory(path); }
+  bool UserDataFolder(char* out, uint32_t size) override {
+    return target_->UserDataFolder(out, size);
+  }
+  FileLock* TryLock(const char* path, bool* held) override {
+    return target_->TryLock(path, held);
+  }
+  void Unlock(FileLock* lock) override { target_->Unlock(lock); }
   FindHandle* FindFirst(const char* pattern, FindData* data) override {
     return target_->FindFirst(pattern, data);
   }

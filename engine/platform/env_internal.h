@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <new>
 
 #include "engine/platform/env.h"
 
@@ -33,22 +32,5 @@ int SeekStream(FILE* stream, int64_t offset, int origin);
 // OpenFile of every platform: a File over the C runtime's binary stream of path, opened
 // for mode. Null when the file cannot be opened or memory runs out.
 File* OpenStreamFile(const char* path, FileMode mode);
-
-// Claims name for this process: false when this process holds it already. The system-wide
-// part of a lock comes after, so that one process never asks the system twice.
-bool ClaimLockInProcess(const char* name);
-void ReleaseLockInProcess(const char* name);
-
-// TryLock of every platform: claims name in this process, then has take(name, lock) take
-// it system-wide. The lock, owned by the caller, or null.
-template <typename Lock, typename Take>
-Lock* TakeNamedLock(const char* name, Take take) {
-  if (!ClaimLockInProcess(name)) return nullptr;
-  Lock* lock = new (std::nothrow) Lock;
-  if (lock != nullptr && take(name, lock)) return lock;
-  delete lock;
-  ReleaseLockInProcess(name);
-  return nullptr;
-}
 
 }  // namespace quorbix

@@ -27,11 +27,10 @@ class FindHandle {
   size_t next = 0;
 };
 
-// The stand-in for a named mutex: an flock on a file of that name in the temporary folder.
-class NamedLock {
+// An flock on a descriptor of its own: it excludes every other descriptor of the file,
+// in this process too, and ends with the descriptor.
+class FileLock {
  public:
-  std::string name;
-  std::string path;
   int descriptor = -1;
 };
 
@@ -284,15 +283,57 @@ class PosixEnv : public Env {
     return synced;
   }
 
-  NamedLock* TryLock(const char* name) override {
-    return TakeNamedLock<NamedLock>(name, TakeFileLock);
+  bool MakeDirectory(const char* path) override {
+    if (mkdir(path, 0700) == 0) return true;
+    struct stat info;
+    int error = errno;
+    if (error == EEXIST && stat(path, &info) == 0 && S_ISDIR(info.st_mode)) return true;
+    errno = error;
+    return false;
   }
 
-  void Unlock(NamedLock* lock) override {
+  bool UserDataFolder(char* out, uint32_t size) override {
+    const char* data = getenv("XDG_DATA_HOME");
+    std::string folder;
+    try {
+      // The base directory specification counts only an absolute path.
+      if (data != nullptr && data[0] == '/') {
+        folder = data;
+      } else {
+        const char* home = getenv("HOME");
+        if (home == nullptr || home[0] != '/') return false;
+        folder = std::string(home) + "/.local/share";
+      }
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.size() >= size) return false;
+    memcpy(out, folder.c_str(), folder.size() + 1);
+    return true;
+  }
+
+  FileLock* TryLock(const char* path, bool* held) override {
+    *held = false;
+    FileLock* lock = new (std::nothrow) FileLock;
+    if (lock == nullptr) {
+      errno = ENOMEM;
+      return nullptr;
+    }
+    // A link in its place would make the lock someone else's file.
+    lock->descriptor = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock->descriptor >= 0 && flock(lock->descriptor, LOCK_EX | LOCK_NB) == 0) return lock;
+    int error = errno;
+    *held = lock->descriptor >= 0 && error == EWOULDBLOCK;
+    if (lock->descriptor >= 0) close(lock->descriptor);
+    delete lock;
+    errno = error;
+    return nullptr;
+  }
+
+  void Unlock(FileLock* lock) override {
     if (lock == nullptr) return;
-    unlink(lock->path.c_str());  // no file is left behind in the temporary folder
-    close(lock->descriptor);     // lets go of the flock
-    ReleaseLockInProcess(lock->name.c_str());
+    close(lock->descriptor);  // lets go of the flock
     delete lock;
   }
 
@@ -337,35 +378,6 @@ class PosixEnv : public Env {
   }
 
  private:
-  static bool TakeFileLock(const char* name, NamedLock* lock) {
-    const char* folder = getenv("TMPDIR");
-    try {
-      lock->name = name;
-      lock->path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/" +
-                   name + ".lock";
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    // The holder removes the file as it lets go, so a lock taken on a file that is no
-    // longer the one under that name is no lock: take the new one.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      lock->descriptor = open(lock->path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-      if (lock->descriptor < 0) return false;
-      if (flock(lock->descriptor, LOCK_EX | LOCK_NB) != 0) {
-        close(lock->descriptor);
-        return false;
-      }
-      struct stat held;
-      struct stat named;
-      if (fstat(lock->descriptor, &held) == 0 && stat(lock->path.c_str(), &named) == 0 &&
-          held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-        return true;
-      }
-      close(lock->descriptor);
-    }
-    return false;
-  }
-
   // Lists "." and ".." first, then the entries in the order a Windows file system gives
   // them: by name with letters compared in upper case (so "_x" follows "Zulu").
   static void ListDirectory(const std::string& dir, FindHandle* search) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/platform/env_internal.h"
+#include "engine/platform/known_folder_win32.h"
 
 namespace quorbix {
 
@@ -24,11 +25,11 @@ static_assert(offsetof(WIN32_FIND_DATAA, cAlternateFileName) ==
                   offsetof(FindData, cAlternateFileName),
               "find data layout");
 
-// A named mutex of the session, owned by the thread that took it.
-class NamedLock {
+// A byte-range lock on a handle of its own: it excludes every other handle of the file,
+// in this process too, and ends when the handle is closed.
+class FileLock {
  public:
-  std::string name;
-  HANDLE mutex = nullptr;
+  HANDLE file = INVALID_HANDLE_VALUE;
 };
 
 bool SyncStreamToDisk(FILE* stream) { return _commit(_fileno(stream)) == 0; }
@@ -100,10 +101,29 @@ void ToFindData(const WIN32_FIND_DATAW& wide, FindData* data) {
   }
 }
 
-// The global namespace, so that processes of every session (other users signed in at
-// the same time) exclude each other. A mutex that another user's process holds cannot
-// even be opened: that failure answers busy as well.
-constexpr char kLockNamePrefix[] = "Global\\";
+// The C runtime's errno for a failed system call, as far as the engine tells causes apart.
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+      return EEXIST;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    default:
+      return EIO;
+  }
+}
 
 class Win32Env : public Env {
  public:
@@ -138,7 +158,11 @@ class Win32Env : public Env {
 
   bool RenameFile(const char* from, const char* to) override {
     // Written through: the rename is on the disk when the call returns.
-    return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+      return true;
+    }
+    errno = ErrnoOf(GetLastError());
+    return false;
   }
 
   bool RemoveFile(const char* path) override { return DeleteFileA(path) != 0; }
@@ -146,17 +170,53 @@ class Win32Env : public Env {
   // Renames are written through and the file system keeps its directories whole itself.
   bool SyncDirectory(const char*) override { return true; }
 
-  NamedLock* TryLock(const char* name) override {
-    // A mutex is re-entered by the thread that owns it: this process's own claim is what
-    // refuses a second taking.
-    return TakeNamedLock<NamedLock>(name, TakeMutex);
+  bool MakeDirectory(const char* path) override {
+    if (CreateDirectoryA(path, nullptr) != 0) return true;
+    DWORD error = GetLastError();
+    DWORD attributes = GetFileAttributesA(path);
+    if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return true;
+    }
+    errno = ErrnoOf(error);
+    return false;
   }
 
-  void Unlock(NamedLock* lock) override {
+  bool UserDataFolder(char* out, uint32_t size) override { return LocalAppDataFolder(out, size); }
+
+  FileLock* TryLock(const char* path, bool* held) override {
+    *held = false;
+    FileLock* lock = new (std::nothrow) FileLock;
+    if (lock == nullptr) {
+      errno = ENOMEM;
+      return nullptr;
+    }
+    // Shared for every use, so that only the lock itself excludes: a scanner that opens
+    // the file does not make the engine busy.
+    lock->file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD error = GetLastError();
+    if (lock->file != INVALID_HANDLE_VALUE) {
+      OVERLAPPED at = {};
+      if (LockFileEx(lock->file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                     &at) != 0) {
+        return lock;
+      }
+      error = GetLastError();
+      *held = error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING;
+      CloseHandle(lock->file);
+    }
+    delete lock;
+    errno = ErrnoOf(error);
+    return nullptr;
+  }
+
+  void Unlock(FileLock* lock) override {
     if (lock == nullptr) return;
-    ReleaseMutex(lock->mutex);
-    CloseHandle(lock->mutex);
-    ReleaseLockInProcess(lock->name.c_str());
+    OVERLAPPED at = {};
+    UnlockFileEx(lock->file, 0, 1, 0, &at);
+    CloseHandle(lock->file);
     delete lock;
   }
 
@@ -198,22 +258,6 @@ class Win32Env : public Env {
     id->volume = info.dwVolumeSerialNumber;
     id->file = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return true;
-  }
-
- private:
-  static bool TakeMutex(const char* name, NamedLock* lock) {
-    try {
-      lock->name = name;
-      lock->mutex = CreateMutexA(nullptr, FALSE, (kLockNamePrefix + lock->name).c_str());
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-    if (lock->mutex == nullptr) return false;
-    // An abandoned mutex is ours now: its holder ended without letting go.
-    DWORD waited = WaitForSingleObject(lock->mutex, 0);
-    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) return true;
-    CloseHandle(lock->mutex);
-    return false;
   }
 };
 

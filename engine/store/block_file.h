@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/store/index_directory.h"
 #include "engine/store/index_save.h"
 #include "engine/store/record_file.h"
 
@@ -33,12 +34,20 @@ bool AppendBlock(std::vector<Block*>* blocks, Block* block) {
 // As many whole blocks are read as the file holds; one more block, empty, ends the array
 // (the one whose read failed). A count beyond capacity marks a damaged block and is cut
 // to capacity so that no reader walks past the block. Returns the result of opening.
-// While an interrupted save keeps the file's new version, that version is read.
+// While an interrupted save keeps the file's new version, that version is read; an index
+// left in the Windows folder by an earlier version is read from there.
 template <typename Block>
 int LoadBlocks(const char* name, uint32_t capacity, std::vector<Block*>* blocks) {
-  RecordFile file;
+  char legacy[kMaxPath];
+  const bool fromLegacy = IndexDirectory::LegacyToLoad(legacy);
+  RecordFile file(fromLegacy ? legacy : nullptr);
   char current[kMaxPath];
-  int opened = IndexSave::CurrentName(name, current) != nullptr ? file.Open(current, true) : 1;
+  int opened = 1;
+  if (fromLegacy) {
+    opened = file.Open(name, true);
+  } else if (IndexSave::CurrentName(name, current) != nullptr) {
+    opened = file.Open(current, true);
+  }
   for (;;) {
     Block* block = NewBlock<Block>();
     if (block == nullptr || !AppendBlock(blocks, block)) break;

@@ -145,4 +145,9 @@ constexpr const char kWordListFile[] = "Quorbix_001.tmp";
 constexpr const char kHtmlListFile[] = "Quorbix_002.tmp";
 constexpr const char kTextListFile[] = "Quorbix_003.tmp";
 
+// Lock files: the build lock admits one build into the directory at a time, the files lock
+// keeps a load from reading files that a save is replacing.
+constexpr const char kBuildLockFile[] = "Quorbix_build.lock";
+constexpr const char kFilesLockFile[] = "Quorbix_files.lock";
+
 }  // namespace quorbix

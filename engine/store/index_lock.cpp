@@ -1,12 +1,10 @@
 #include "engine/store/index_lock.h"
 
 #include <chrono>
-#include <cstdint>
-#include <cstdio>
 #include <thread>
 
-#include "engine/store/fnv1a.h"
-#include "engine/store/record_file.h"
+#include "engine/store/formats.h"
+#include "engine/store/index_directory.h"
 
 namespace quorbix {
 
@@ -14,28 +12,28 @@ namespace {
 
 constexpr uint32_t kRetryMs = 10;
 
-unsigned char UpperAscii(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c;
-}
-
-// One name per kind and index directory. Windows directory names ignore case, so the
-// name does too.
-void LockName(IndexLock::Kind kind, char* out, size_t size) {
-  RecordFile directory;  // resolves the index directory
-  size_t hashed;
-  uint64_t hash = Fnv1a<uint64_t>::Of(directory.Directory(), SIZE_MAX, UpperAscii, &hashed);
-  snprintf(out, size, "quorbix-%s-%016llx", kind == IndexLock::kBuild ? "build" : "files",
-           static_cast<unsigned long long>(hash));
-}
-
 }  // namespace
 
 IndexLock::IndexLock(Kind kind, uint32_t waitMs) : env_(Env::Default()) {
-  char name[64];
-  LockName(kind, name, sizeof(name));
+  char dir[kMaxPath];
+  char path[kMaxPath];
+  if (!IndexDirectory::Resolve(dir)) return;
+  if (!env_->MakeDirectory(dir)) {
+    directoryMissing_ = !env_->FileExists(dir);
+    return;
+  }
+  if (!JoinPath(dir, kind == kBuild ? kBuildLockFile : kFilesLockFile, path)) return;
   for (uint32_t waited = 0;; waited += kRetryMs) {
-    lock_ = env_->TryLock(name);
-    if (lock_ != nullptr || waited >= waitMs) return;
+    bool held = false;
+    lock_ = env_->TryLock(path, &held);
+    if (lock_ != nullptr) {
+      result_ = S_OK;
+      return;
+    }
+    // Only a holder is worth waiting for: a lock that cannot be made stays so.
+    if (!held) return;
+    result_ = E_ENGINE_BUSY;
+    if (waited >= waitMs) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(kRetryMs));
   }
 }

@@ -1,11 +1,13 @@
-// The index directory's system-wide locks. The build lock admits one index build at a
-// time, in the whole system; the files lock keeps a load from reading files that a save
-// is replacing. A process that ends lets go of both.
+// The index directory's locks, taken on lock files inside it, so that every spelling of
+// the folder meets the same lock and only the folder's owner can make one. The build lock
+// admits one index build into the directory at a time; the files lock keeps a load from
+// reading files that a save is replacing. A process that ends lets go of both.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/platform/env.h"
+#include "engine/platform/hresult.h"
 
 namespace quorbix {
 
@@ -13,8 +15,9 @@ class IndexLock {
  public:
   enum Kind { kBuild, kFiles };
 
-  // Takes kind's lock of the index directory, trying again for up to waitMs milliseconds
-  // while another holder (this process included) has it.
+  // Takes kind's lock of the index directory (creating the directory when it is missing),
+  // trying again for up to waitMs milliseconds while another holder (this process
+  // included) has it.
   IndexLock(Kind kind, uint32_t waitMs);
   // Lets go of the lock if it was taken.
   virtual ~IndexLock();
@@ -23,10 +26,18 @@ class IndexLock {
   IndexLock& operator=(const IndexLock&) = delete;
 
   bool Held() const { return lock_ != nullptr; }
+  // S_OK when held; E_ENGINE_BUSY when another holder kept it; E_ENGINE_WRITE when the
+  // directory or its lock file could not be made or locked at all.
+  HRESULT Result() const { return result_; }
+  // True when the lock was not taken because the index directory is missing and could not
+  // be made: there is nothing in it to guard.
+  bool DirectoryMissing() const { return directoryMissing_; }
 
  private:
   Env* env_;
-  NamedLock* lock_ = nullptr;
+  FileLock* lock_ = nullptr;
+  HRESULT result_ = E_ENGINE_WRITE;
+  bool directoryMissing_ = false;
 };
 
 }  // namespace quorbix

@@ -36,7 +36,9 @@ HRESULT IndexStores::Init(bool load) {
   bool whole = true;
   if (load) {
     files.reset(new IndexLock(IndexLock::kFiles, kFilesLockWaitMs));
-    if (!files->Held()) return E_ENGINE_BUSY;
+    // Where the directory cannot even be made, no save can replace files in it: the load
+    // reads what there is (an index left in the Windows folder, or none).
+    if (!files->Held() && !files->DirectoryMissing()) return files->Result();
     // A replacement that a save left unfinished is finished now, or thrown away when its
     // marker does not vouch for it; if that fails the stores read the files that hold the
     // index, and the load says it may be partial.
@@ -64,7 +66,7 @@ HRESULT IndexStores::Commit() {
   if (!initialized_) return E_ENGINE_NOT_INITIALIZED;
   lastObstacle_ = SaveObstacle();
   IndexLock files(IndexLock::kFiles, kFilesLockWaitMs);
-  if (!files.Held()) return E_ENGINE_BUSY;
+  if (!files.Held()) return files.Result();
   // The six files are replaced together, or not at all.
   IndexSave save;
   HRESULT result = save.Begin();
@@ -79,7 +81,7 @@ HRESULT IndexStores::Commit() {
 HRESULT IndexStores::PrepareSave() {
   lastObstacle_ = SaveObstacle();
   IndexLock files(IndexLock::kFiles, kFilesLockWaitMs);
-  if (!files.Held()) return E_ENGINE_BUSY;
+  if (!files.Held()) return files.Result();
   return IndexSave::Prepare(&lastObstacle_);
 }
 

@@ -25,16 +25,18 @@ class IndexStores {
   // Replaces the stores with empty ones and, when load is set, loads them from the index
   // directory. S_OK, or S_FALSE when one of the six index files could not be opened or
   // what an earlier save left could not be settled (the index may be partial);
-  // E_ENGINE_BUSY (the stores kept) when another process's save does not end in time.
+  // E_ENGINE_BUSY (the stores kept) when another process's save does not end in time;
+  // E_ENGINE_WRITE (the stores kept) when the index directory's lock cannot be made (a
+  // directory that is missing and cannot be made has nothing to load: no failure).
   // Whoever borrows the stores must let go of every pointer into them first.
   HRESULT Init(bool load);
   // Saves the stores: the six index files are replaced all at once. S_OK; E_ENGINE_WRITE
   // when they could not be written (the old files stay as they were);
-  // E_ENGINE_NOT_INITIALIZED before any Init; E_ENGINE_BUSY as for Init.
+  // E_ENGINE_NOT_INITIALIZED before any Init; E_ENGINE_BUSY and E_ENGINE_WRITE as for Init.
   HRESULT Commit();
   // Settles what an earlier save left and checks that nothing stands where a save must
   // write, so that a build whose save could not end is refused before it starts. S_OK;
-  // E_ENGINE_WRITE; E_ENGINE_BUSY as for Init.
+  // E_ENGINE_WRITE (the lock's failures included); E_ENGINE_BUSY as for Init.
   HRESULT PrepareSave();
   // The path to blame for the last Init, Commit or PrepareSave that failed or loaded a
   // partial index, when one is (reason kNone otherwise).

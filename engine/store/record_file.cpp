@@ -4,22 +4,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/store/index_directory.h"
+
 namespace quorbix {
 
-RecordFile::RecordFile() {
+RecordFile::RecordFile() { IndexDirectory::Resolve(directory_); }
+
+RecordFile::RecordFile(const char* directory) {
   directory_[0] = '\0';
-  char value[kMaxPath];
-  uint32_t length = Env::Default()->GetVariable("windir", value, sizeof(value));
-  if (length == 0) {
-    strcpy(directory_, kDefaultIndexDirectory);
-    return;
+  if (directory == nullptr) {
+    IndexDirectory::Resolve(directory_);
+  } else if (strlen(directory) < sizeof(directory_)) {
+    strcpy(directory_, directory);
   }
-  if (length >= static_cast<uint32_t>(kMaxPath)) return;  // does not fit: every open fails
-  bool needSeparator = value[length - 1] != kPathSeparator;
-  if (length + (needSeparator ? 1 : 0) >= static_cast<uint32_t>(kMaxPath)) return;
-  memcpy(directory_, value, length);
-  if (needSeparator) directory_[length++] = kPathSeparator;
-  directory_[length] = '\0';
 }
 
 RecordFile::~RecordFile() { Close(); }

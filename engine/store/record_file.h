@@ -11,8 +11,11 @@ namespace quorbix {
 
 class RecordFile {
  public:
-  // Resolves the index directory from "windir" now; the object starts closed.
+  // Resolves the index directory now (see IndexDirectory); the object starts closed.
   RecordFile();
+  // Reads and writes in directory (ending in the separator) instead, or in the index
+  // directory when it is null; closed.
+  explicit RecordFile(const char* directory);
   // Closes the file if one is open.
   virtual ~RecordFile();
 
@@ -40,7 +43,7 @@ class RecordFile {
 
   // The C library's errno saved by the last failed Open, Create, Read or Close; else 0.
   int LastError() const { return lastError_; }
-  // The index directory, ending in the path separator; empty when "windir" did not fit.
+  // The object's directory, ending in the path separator; empty when it could not be told.
   const char* Directory() const { return directory_; }
   // Writes the full path of name into out (kMaxPath bytes); false when it does not fit.
   bool FullPath(const char* name, char* out) const;

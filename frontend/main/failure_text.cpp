@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "engine/platform/hresult.h"
+#include "engine/platform/known_folder_win32.h"
+#include "engine/store/index_directory.h"
 #include "frontend/main/ui_kit.h"
 
 namespace quorbix {
@@ -65,10 +67,13 @@ std::string FailureDescription(HRESULT hr) {
 }
 
 std::string IndexFolder() {
-  std::string folder = ui::EnvironmentValue("windir");
-  if (folder.empty()) return "c:\\";
-  if (folder.back() != '\\') folder += '\\';
-  return folder;
+  const std::string chosen = ui::EnvironmentValue(IndexDirectory::kVariable);
+  char data[kMaxPath];
+  char folder[kMaxPath];
+  if (chosen.empty() && !LocalAppDataFolder(data, sizeof(data))) return "";
+  return IndexDirectory::Compose(chosen.c_str(), chosen.empty() ? data : nullptr, folder)
+             ? folder
+             : "";
 }
 
 std::string IndexFailureMessage(HRESULT hr, const std::string& indexFolder,
@@ -81,9 +86,10 @@ std::string IndexFailureMessage(HRESULT hr, const std::string& indexFolder,
   // S_FALSE: the engine saved only part of the index, which is no success for the user.
   if (hr == E_ENGINE_WRITE || hr == S_FALSE) {
     return "The new index could not be saved in the folder " + indexFolder +
-           ". Quorbix keeps its index there, and this folder cannot be written to (it needs "
-           "administrator rights) or the disk is full.\r\n\r\n" +
-           kKept + " Start Quorbix as an administrator or make room on the disk, then index again.";
+           ". Quorbix keeps its index there, and this folder cannot be written to or the disk "
+           "is full.\r\n\r\n" +
+           kKept + " Make room on the disk, or make sure that you may write to this folder, "
+           "then index again.";
   }
   if (hr == E_ENGINE_BUSY) {
     return std::string(

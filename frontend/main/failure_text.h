@@ -12,8 +12,9 @@ namespace quorbix {
 // The description of hr as the engine or the system words it, followed by its code.
 std::string FailureDescription(HRESULT hr);
 
-// The folder that holds the index: "windir" with a backslash appended when missing, else
-// "c:\" (the engine's own rule, read in this process as the engine reads it).
+// The folder that holds the index, ending in a backslash: the one QUORBIX_INDEX_DIR names,
+// else "Quorbix PC Search" in the user's local application data folder (the engine's own
+// rule, read in this process as the engine reads it); empty when it cannot be told.
 std::string IndexFolder();
 
 // What the user is told when index returned hr (anything but S_OK): why the build did not

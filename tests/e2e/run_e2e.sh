@@ -2,7 +2,8 @@
 # The end-to-end test of quorbix.exe: a fresh Wine prefix with the engine registered,
 # a test drive T: for the generated documents, a recording handler for "open" on .txt
 # and .htm files, then e2e_driver.exe through the walk, and once more after the engine
-# is unregistered. Screenshots are turned into PNG files in WORK/screenshots.
+# is unregistered. The walk's build must leave the index in the user's own folder and
+# nothing of it in the Windows folder. Screenshots are turned into PNG files in WORK/screenshots.
 #   run_e2e.sh QUORBIX_EXE QUORBIX_DLL E2E_DRIVER_EXE OPEN_RECORDER_EXE WORK
 set -uo pipefail
 if [ $# -ne 5 ]; then
@@ -103,6 +104,12 @@ run_driver() {
   [ $rc -eq 0 ] || status=1
 }
 run_driver 180 --corpus 'T:\' --opened "$(windows_path "$opened")"
+local_app_data=$(wine cmd /c echo '%LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
+index_dir="$(winepath -u "$local_app_data" 2>/dev/null | tr -d '\r')/Quorbix PC Search"
+for f in DictRoot.bin DictWords.bin FileMap.bin FileNames.bin WordMap.bin WordPos.bin; do
+  [ -f "$index_dir/$f" ] || { echo "e2e: FAIL: the build left no $f in $index_dir"; status=1; }
+  [ ! -e "$WINEPREFIX/drive_c/windows/$f" ] || { echo "e2e: FAIL: $f in the Windows folder"; status=1; }
+done
 
 # The windows once more, each set once, at the DPI settings of today's screens (Wine takes
 # the DPI from LogPixels when its server starts), then in a high-contrast colour scheme with

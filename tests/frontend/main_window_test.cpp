@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/interface/iengine.h"
+#include "engine/store/index_directory.h"
 #include "frontend/main/com_text.h"
 #include "frontend/main/engine_events.h"
 #include "frontend/main/main_window.h"
@@ -984,7 +985,7 @@ TEST_F(MainWindowTest, AFailedBuildKeepsTheProgramRunning) {
   Open();
   {
     // An index folder that cannot be made: the new index cannot be saved.
-    ScopedVariable noFolder("windir", "C:\\no\\such\\quorbix\\folder");
+    ScopedVariable noFolder(IndexDirectory::kVariable, "C:\\no\\such\\quorbix\\folder");
     BuildThroughWindow({documents_->Path()});
   }
   EXPECT_TRUE(recorder_.ended.empty());

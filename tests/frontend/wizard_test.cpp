@@ -8,6 +8,7 @@
 
 #include "engine/interface/iengine.h"
 #include "engine/platform/hresult.h"
+#include "engine/store/index_directory.h"
 #include "frontend/main/background_build.h"
 #include "frontend/main/ui_kit.h"
 #include "frontend/main/failure_text.h"
@@ -536,7 +537,7 @@ TEST_F(WizardTest, LeavingTheWizardHidesThePageAndTellsTheHost) {
 }
 
 TEST_F(WizardTest, FailedBuildIsToldInPlainWordsAndTheWizardStaysReady) {
-  testing::ScopedVariable windir("windir", "C:\\Quorbix Test Windows");
+  testing::ScopedVariable folder(IndexDirectory::kVariable, "C:\\Quorbix Test Windows");
   const struct {
     HRESULT result;
     const char* says;
@@ -568,6 +569,13 @@ TEST_F(WizardTest, FailedBuildIsToldInPlainWordsAndTheWizardStaysReady) {
     EXPECT_TRUE(host_.closed.empty());
   }
   EXPECT_NE(std::string::npos, IndexFailureMessage(E_OUTOFMEMORY, "C:\\W\\").find("0x8007000E"));
+  {
+    // Without the variable the folder named is the user's own, never the Windows folder.
+    testing::ScopedVariable unset(IndexDirectory::kVariable, nullptr);
+    const std::string own = ui::EnvironmentValue("LOCALAPPDATA") + "\\Quorbix PC Search\\";
+    EXPECT_EQ(own, IndexFolder());
+    EXPECT_NE(std::string::npos, IndexFailureMessage(E_ENGINE_WRITE, IndexFolder()).find(own));
+  }
 
   // The engine's own words, naming what stood in its way, replace the guess at why.
   messages_.clear();

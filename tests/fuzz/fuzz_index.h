@@ -10,6 +10,7 @@
 
 #include "engine/core/index_engine.h"
 #include "engine/store/formats.h"
+#include "engine/store/index_directory.h"
 #include "tests/fuzz/fuzz_files.h"
 
 namespace quorbix {
@@ -34,7 +35,7 @@ constexpr size_t kIndexFileCount = sizeof(kIndexFiles) / sizeof(kIndexFiles[0]);
 constexpr uint32_t kUnpadded = 0x80000000u;
 
 // Points the index directory of the RecordFiles made from now on at dir.
-inline void UseIndexDirectory(const std::string& dir) { setenv("windir", dir.c_str(), 1); }
+inline void UseIndexDirectory(const std::string& dir) { setenv(IndexDirectory::kVariable, dir.c_str(), 1); }
 
 // Words the fixed documents share, so that searches over their index find several files.
 constexpr const char* kDocumentTexts[][2] = {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # QuorbixSetup.exe as a user meets it, in a fresh Wine prefix: a silent install, the
-# installed engine driven by a VBScript client over a test drive, an install and an
-# uninstall refused while the program runs, a second install over the first, a silent
-# uninstall that keeps the index and the history, one that removes them on request, and
-# one whose first uninstaller process is slow to end.
+# installed engine driven by a VBScript client over a test drive (its index in the user's
+# own folder, none in the Windows folder), an install and an uninstall refused while the
+# program runs, a second install over the first, an index that an earlier version left in
+# the Windows folder loaded while the user's folder has none, a silent uninstall that keeps
+# the index and the history, one that removes them on request, and one whose first
+# uninstaller process is slow to end.
 #
 # Usage: install_cycle.sh SETUP PROGRAM ENGINE CLIENT_VBS PROBE GUIDS_H WORK_DIR VERSION
 #   SETUP      QuorbixSetup.exe          PROGRAM, ENGINE  the built quorbix.exe, quorbix.dll
@@ -57,7 +59,8 @@ dir_win='C:\Program Files\Quorbix PC Search'
 dir_unix="$WINEPREFIX/drive_c/Program Files/Quorbix PC Search"
 start_menu_unix="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 shortcut_unix="$start_menu_unix/Quorbix PC Search.lnk"
-index_dir_unix="$WINEPREFIX/drive_c/windows"
+windows_dir_unix="$WINEPREFIX/drive_c/windows"
+index_dir_unix=  # the user's own folder, known once the prefix exists
 index_files=(DictRoot.bin DictWords.bin FileMap.bin FileNames.bin WordMap.bin WordPos.bin)
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorbix PC Search'
 history_key='HKCU\Software\VB and VBA Program Settings\Quorbix\SearchHistory'
@@ -111,13 +114,13 @@ expect_installed() {
   [ "$size" -ge "$minimum" ] || fail "EstimatedSize $size KiB, the programs alone take $minimum"
 }
 
-expect_index() {  # present|absent
-  local f
+expect_index() {  # present|absent [folder, the user's own by default]
+  local f dir=${2:-$index_dir_unix}
   for f in "${index_files[@]}"; do
     if [ "$1" = present ]; then
-      [ -f "$index_dir_unix/$f" ] || fail "index file $f is gone"
+      [ -f "$dir/$f" ] || fail "index file $f is gone from $dir"
     else
-      [ ! -e "$index_dir_unix/$f" ] || fail "index file $f is still there"
+      [ ! -e "$dir/$f" ] || fail "index file $f is in $dir"
     fi
   done
 }
@@ -152,6 +155,9 @@ step "fresh prefix"
 wineboot -i >/dev/null 2>&1
 wineserver -w
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+local_app_data=$(wine cmd /c echo '%LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
+index_dir_unix="$(winepath -u "$local_app_data" 2>/dev/null | tr -d '\r')/Quorbix PC Search"
+[ -n "$local_app_data" ] || fail "the prefix names no local application data folder"
 
 step "silent install"
 run_setup /S || fail "silent install exited with $?"
@@ -170,6 +176,7 @@ expect_client_line "ExecuteSearch 2"
 grep -qF 'T:\a.txt' "$WINEPREFIX/drive_c/page.html" 2>/dev/null ||
   fail "the result page does not list T:\\a.txt"
 expect_index present
+expect_index absent "$windows_dir_unix"
 
 step "install and uninstall refused while the program runs"
 wine "$dir_win\\quorbix.exe" >"$work/program.out" 2>&1 &
@@ -198,6 +205,20 @@ run_client
 expect_client_line "NoOfIndexedFiles 3"  # the index of the first install, loaded by init
 expect_client_line "ExecuteSearch 2"
 
+step "an index in the Windows folder is read while the user's folder has none, never written"
+mkdir -p "$work/old"
+for f in "${index_files[@]}"; do mv "$index_dir_unix/$f" "$windows_dir_unix/$f"; done
+cp -p "${index_files[@]/#/$windows_dir_unix/}" "$work/old/"
+rm -f "$work/drive/c.txt"
+run_client
+[ "$(grep -m1 '^NoOfIndexedFiles' "$work/client.out")" = "NoOfIndexedFiles 3" ] ||
+  fail "init did not load the Windows folder's index: $(cat "$work/client.out")"
+expect_client_line "NoOfIndexedFiles 2"  # the new index, saved in the user's folder
+expect_index present
+for f in "${index_files[@]}"; do
+  cmp -s "$work/old/$f" "$windows_dir_unix/$f" || fail "the Windows folder's $f was changed"
+done
+
 step "silent uninstall keeps the index and the history"
 wine reg add "$history_key" /v 0 /d apple /f >/dev/null 2>&1
 quiet=$(reg_value "$uninstall_key" QuietUninstallString)
@@ -207,6 +228,7 @@ quiet_arguments=$(sed -n 's/^"[^"]*" *//p' <<<"$quiet")
 uninstall_and_wait "$quiet_program" $quiet_arguments
 expect_uninstalled
 expect_index present
+expect_index present "$windows_dir_unix"
 expect_value "$history_key" 0 apple
 
 step "an installation in another folder is upgraded there"
@@ -219,12 +241,14 @@ expect_installed
 [ ! -e "$default_dir_unix" ] || fail "the second install went to the default folder"
 
 step "uninstall with /REMOVEDATA removes the index and the history too"
-touch "$index_dir_unix/Unrelated.bin"
+touch "$windows_dir_unix/Unrelated.bin"
 uninstall_and_wait "$dir_win\\uninstall.exe" /S /REMOVEDATA
 expect_uninstalled
-expect_index absent
+# Nothing of the engine's: the user's folder is gone with everything in it.
+[ ! -e "$index_dir_unix" ] || fail "left in the user's folder: $(ls -A "$index_dir_unix")"
+expect_index absent "$windows_dir_unix"
 ! key_exists "$history_key" || fail "the search history is left behind"
-[ -f "$index_dir_unix/Unrelated.bin" ] || fail "a file that is not the index was removed"
+[ -f "$windows_dir_unix/Unrelated.bin" ] || fail "a file that is not the index was removed"
 
 step "a silent uninstall waits for the uninstaller it was started from"
 # The first uninstaller process keeps its file until it is wholly gone, which on a busy

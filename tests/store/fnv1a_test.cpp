@@ -3,16 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/store/dictionary.h"
-#include "engine/store/index_lock.h"
-#include "engine/store/record_file.h"
 #include "engine/store/word_index.h"
-#include "tests/support/test_env.h"
 
 namespace quorbix {
 namespace {
@@ -81,43 +77,6 @@ TEST(Fnv1aTest, WordHashIsThePlainOne) {
   EXPECT_EQ(WordIndex::FoldedHash(upper.c_str()), WordIndex::FoldedHash(lower.c_str()));
   EXPECT_NE(WordIndex::FoldedHash((std::string(32, 'q') + "tail").c_str()),
             WordIndex::FoldedHash((std::string(32, 'q') + "tail!").c_str()));
-}
-
-// The platform's environment, recording the name of every lock asked for.
-class LockNameEnv : public EnvWrapper {
- public:
-  LockNameEnv() : EnvWrapper(Env::Default()) { Env::SetDefaultForTesting(this); }
-  ~LockNameEnv() override { Env::SetDefaultForTesting(nullptr); }
-  NamedLock* TryLock(const char* name) override {
-    names.push_back(name);
-    return Target()->TryLock(name);
-  }
-  std::vector<std::string> names;
-};
-
-// The lock name as other processes of the engine have always asked for it: FNV-1a in 64
-// bits over the index directory with its ASCII letters made capitals.
-std::string PlainLockName(const char* kind, const char* directory) {
-  uint64_t hash = 14695981039346656037ull;
-  for (const char* p = directory; *p != '\0'; ++p) {
-    char c = *p >= 'a' && *p <= 'z' ? static_cast<char>(*p - 'a' + 'A') : *p;
-    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  }
-  char name[64];
-  snprintf(name, sizeof(name), "quorbix-%s-%016llx", kind, static_cast<unsigned long long>(hash));
-  return name;
-}
-
-TEST(Fnv1aTest, LockNamesAreThePlainOnes) {
-  testing::ScopedIndexDirectory index;
-  testing::ScopedVariable windir("windir", (index.Path() + "/Mixed Case \xE9").c_str());
-  LockNameEnv env;
-  const std::string directory = RecordFile().Directory();
-  { IndexLock build(IndexLock::kBuild, 0); }
-  { IndexLock files(IndexLock::kFiles, 0); }
-  ASSERT_EQ(env.names.size(), 2u);
-  EXPECT_EQ(env.names[0], PlainLockName("build", directory.c_str()));
-  EXPECT_EQ(env.names[1], PlainLockName("files", directory.c_str()));
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 
 #include <string>
 
+#include "engine/store/index_directory.h"
+#include "tests/support/fake_env.h"
 #include "tests/support/test_env.h"
 
 namespace quorbix {
 namespace {
 
+using testing::FakeEnv;
 using testing::ScopedIndexDirectory;
 using testing::ScopedVariable;
 
@@ -18,36 +21,59 @@ using testing::ScopedVariable;
 #define SEP "/"
 #endif
 
-TEST(RecordFileTest, IndexDirectoryComesFromWindir) {
+// The variable names the directory; without it the directory is the program's folder in
+// the user's own data folder. The Windows folder ("windir") never is.
+TEST(RecordFileTest, IndexDirectoryIsTheVariableOrTheUsersOwnFolder) {
+#define DATA SEP "Users" SEP "ann" SEP "AppData" SEP "Local"
   struct Case {
-    const char* windir;  // null: unset
+    const char* variable;    // null: unset
+    const char* dataFolder;  // "": the user's folder cannot be told
     const char* directory;
   } cases[] = {
-      {nullptr, kDefaultIndexDirectory},
-      {"", kDefaultIndexDirectory},
-      {SEP "WINDOWS", SEP "WINDOWS" SEP},
-      {SEP "WINDOWS" SEP, SEP "WINDOWS" SEP},
+      {nullptr, DATA, DATA SEP "Quorbix PC Search" SEP},
+      {"", DATA SEP, DATA SEP "Quorbix PC Search" SEP},
+      {SEP "idx", DATA, SEP "idx" SEP},
+      {SEP "idx" SEP, "", SEP "idx" SEP},
+      {nullptr, "", ""},
   };
+  ScopedVariable windir("windir", SEP "WINDOWS");
   for (const Case& c : cases) {
-    ScopedVariable windir("windir", c.windir);
+    SCOPED_TRACE(std::string(c.variable ? c.variable : "(unset)") + " / " + c.dataFolder);
+    FakeEnv env;
+    env.SetUserDataFolder(c.dataFolder);
+    ScopedVariable variable(IndexDirectory::kVariable, c.variable);
     RecordFile file;
-    EXPECT_STREQ(file.Directory(), c.directory) << (c.windir ? c.windir : "(unset)");
+    EXPECT_STREQ(file.Directory(), c.directory);
     char path[kMaxPath];
+    if (c.directory[0] == '\0') {
+      EXPECT_FALSE(file.FullPath("FileMap.bin", path));
+      EXPECT_EQ(file.Create("FileMap.bin"), 1);
+      continue;
+    }
     ASSERT_TRUE(file.FullPath("FileMap.bin", path));
     EXPECT_EQ(std::string(path), std::string(c.directory) + "FileMap.bin");
   }
+#undef DATA
 }
 
-TEST(RecordFileTest, OverlongWindirOrPathIsRefused) {
+TEST(RecordFileTest, OverlongDirectoryOrPathIsRefused) {
   std::string longest(kMaxPath - 2, 'x');  // 258 characters and the separator fit
   {
-    ScopedVariable windir("windir", longest.c_str());
+    ScopedVariable variable(IndexDirectory::kVariable, longest.c_str());
     RecordFile file;
     EXPECT_EQ(strlen(file.Directory()), static_cast<size_t>(kMaxPath - 1));
     EXPECT_EQ(file.Create("a"), 1);  // directory plus name no longer fits
   }
+  {
+    // The user's folder fits, the program's folder in it does not.
+    FakeEnv env;
+    env.SetUserDataFolder(std::string(kMaxPath - 10, 'x'));
+    ScopedVariable variable(IndexDirectory::kVariable, nullptr);
+    RecordFile file;
+    EXPECT_STREQ(file.Directory(), "");
+  }
   std::string tooLong(kMaxPath, 'x');
-  ScopedVariable windir("windir", tooLong.c_str());
+  ScopedVariable variable(IndexDirectory::kVariable, tooLong.c_str());
   RecordFile file;
   EXPECT_STREQ(file.Directory(), "");
   EXPECT_EQ(file.Open("DictRoot.bin", true), 1);

@@ -1,6 +1,6 @@
 // Running a helper program of the tests as a second process: a Windows program started
 // with CreateProcess in the Windows build, posix_spawn natively. The child inherits the
-// environment, "windir" included.
+// environment, the index directory's variable included.
 #pragma once
 
 #include <string>

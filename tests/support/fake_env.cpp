@@ -16,6 +16,22 @@ void FakeEnv::SetFileSize(const std::string& name, uint32_t sizeHigh, uint32_t s
   sizes_[name] = {sizeHigh, sizeLow};
 }
 
+void FakeEnv::AddAttributes(const std::string& name, uint32_t attributes) {
+  attributes_[name] |= attributes;
+}
+
+void FakeEnv::SetUserDataFolder(const std::string& folder) {
+  fakeDataFolder_ = true;
+  dataFolder_ = folder;
+}
+
+bool FakeEnv::UserDataFolder(char* out, uint32_t size) {
+  if (!fakeDataFolder_) return Target()->UserDataFolder(out, size);
+  if (dataFolder_.empty() || dataFolder_.size() >= size) return false;
+  memcpy(out, dataFolder_.c_str(), dataFolder_.size() + 1);
+  return true;
+}
+
 void FakeEnv::FailOpen(const std::string& name) { failOpen_.insert(name); }
 
 void FakeEnv::RefuseWrites(const std::string& name) { refuseWrites_.insert(name); }
@@ -105,6 +121,8 @@ void FakeEnv::Adjust(FindData* data) const {
     snprintf(data->cAlternateFileName, sizeof(data->cAlternateFileName), "%s",
              shown->second.shortName.c_str());
   }
+  auto attributes = attributes_.find(data->cFileName);
+  if (attributes != attributes_.end()) data->dwFileAttributes |= attributes->second;
   auto size = sizes_.find(data->cFileName);
   if (size == sizes_.end()) return;
   data->nFileSizeHigh = size->second.first;

@@ -1,6 +1,6 @@
 // An environment for tests that forwards to the platform's own and can fake what a
 // test cannot (or should not) set up on disk: the size that the file search reports
-// for an entry, and files that cannot be opened or written.
+// for an entry, files that cannot be opened or written, and the user's data folder.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +23,11 @@ class FakeEnv : public EnvWrapper {
 
   // The file search reports every entry named name with this size.
   void SetFileSize(const std::string& name, uint32_t sizeHigh, uint32_t sizeLow);
+  // The file search reports every entry named name with these attributes added (a cloud
+  // placeholder's, for one).
+  void AddAttributes(const std::string& name, uint32_t attributes);
+  // UserDataFolder answers folder; "" makes it fail.
+  void SetUserDataFolder(const std::string& folder);
   // Every attempt to open a file named name fails.
   void FailOpen(const std::string& name);
   // A file named name opened for writing is created (or emptied) as usual, but the
@@ -43,6 +48,7 @@ class FakeEnv : public EnvWrapper {
   void FindClose(FindHandle* search) override;
   PathProbe ProbePath(const char* path) override;
   bool DirectoryIdentity(const char* path, FileIdentity* id) override;
+  bool UserDataFolder(char* out, uint32_t size) override;
 
  private:
   void Adjust(FindData* data) const;
@@ -50,6 +56,9 @@ class FakeEnv : public EnvWrapper {
   std::string RealPath(const char* path) const;
 
   std::map<std::string, std::pair<uint32_t, uint32_t>> sizes_;
+  std::map<std::string, uint32_t> attributes_;
+  bool fakeDataFolder_ = false;
+  std::string dataFolder_;
   std::set<std::string> failOpen_;
   std::set<std::string> refuseWrites_;
   struct ShownName {

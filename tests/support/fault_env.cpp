@@ -138,8 +138,10 @@ bool FaultEnv::SyncDirectory(const char* dir) {
   return Proceed(FaultCall::kSyncDirectory, "(directory)") && Target()->SyncDirectory(dir);
 }
 
-NamedLock* FaultEnv::TryLock(const char* name) {
-  return Proceed(FaultCall::kLock, LastPathComponent(name)) ? Target()->TryLock(name) : nullptr;
+FileLock* FaultEnv::TryLock(const char* path, bool* held) {
+  if (Proceed(FaultCall::kLock, LastPathComponent(path))) return Target()->TryLock(path, held);
+  *held = true;
+  return nullptr;
 }
 
 }  // namespace testing

@@ -74,7 +74,7 @@ class FaultEnv : public EnvWrapper {
   bool RemoveFile(const char* path) override;
   PathKind Examine(const char* path) override;
   bool SyncDirectory(const char* dir) override;
-  NamedLock* TryLock(const char* name) override;
+  FileLock* TryLock(const char* path, bool* held) override;
 
   // Records a call; true when it must go ahead, false when it must fail (errno set).
   // *cut tells a write to put half its bytes down before failing.

@@ -23,8 +23,8 @@ class ScopedTempDir {
   std::string path_;
 };
 
-// Points the index directory ("windir" of this process) at a fresh temporary folder for
-// the object's lifetime, and restores the previous value afterwards.
+// Points the index directory (the variable QUORBIX_INDEX_DIR of this process) at a fresh
+// temporary folder for the object's lifetime, and restores the previous value afterwards.
 class ScopedIndexDirectory {
  public:
   ScopedIndexDirectory();
@@ -39,8 +39,8 @@ class ScopedIndexDirectory {
   std::string oldValue_;
 };
 
-// Sets ("windir" and friends) or removes (value null) a variable of this process for the
-// object's lifetime.
+// Sets (QUORBIX_INDEX_DIR, "windir" and friends) or removes (value null) a variable of
+// this process for the object's lifetime.
 class ScopedVariable {
  public:
   ScopedVariable(const char* name, const char* value);

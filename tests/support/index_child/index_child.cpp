@@ -1,5 +1,5 @@
 // A second process for the engine tests: runs one index build over a folder into the
-// index directory it inherits ("windir"), and answers with its result as the exit code.
+// index directory it inherits (QUORBIX_INDEX_DIR), and answers with its result as the exit code.
 // Given a call position, it is ended right before that file call, as a killed process.
 //
 //   index_child <documents folder> [<call position>]
