@@ -79,6 +79,14 @@ const char* OpenableName(const FindData& data) {
   return data.cAlternateFileName[0] != '\0' ? data.cAlternateFileName : nullptr;
 }
 
+// A cloud provider's placeholder (OneDrive's "online only" files, an offline file) fetches
+// its content when it is read: a build would download every such document of a synced
+// folder. Its directory entry carries the attributes that say so.
+bool RecallsFromCloud(const FindData& data) {
+  return (data.dwFileAttributes & (kFileAttributeOffline | kFileAttributeRecallOnOpen |
+                                   kFileAttributeRecallOnDataAccess)) != 0;
+}
+
 // A posting holds 16 bits of occurrences; a word met more often than that in one
 // document keeps the highest count that fits rather than wrapping to a small one.
 uint16_t HitCount(uint32_t occurrences) {
@@ -212,7 +220,8 @@ int IndexBuild::ScanDirectory(const char* dir) {
       if (!JoinPath(dir, name != nullptr ? name : data.cFileName, path)) continue;
       if (directory) {
         ScanDirectory(path);
-      } else if (data.nFileSizeHigh == 0 && data.nFileSizeLow <= kMaxDocumentSize) {
+      } else if (data.nFileSizeHigh == 0 && data.nFileSizeLow <= kMaxDocumentSize &&
+                 !RecallsFromCloud(data)) {
         ListFile(data, path);
       }
     } while (Env::Default()->FindNext(search, &data));

@@ -225,6 +225,35 @@ TEST_F(BuildTest, SizeLimitIsThreeMebibytes) {
   EXPECT_EQ(engine_.DocumentsIndexed(), 2);
 }
 
+// A placeholder whose content the cloud provider fetches on reading is passed over like
+// a file over the limit; one kept on the disk (pinned), and the files of a folder that is
+// itself a placeholder, are indexed.
+TEST_F(BuildTest, CloudPlaceholdersAreNotIndexed) {
+  constexpr uint32_t kPinned = 0x80000;  // FILE_ATTRIBUTE_PINNED: always kept on the disk
+  const struct {
+    const char* name;
+    uint32_t attributes;
+  } files[] = {
+      {"ondemand.txt", kFileAttributeRecallOnDataAccess},
+      {"onopen.htm", kFileAttributeRecallOnOpen},
+      {"offline.txt", kFileAttributeOffline},
+      {"pinned.txt", kPinned},
+      {"local.htm", 0},
+  };
+  FakeEnv env;
+  for (const auto& f : files) {
+    Write(f.name, "cloud words");
+    if (f.attributes != 0) env.AddAttributes(f.name, f.attributes);
+  }
+  ASSERT_TRUE(fs::create_directory(docs_.File("synced")));
+  const std::string inside = std::string("synced") + kPathSeparator + "inside.txt";
+  ASSERT_TRUE(testing::WriteFileBytes(docs_.File(inside), "inside"));
+  env.AddAttributes("synced", kFileAttributeRecallOnOpen);
+  ASSERT_EQ(Build(kTextMask | kHtmlMask), S_OK);
+  EXPECT_EQ(SortedTakenUp(), (Names{"local.htm", "pinned.txt", "synced/inside.txt"}));
+  EXPECT_EQ(engine_.ListCount(kTextDocument) + engine_.ListCount(kHtmlDocument), 3);
+}
+
 TEST_F(BuildTest, ClassificationByExtensionAndMask) {
   struct Case {
     int32_t doctypes;
