@@ -5,6 +5,8 @@
 #include <memory>
 #include <new>
 
+#include "engine/store/sharing_retry.h"
+
 namespace quorbix {
 
 namespace {
@@ -42,10 +44,13 @@ bool Remove(const char* name) {
   return PathOf(name, path) && Env::Default()->RemoveFile(path);
 }
 
+// A scanner that holds the old file for a moment only delays the rename over it.
 bool Rename(const char* fromName, const char* toName) {
   char from[kMaxPath];
   char to[kMaxPath];
-  return PathOf(fromName, from) && PathOf(toName, to) && Env::Default()->RenameFile(from, to);
+  if (!PathOf(fromName, from) || !PathOf(toName, to)) return false;
+  return RetryWhileShared([&] { return Env::Default()->RenameFile(from, to); },
+                          [&] { return Env::Default()->Examine(to) != PathKind::kDirectory; });
 }
 
 bool SyncIndexDirectory() {

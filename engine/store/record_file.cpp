@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/store/index_directory.h"
+#include "engine/store/sharing_retry.h"
 
 namespace quorbix {
 
@@ -41,8 +42,17 @@ int RecordFile::OpenWithMode(const char* name, FileMode mode) {
     lastError_ = ENAMETOOLONG;
     return 1;
   }
-  errno = 0;
-  file_.reset(Env::Default()->OpenFile(path, mode));
+  Env* env = Env::Default();
+  if (mode == FileMode::kCreate) {
+    // A scanner that holds the file for a moment only delays its creation.
+    File* created = nullptr;
+    RetryWhileShared([&] { return (created = env->OpenFile(path, mode)) != nullptr; },
+                     [&] { return env->Examine(path) != PathKind::kDirectory; });
+    file_.reset(created);
+  } else {
+    errno = 0;
+    file_.reset(env->OpenFile(path, mode));
+  }
   if (file_ == nullptr) {
     lastError_ = errno;
     return 1;

@@ -13,16 +13,22 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/index_engine.h"
 #include "engine/store/checksum.h"
 #include "engine/store/formats.h"
+#include "engine/store/sharing_retry.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_env.h"
 #include "tests/support/fault_env.h"
 #include "tests/support/recording_owner.h"
 #include "tests/support/test_env.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace quorbix {
 namespace {
@@ -667,6 +673,93 @@ TEST_F(IndexSaveTest, OneBuildAtATime) {
   EXPECT_EQ(RunHelper("index_child", {docs_.Path()}), testing::kChildSaved);
   EXPECT_EQ(RunIndex(), S_OK);
 }
+
+// A scanner that holds a file for a moment only delays the save: creating a new file or
+// a scratch list and renaming over an old file are tried again. One that keeps holding it
+// fails the save after a bounded number of attempts, the old index kept; a failure of
+// another kind is not tried again.
+TEST_F(IndexSaveTest, FilesHeldForAMomentDelayTheSaveAndFilesHeldForGoodFailIt) {
+  PrepareOldAndNew();
+  const std::string newDictionary = std::string(kDictionaryEntriesFile) + kNewFileSuffix;
+  const std::string newPostings = std::string(kPostingsFile) + kNewFileSuffix;
+  const struct {
+    FaultCall kind;
+    std::string file;
+  } held[] = {
+      {FaultCall::kCreate, newDictionary},
+      {FaultCall::kCreate, kTextListFile},
+      {FaultCall::kRename, newPostings},  // the rename of the new file over WordMap.bin
+  };
+  auto attempts = [](const FaultEnv& env, FaultCall kind, const std::string& file) {
+    size_t n = 0;
+    for (const FaultEnv::Call& call : env.Calls()) n += call.kind == kind && call.file == file;
+    return n;
+  };
+  for (const auto& h : held) {
+    SCOPED_TRACE(std::string(FaultCallName(h.kind)) + " " + h.file);
+    Restore(old_);
+    {
+      FaultEnv env;
+      env.HoldShared(h.kind, h.file, 3);
+      EXPECT_EQ(RunIndex(), S_OK);
+      EXPECT_EQ(attempts(env, h.kind, h.file), 4u);
+    }
+    EXPECT_TRUE(Take() == new_);
+    Restore(old_);
+    {
+      FaultEnv env;
+      env.HoldShared(h.kind, h.file, -1);
+      HRESULT result = RunIndex();
+      const size_t tried = attempts(env, h.kind, h.file);
+      // A rename that fails after the marker leaves the switch to the next load.
+      EXPECT_EQ(result, h.kind == FaultCall::kRename ? S_OK : E_ENGINE_WRITE);
+      if (h.kind != FaultCall::kRename) {
+        EXPECT_TRUE(Take() == old_);
+      }
+      EXPECT_EQ(tried, 1u + kSharingRetries);
+    }
+    Restore(old_);
+    {
+      FaultEnv env;
+      env.FailAll(h.kind, h.file);
+      RunIndex();
+      EXPECT_EQ(attempts(env, h.kind, h.file), 1u);
+    }
+  }
+}
+
+#ifdef _WIN32
+// The same with a real holder: a handle that shares nothing, opened on the old index file
+// right before the rename over it and closed a moment later, as a scanner does.
+TEST_F(IndexSaveTest, AnOldFileOpenedWithoutSharingOnlyDelaysTheRenameOverIt) {
+  PrepareOldAndNew();
+  const std::string newPostings = std::string(kPostingsFile) + kNewFileSuffix;
+  HANDLE holder = INVALID_HANDLE_VALUE;
+  std::thread release;
+  {
+    FaultEnv env;
+    env.BeforeCall(FaultCall::kRename, newPostings, [&] {
+      if (holder != INVALID_HANDLE_VALUE || release.joinable()) return;
+      holder = CreateFileA(dir_.File(kPostingsFile).c_str(), GENERIC_READ, 0, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      release = std::thread([&] {
+        Sleep(150);
+        CloseHandle(holder);
+      });
+    });
+    EXPECT_EQ(RunIndex(), S_OK);
+    release.join();
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    size_t renames = 0;
+    for (const FaultEnv::Call& call : env.Calls()) {
+      renames += call.kind == FaultCall::kRename && call.file == newPostings;
+    }
+    EXPECT_GT(renames, 1u);  // the held file refused the first rename
+  }
+  EXPECT_TRUE(Take() == new_);
+  EXPECT_TRUE(Leftovers().empty());
+}
+#endif
 
 }  // namespace
 }  // namespace quorbix

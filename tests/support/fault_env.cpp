@@ -91,6 +91,10 @@ void FaultEnv::BeforeCall(FaultCall kind, const std::string& file, std::function
 
 void FaultEnv::FailAll(FaultCall kind, const std::string& file) { failAll_.insert({kind, file}); }
 
+void FaultEnv::HoldShared(FaultCall kind, const std::string& file, int times) {
+  shared_[{kind, file}] = times;
+}
+
 bool FaultEnv::Proceed(FaultCall kind, const std::string& file, bool* cut) {
   if (inHook_) return true;
   calls_.push_back(Call{kind, file});
@@ -102,6 +106,12 @@ bool FaultEnv::Proceed(FaultCall kind, const std::string& file, bool* cut) {
   inHook_ = false;
   if (failAll_.count({kind, file}) != 0) {
     errno = EIO;
+    return false;
+  }
+  auto shared = shared_.find({kind, file});
+  if (shared != shared_.end() && shared->second != 0) {
+    if (shared->second > 0) --shared->second;
+    errno = EACCES;
     return false;
   }
   if (!armed_ || calls_.size() - 1 != position_) return true;

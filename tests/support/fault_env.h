@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -64,6 +65,9 @@ class FaultEnv : public EnvWrapper {
   void BeforeCall(FaultCall kind, const std::string& file, std::function<void()> hook);
   // Every call of kind on file (the last component of its path) fails from now on.
   void FailAll(FaultCall kind, const std::string& file);
+  // The next times calls of kind on file fail as when another program holds the file
+  // (a sharing violation: errno EACCES); every one when times is negative.
+  void HoldShared(FaultCall kind, const std::string& file, int times);
   // The calls seen so far, in order.
   const std::vector<Call>& Calls() const { return calls_; }
   // True once the armed fault was applied.
@@ -91,6 +95,7 @@ class FaultEnv : public EnvWrapper {
   std::function<void()> hook_;
   bool inHook_ = false;
   std::set<std::pair<FaultCall, std::string>> failAll_;
+  std::map<std::pair<FaultCall, std::string>, int> shared_;
   std::vector<std::pair<std::pair<FaultCall, std::string>, std::function<void()>>> callHooks_;
 };
 
