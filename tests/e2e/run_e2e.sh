@@ -31,18 +31,19 @@ finish() {
 trap finish EXIT
 
 # Wine's programs show their windows on the display that the prefix's first program
-# found; without one, a private virtual display.
-if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 130 160); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    # Wide enough for the main window at 192 DPI (1613 by 1133 pixels).
-    Xvfb ":$n" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    break
-  done
-fi
+# found: always a private virtual display, wide enough for the main window at 192 DPI
+# (1613 by 1133 pixels). The caller's display may be smaller (the test run's own is
+# 1280 by 1024, which clips that window) and may show other programs' windows over the
+# ones whose pixels are counted.
+for n in $(seq 130 160); do
+  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  break
+done
+[ -n "$xvfb" ] || { echo "e2e: no free display number for a private Xvfb"; exit 1; }
 
 wineserver -k 2>/dev/null  # a server left by an interrupted run
 wineserver -w 2>/dev/null
