@@ -226,4 +226,8 @@ class EnvWrapper : public Env {
 // into out (kMaxPath bytes). False, and out empty, when the result does not fit.
 bool JoinPath(const char* dir, const char* name, char* out);
 
+// The processors this process may run on (its affinity, not the machine's count), at
+// least 1: a process pinned to one core gains nothing from more threads than that.
+unsigned ProcessorsAvailable();
+
 }  // namespace quorbix

@@ -5,6 +5,7 @@
 #include "engine/platform/env_internal.h"
 
 #include <dirent.h>
+#include <sched.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -407,6 +408,14 @@ class PosixEnv : public Env {
 Env* PlatformEnv() {
   static PosixEnv env;
   return &env;
+}
+
+unsigned ProcessorsAvailable() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) != 0) return 1;
+  int count = CPU_COUNT(&set);
+  return count > 0 ? static_cast<unsigned>(count) : 1;
 }
 
 }  // namespace quorbix

@@ -268,4 +268,13 @@ Env* PlatformEnv() {
   return &env;
 }
 
+unsigned ProcessorsAvailable() {
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0) return 1;
+  unsigned count = 0;
+  for (; process != 0; process &= process - 1) ++count;
+  return count;
+}
+
 }  // namespace quorbix

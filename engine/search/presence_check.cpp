@@ -109,7 +109,7 @@ bool ProbeFinds(const char* path) {
 }
 
 size_t ThreadsAvailable() {
-  size_t processors = std::thread::hardware_concurrency();
+  size_t processors = ProcessorsAvailable();
   return std::max<size_t>(1, std::min(PresenceCheck::kMaxThreads, processors));
 }
 

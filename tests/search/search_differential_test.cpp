@@ -8,6 +8,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sched.h>
 #endif
 
 #include <algorithm>
@@ -487,6 +489,37 @@ TEST(PresenceCheckTest, AnswersAsASearchForEachPath) {
       }
     }
   }
+}
+
+// The existence check's threads are bounded by the processors the process may run on: a
+// search pinned to one core must not spread itself over threads that only take turns.
+TEST(PresenceCheckTest, ProcessorsAvailableFollowTheProcessAffinity) {
+  const unsigned all = ProcessorsAvailable();
+  ASSERT_GE(all, 1u);
+#ifdef _WIN32
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  ASSERT_TRUE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system));
+  DWORD_PTR lowest = process & (~process + 1);
+  ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), lowest));
+  EXPECT_EQ(ProcessorsAvailable(), 1u);
+  ASSERT_TRUE(SetProcessAffinityMask(GetCurrentProcess(), process));
+#else
+  cpu_set_t saved;
+  ASSERT_EQ(sched_getaffinity(0, sizeof(saved), &saved), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &saved)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+  EXPECT_EQ(ProcessorsAvailable(), 1u);
+  ASSERT_EQ(sched_setaffinity(0, sizeof(saved), &saved), 0);
+#endif
+  EXPECT_EQ(ProcessorsAvailable(), all);
 }
 
 }  // namespace
