@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,18 +140,25 @@ void BM_IndexBuild5000Documents(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexBuild5000Documents)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// An engine that has built the corpus's index into its index directory, the start of both
+// save benchmarks; a failed build fails the benchmark. The directory is set before the
+// engine is made, which resolves it once.
+std::unique_ptr<IndexEngine> BuildCorpusIndex(const Corpus& corpus, benchmark::State& state) {
+  Env::Default()->SetVariable(IndexDirectory::kVariable, corpus.IndexDirectory().c_str());
+  auto engine = std::make_unique<IndexEngine>(nullptr);
+  engine->AddIndexPath(corpus.Documents().c_str());
+  if (engine->Index(kTextMask | kHtmlMask) != S_OK) state.SkipWithError("the build failed");
+  return engine;
+}
+
 // The save of that index, which checksums every byte as it writes it and reads every new
 // file back before it vouches for it, against its peer below: the same six files written
 // and made durable with nothing checked. The ratio of the two is the cost of the checks.
 void BM_SaveIndex5000Documents(benchmark::State& state) {
   static Corpus corpus;
-  Env::Default()->SetVariable(IndexDirectory::kVariable, corpus.IndexDirectory().c_str());
-  Env::Default()->SetVariable("QUORBIX_INDEX_DIR", corpus.IndexDirectory().c_str());
-  IndexEngine engine(nullptr);
-  engine.AddIndexPath(corpus.Documents().c_str());
-  if (engine.Index(kTextMask | kHtmlMask) != S_OK) state.SkipWithError("the build failed");
+  std::unique_ptr<IndexEngine> engine = BuildCorpusIndex(corpus, state);
   for (auto _ : state) {
-    if (engine.Commit() != S_OK) {
+    if (engine->Commit() != S_OK) {
       state.SkipWithError("the save failed");
       break;
     }
@@ -163,11 +171,7 @@ BENCHMARK(BM_SaveIndex5000Documents)->Unit(benchmark::kMillisecond)->MinTime(3.0
 
 void BM_PlainWriteOfTheSameFiles(benchmark::State& state) {
   static Corpus corpus;
-  Env::Default()->SetVariable(IndexDirectory::kVariable, corpus.IndexDirectory().c_str());
-  Env::Default()->SetVariable("QUORBIX_INDEX_DIR", corpus.IndexDirectory().c_str());
-  IndexEngine engine(nullptr);
-  engine.AddIndexPath(corpus.Documents().c_str());
-  if (engine.Index(kTextMask | kHtmlMask) != S_OK) state.SkipWithError("the build failed");
+  std::unique_ptr<IndexEngine> engine = BuildCorpusIndex(corpus, state);
   std::vector<std::pair<std::string, std::string>> files;
   uint64_t bytes = 0;
   for (const char* name : kIndexFileNames) {
