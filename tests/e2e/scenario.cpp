@@ -307,6 +307,18 @@ std::wstring Scenario::MessageBoxText(HWND box) {
   return text;
 }
 
+int Scenario::TestDriveEntry(const std::vector<std::wstring>& entries) const {
+  const std::wstring ending = L"(" + options_.corpusRoot.substr(0, 2) + L")";
+  int testDrive = -1;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].size() >= ending.size() &&
+        entries[i].compare(entries[i].size() - ending.size(), ending.size(), ending) == 0) {
+      testDrive = static_cast<int>(i);
+    }
+  }
+  return testDrive;
+}
+
 bool Scenario::MakeForeground(HWND window) {
   if (GetForegroundWindow() == window) return true;
   SetForegroundWindow(window);
@@ -559,14 +571,7 @@ bool Scenario::BuildIndexThroughWizard() {
   HWND drives = FindControl(areas, L"ListBox", [](HWND) { return true; });
   const std::vector<std::wstring> entries =
       drives ? ListItems(drives) : std::vector<std::wstring>();
-  const std::wstring ending = L"(" + options_.corpusRoot.substr(0, 2) + L")";
-  int testDrive = -1;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].size() >= ending.size() &&
-        entries[i].compare(entries[i].size() - ending.size(), ending.size(), ending) == 0) {
-      testDrive = static_cast<int>(i);
-    }
-  }
+  const int testDrive = TestDriveEntry(entries);
   if (!Check(testDrive >= 0,
              "the test drive is listed among " + std::to_string(entries.size()) + " drives")) {
     return false;
@@ -919,14 +924,7 @@ bool Scenario::OpenSummaryByKeyboard(HWND* summary) {
   HWND drives = areas ? FindControl(areas, L"ListBox", [](HWND) { return true; }) : nullptr;
   const std::vector<std::wstring> entries =
       drives ? ListItems(drives) : std::vector<std::wstring>();
-  const std::wstring ending = L"(" + options_.corpusRoot.substr(0, 2) + L")";
-  int testDrive = -1;
-  for (size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].size() >= ending.size() &&
-        entries[i].compare(entries[i].size() - ending.size(), ending.size(), ending) == 0) {
-      testDrive = static_cast<int>(i);
-    }
-  }
+  const int testDrive = TestDriveEntry(entries);
   if (!Check(testDrive >= 0 && MakeForeground(areas) && ClickListItem(drives, testDrive, false) &&
                  WaitUntil([&] { return AskValue(drives, LB_GETSELCOUNT) == 1; }, kReactMs) &&
                  TapKey(VK_RETURN),

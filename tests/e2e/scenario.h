@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/e2e/program_run.h"
 #include "tests/e2e/user_input.h"
@@ -78,6 +79,9 @@ class Scenario {
   std::wstring MessageBoxText(HWND box);
   // Makes window the one that receives the keyboard; false when it does not become so.
   bool MakeForeground(HWND window);
+  // The index of the wizard's drive list entry that ends in the test drive's "(T:)", the
+  // last such; -1 when there is none.
+  int TestDriveEntry(const std::vector<std::wstring>& entries) const;
   // Clicks the middle of control after checking that nothing covers it there.
   bool ClickControl(HWND control);
   // Clicks an edit box and waits until it has the keyboard focus.
