@@ -1,6 +1,7 @@
 #include "engine/store/index_directory.h"
 
 #include "engine/store/formats.h"
+#include "engine/store/index_save.h"
 
 namespace quorbix {
 
@@ -24,10 +25,8 @@ bool HoldsIndex(const char* dir, bool countUnfinished) {
   for (const char* name : kIndexFileNames) {
     if (HoldsFile(dir, name)) return true;
     char newName[kMaxPath];
-    if (countUnfinished && strlen(name) + sizeof(kNewFileSuffix) <= sizeof(newName)) {
-      memcpy(newName, name, strlen(name));
-      memcpy(newName + strlen(name), kNewFileSuffix, sizeof(kNewFileSuffix));
-      if (HoldsFile(dir, newName)) return true;
+    if (countUnfinished && IndexSave::NewFileName(name, newName) && HoldsFile(dir, newName)) {
+      return true;
     }
   }
   return countUnfinished && HoldsFile(dir, kSaveMarkerFile);
