@@ -13,7 +13,7 @@
 #include "bench/timed_engine.h"
 #include "engine/interface/iengine.h"
 #include "engine/store/index_directory.h"
-#include "frontend/main/engine_events.h"
+#include "frontend/engine_client/engine_events.h"
 
 namespace quorbix {
 namespace bench {

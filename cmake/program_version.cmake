@@ -1,5 +1,5 @@
 # The program's version, for every part of the build that shows it: quorbix.exe's
-# version resource and about box (through frontend/main/program_version.h) and the
+# version resource and about box (through frontend/ui/program_version.h) and the
 # installer with its uninstall entry. It comes from the project() call at the top.
 # The engine library keeps its own fixed 1.0.0.1.
 set(QUORBIX_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH})
@@ -16,5 +16,5 @@ set(QUORBIX_ABOUT_VERSION_TEXT
 unset(_qx_patch_digits)
 unset(_qx_revision)
 
-configure_file(${PROJECT_SOURCE_DIR}/frontend/main/program_version.h.in
-               ${PROJECT_BINARY_DIR}/frontend/main/program_version.h @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/frontend/ui/program_version.h.in
+               ${PROJECT_BINARY_DIR}/frontend/ui/program_version.h @ONLY)

@@ -2,7 +2,8 @@
 
 #include <shellapi.h>
 
-#include "frontend/main/program_version.h"
+#include "frontend/ui/layout.h"
+#include "frontend/ui/program_version.h"
 
 namespace quorbix {
 

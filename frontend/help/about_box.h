@@ -6,7 +6,9 @@
 
 #include <string>
 
-#include "frontend/main/ui_kit.h"
+#include "frontend/ui/message_box.h"
+#include "frontend/ui/painting.h"
+#include "frontend/ui/window.h"
 
 namespace quorbix {
 

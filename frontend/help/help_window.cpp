@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include "frontend/help/help_texts.h"
+#include "frontend/ui/control_text.h"
+#include "frontend/ui/layout.h"
 
 namespace quorbix {
 

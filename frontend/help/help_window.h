@@ -5,7 +5,8 @@
 
 #include <windows.h>
 
-#include "frontend/main/ui_kit.h"
+#include "frontend/ui/painting.h"
+#include "frontend/ui/window.h"
 
 namespace quorbix {
 

@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "frontend/main/main_window.h"
-#include "frontend/main/ui_kit.h"
+#include "frontend/ui/layout.h"
+#include "frontend/ui/message_box.h"
+#include "frontend/ui/window.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (FAILED(OleInitialize(nullptr))) {

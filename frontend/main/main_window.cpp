@@ -6,9 +6,14 @@
 
 #include <vector>
 
-#include "frontend/main/com_text.h"
-#include "frontend/main/failure_text.h"
+#include "frontend/engine_client/failure_text.h"
 #include "frontend/main/search_query.h"
+#include "frontend/ui/com_text.h"
+#include "frontend/ui/control_text.h"
+#include "frontend/ui/environment.h"
+#include "frontend/ui/layout.h"
+#include "frontend/ui/message_box.h"
+#include "frontend/ui/painting.h"
 
 namespace quorbix {
 

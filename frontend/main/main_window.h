@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "engine/interface/iengine.h"
-#include "frontend/main/background_build.h"
+#include "frontend/engine_client/background_build.h"
 #include "frontend/help/about_box.h"
 #include "frontend/help/help_window.h"
 #include "frontend/main/result_links.h"
 #include "frontend/main/result_paging.h"
 #include "frontend/main/search_history.h"
-#include "frontend/main/ui_kit.h"
 #include "frontend/main/word_suggestions.h"
+#include "frontend/ui/window.h"
 #include "frontend/wizard/index_wizard.h"
 
 namespace quorbix {

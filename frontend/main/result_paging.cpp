@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "frontend/main/ui_kit.h"
+#include "frontend/ui/layout.h"
 
 namespace quorbix {
 

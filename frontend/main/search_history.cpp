@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "frontend/main/search_query.h"
-#include "frontend/main/ui_kit.h"
+#include "frontend/ui/control_text.h"
 
 namespace quorbix {
 

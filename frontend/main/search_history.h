@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/main/settings_store.h"
+#include "frontend/ui/settings_store.h"
 
 namespace quorbix {
 

@@ -1,8 +1,8 @@
 #include "frontend/main/word_suggestions.h"
 
-#include "frontend/main/com_text.h"
 #include "frontend/main/search_query.h"
-#include "frontend/main/ui_kit.h"
+#include "frontend/ui/com_text.h"
+#include "frontend/ui/control_text.h"
 
 namespace quorbix {
 

@@ -1,5 +1,7 @@
 #include "frontend/wizard/areas_page.h"
 
+#include "frontend/ui/control_text.h"
+#include "frontend/ui/message_box.h"
 #include "frontend/wizard/document_types_page.h"
 #include "frontend/wizard/index_wizard.h"
 #include "frontend/wizard/summary_page.h"

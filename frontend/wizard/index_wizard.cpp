@@ -1,6 +1,7 @@
 #include "frontend/wizard/index_wizard.h"
 
-#include "frontend/main/ui_kit.h"
+#include "frontend/ui/message_box.h"
+#include "frontend/ui/painting.h"
 #include "frontend/wizard/areas_page.h"
 #include "frontend/wizard/document_types_page.h"
 #include "frontend/wizard/summary_page.h"

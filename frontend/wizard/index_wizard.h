@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/ui/message_box.h"
 #include "frontend/wizard/drive_list.h"
 
 namespace quorbix {

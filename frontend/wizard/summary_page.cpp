@@ -3,8 +3,9 @@
 #include <string>
 
 #include "engine/interface/iengine.h"
-#include "frontend/main/background_build.h"
-#include "frontend/main/failure_text.h"
+#include "frontend/engine_client/background_build.h"
+#include "frontend/engine_client/failure_text.h"
+#include "frontend/ui/message_box.h"
 #include "frontend/wizard/areas_page.h"
 #include "frontend/wizard/document_types_page.h"
 #include "frontend/wizard/drive_list.h"

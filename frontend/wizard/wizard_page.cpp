@@ -1,5 +1,6 @@
 #include "frontend/wizard/wizard_page.h"
 
+#include "frontend/ui/painting.h"
 #include "frontend/wizard/index_wizard.h"
 
 namespace quorbix {

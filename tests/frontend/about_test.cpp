@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "frontend/help/about_box.h"
-#include "frontend/main/program_version.h"
-#include "frontend/main/ui_kit.h"
+#include "frontend/ui/control_text.h"
+#include "frontend/ui/layout.h"
+#include "frontend/ui/message_box.h"
+#include "frontend/ui/program_version.h"
+#include "frontend/ui/window.h"
 #include "tests/frontend/pump.h"
 #include "tests/support/test_env.h"
 

@@ -9,7 +9,10 @@
 
 #include "frontend/help/help_texts.h"
 #include "frontend/help/help_window.h"
-#include "frontend/main/ui_kit.h"
+#include "frontend/ui/control_text.h"
+#include "frontend/ui/layout.h"
+#include "frontend/ui/painting.h"
+#include "frontend/ui/window.h"
 #include "tests/frontend/pump.h"
 #include "tests/frontend/text_height.h"
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "frontend/main/ui_kit.h"
+#include "frontend/ui/window.h"
 
 namespace quorbix {
 namespace testing {

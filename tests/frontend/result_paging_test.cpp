@@ -4,7 +4,7 @@
 #include <commctrl.h>
 
 #include "frontend/main/result_paging.h"
-#include "frontend/main/ui_kit.h"
+#include "frontend/ui/layout.h"
 
 namespace quorbix {
 namespace {

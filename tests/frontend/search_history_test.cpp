@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frontend/main/search_history.h"
-#include "frontend/main/ui_kit.h"
+#include "frontend/ui/control_text.h"
 
 namespace quorbix {
 namespace {

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/main/ui_kit.h"
 #include "frontend/main/word_suggestions.h"
+#include "frontend/ui/control_text.h"
+#include "frontend/ui/window.h"
 
 namespace quorbix {
 namespace {

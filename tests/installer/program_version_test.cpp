@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "frontend/help/about_box.h"
-#include "frontend/main/ui_kit.h"
+#include "frontend/ui/control_text.h"
+#include "frontend/ui/window.h"
 
 namespace quorbix {
 namespace {

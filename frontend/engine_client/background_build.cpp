@@ -1,4 +1,4 @@
-#include "frontend/main/background_build.h"
+#include "frontend/engine_client/background_build.h"
 
 #include <objbase.h>
 
@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "engine/interface/iengine.h"
-#include "frontend/main/com_text.h"
-#include "frontend/main/engine_events.h"
+#include "frontend/engine_client/engine_events.h"
+#include "frontend/ui/com_text.h"
 
 namespace quorbix {
 

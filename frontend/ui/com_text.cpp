@@ -1,4 +1,4 @@
-#include "frontend/main/com_text.h"
+#include "frontend/ui/com_text.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "frontend/main/engine_events.h"
+#include "frontend/engine_client/engine_events.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "frontend/main/settings_store.h"
+#include "frontend/ui/settings_store.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "frontend/main/failure_text.h"
+#include "frontend/engine_client/failure_text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include "engine/platform/hresult.h"
 #include "engine/platform/known_folder_win32.h"
 #include "engine/store/index_directory.h"
-#include "frontend/main/ui_kit.h"
+#include "frontend/ui/environment.h"
 
 namespace quorbix {
 

@@ -1,0 +1,19 @@
+// The texts of windows and list entries, and the text as the user reads it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace quorbix {
+namespace ui {
+
+// The text of a window.
+std::string WindowText(HWND window);
+// text as the user reads it: without the "&" that marks an access key ("&&" stands for "&").
+std::string ShownText(const std::string& text);
+// The text of entry index of a list box ("" when there is none).
+std::string ListText(HWND list, int index);
+
+}  // namespace ui
+}  // namespace quorbix

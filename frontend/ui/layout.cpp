@@ -1,0 +1,147 @@
+#include "frontend/ui/layout.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "frontend/ui/control_text.h"
+
+namespace quorbix {
+namespace ui {
+
+namespace {
+
+constexpr char kFrameClass[] = "QuorbixFrame";
+constexpr char kPageClass[] = "QuorbixPage";
+
+// Paints a frame's etched border, its top edge running through the middle of the caption.
+void PaintFrame(HWND frame, HDC dc) {
+  RECT client;
+  GetClientRect(frame, &client);
+  HFONT font = reinterpret_cast<HFONT>(GetWindowLongPtrA(frame, 0));
+  HGDIOBJ oldFont = SelectObject(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICA metrics;
+  GetTextMetricsA(dc, &metrics);
+  RECT border = client;
+  border.top += metrics.tmHeight / 2;
+  DrawEdge(dc, &border, EDGE_ETCHED, BF_RECT);
+  const std::string caption = WindowText(frame);
+  if (!caption.empty()) {
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    SetTextColor(dc, GetSysColor(IsWindowEnabled(frame) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+    SetBkMode(dc, OPAQUE);
+    TextOutA(dc, TwipsToPixelsX(120), 0, caption.data(), static_cast<int>(caption.size()));
+  }
+  SelectObject(dc, oldFont);
+}
+
+LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_DRAWITEM:
+      return SendMessageA(GetParent(window), message, wParam, lParam);
+    case WM_SETFONT:
+      SetWindowLongPtrA(window, 0, static_cast<LONG_PTR>(wParam));
+      if (LOWORD(lParam)) InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return GetWindowLongPtrA(window, 0);
+    case WM_SETTEXT: {
+      LRESULT result = DefWindowProcA(window, message, wParam, lParam);
+      InvalidateRect(window, nullptr, TRUE);
+      return result;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      char className[32] = {};
+      GetClassNameA(window, className, sizeof(className));
+      if (lstrcmpA(className, kFrameClass) == 0) PaintFrame(window, dc);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+bool RegisterContainerClass(const char* className) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSEXA info = {};
+  if (GetClassInfoExA(instance, className, &info)) return true;
+  info.cbSize = sizeof(info);
+  info.lpfnWndProc = ContainerProc;
+  info.cbWndExtra = sizeof(LONG_PTR);  // the font
+  info.hInstance = instance;
+  info.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  info.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  info.lpszClassName = className;
+  return RegisterClassExA(&info) != 0;
+}
+
+}  // namespace
+
+int ScreenPixelsPerInch(int axis) {
+  HDC screen = GetDC(nullptr);
+  int perInch = screen != nullptr ? GetDeviceCaps(screen, axis) : 96;
+  if (screen != nullptr) ReleaseDC(nullptr, screen);
+  return perInch > 0 ? perInch : 96;
+}
+
+bool LoadControlLibraries() {
+  INITCOMMONCONTROLSEX controls = {sizeof(controls),
+                                   ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+  const bool common = InitCommonControlsEx(&controls) != FALSE;
+  return LoadLibraryA("riched20.dll") != nullptr && common;
+}
+
+HWND CreateContainer(HWND parent, const char* caption, bool framed, const TwipsRect& place,
+                     int id) {
+  const char* className = framed ? kFrameClass : kPageClass;
+  if (!RegisterContainerClass(className)) return nullptr;
+  return CreateControl(parent, className, caption, WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+                       place, id, WS_EX_CONTROLPARENT);
+}
+
+int TwipsToPixelsX(int twips) { return MulDiv(twips, ScreenPixelsPerInch(LOGPIXELSX), 1440); }
+int TwipsToPixelsY(int twips) { return MulDiv(twips, ScreenPixelsPerInch(LOGPIXELSY), 1440); }
+int PixelsToTwipsX(int pixels) { return MulDiv(pixels, 1440, ScreenPixelsPerInch(LOGPIXELSX)); }
+int PixelsToTwipsY(int pixels) { return MulDiv(pixels, 1440, ScreenPixelsPerInch(LOGPIXELSY)); }
+
+HWND CreateControl(HWND parent, const char* className, const char* text, DWORD style,
+                   const TwipsRect& place, int id, DWORD exStyle) {
+  return CreateWindowExA(
+      exStyle, className, text, WS_CHILD | style, TwipsToPixelsX(place.left),
+      TwipsToPixelsY(place.top), TwipsToPixelsX(place.width), TwipsToPixelsY(place.height), parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+}
+
+void PlaceControl(HWND control, const TwipsRect& place) {
+  MoveWindow(control, TwipsToPixelsX(place.left), TwipsToPixelsY(place.top),
+             TwipsToPixelsX(place.width), TwipsToPixelsY(place.height), TRUE);
+}
+
+void FitHeightToText(HWND control) {
+  const std::string text = WindowText(control);
+  HDC dc = GetDC(control);
+  if (dc == nullptr) return;
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+  SIZE extent = {};
+  const BOOL measured =
+      GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  RECT inside;
+  if (!measured || !GetClientRect(control, &inside) || inside.bottom >= extent.cy) return;
+  RECT outside;
+  GetWindowRect(control, &outside);
+  const int frame = (outside.bottom - outside.top) - inside.bottom;
+  SetWindowPos(control, nullptr, 0, 0, outside.right - outside.left, extent.cy + frame,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace ui
+}  // namespace quorbix
