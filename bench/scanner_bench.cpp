@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/indexing/html_reader.h"
-#include "engine/indexing/text_reader.h"
 #include "engine/indexing/word_scanner.h"
+#include "engine/readers/html_reader.h"
+#include "engine/readers/text_reader.h"
 
 namespace quorbix {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/indexing/document_reader.h"
 #include "engine/indexing/word_scanner.h"
+#include "engine/readers/document_reader.h"
 #include "engine/store/formats.h"
 
 namespace quorbix {

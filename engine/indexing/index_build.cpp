@@ -8,12 +8,12 @@
 #include <thread>
 
 #include "engine/indexing/document_words.h"
-#include "engine/indexing/html_reader.h"
 #include "engine/indexing/read_ahead.h"
-#include "engine/indexing/text_reader.h"
-#include "engine/indexing/word_reader.h"
 #include "engine/indexing/word_scanner.h"
 #include "engine/platform/ascii_case.h"
+#include "engine/readers/html_reader.h"
+#include "engine/readers/text_reader.h"
+#include "engine/readers/word_reader.h"
 
 namespace quorbix {
 

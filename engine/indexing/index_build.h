@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/indexing/document_reader.h"
 #include "engine/indexing/engine_owner.h"
 #include "engine/platform/env.h"
 #include "engine/platform/hresult.h"
+#include "engine/readers/document_reader.h"
 #include "engine/store/index_stores.h"
 #include "engine/store/record_file.h"
 

@@ -3,9 +3,9 @@
 #include <new>
 #include <system_error>
 
-#include "engine/indexing/html_reader.h"
-#include "engine/indexing/text_reader.h"
 #include "engine/indexing/word_scanner.h"
+#include "engine/readers/html_reader.h"
+#include "engine/readers/text_reader.h"
 
 namespace quorbix {
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/indexing/document_reader.h"
 #include "engine/indexing/document_words.h"
+#include "engine/readers/document_reader.h"
 #include "engine/store/formats.h"
 
 namespace quorbix {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/indexing/document_reader.h"
+#include "engine/readers/document_reader.h"
 
 namespace quorbix {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/indexing/text_decoder.h"
 #include "engine/platform/ansi_code_page.h"
+#include "engine/readers/text_decoder.h"
 
 namespace quorbix {
 namespace {

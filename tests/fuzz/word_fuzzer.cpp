@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/indexing/word_reader.h"
 #include "engine/indexing/word_scanner.h"
+#include "engine/readers/word_reader.h"
 #include "tests/fuzz/fuzz_files.h"
 #include "tests/support/word_standin/native_word_standin.h"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/indexing/document_reader.h"
+#include "engine/readers/document_reader.h"
 
 namespace quorbix {
 namespace testing {

@@ -1,4 +1,4 @@
-#include "engine/indexing/word_reader.h"
+#include "engine/readers/word_reader.h"
 
 namespace quorbix {
 

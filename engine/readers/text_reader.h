@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-#include "engine/indexing/document_reader.h"
-#include "engine/indexing/document_text.h"
+#include "engine/readers/document_reader.h"
+#include "engine/readers/document_text.h"
 
 namespace quorbix {
 

@@ -1,4 +1,4 @@
-#include "engine/indexing/html_reader.h"
+#include "engine/readers/html_reader.h"
 
 #include <gtest/gtest.h>
 

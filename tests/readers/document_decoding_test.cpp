@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/indexing/html_reader.h"
-#include "engine/indexing/text_decoder.h"
-#include "engine/indexing/text_reader.h"
 #include "engine/platform/ansi_code_page.h"
+#include "engine/readers/html_reader.h"
+#include "engine/readers/text_decoder.h"
+#include "engine/readers/text_reader.h"
 #include "tests/support/read_all_text.h"
 #include "tests/support/test_env.h"
 

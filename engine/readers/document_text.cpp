@@ -1,4 +1,4 @@
-#include "engine/indexing/document_text.h"
+#include "engine/readers/document_text.h"
 
 #include <cstdio>
 #include <cstdlib>

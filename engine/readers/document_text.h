@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/indexing/text_decoder.h"
+#include "engine/readers/text_decoder.h"
 
 namespace quorbix {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/indexing/document_reader.h"
-#include "engine/indexing/document_text.h"
+#include "engine/readers/document_reader.h"
+#include "engine/readers/document_text.h"
 
 namespace quorbix {
 

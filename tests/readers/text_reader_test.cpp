@@ -1,4 +1,4 @@
-#include "engine/indexing/text_reader.h"
+#include "engine/readers/text_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/indexing/document_reader.h"
 #include "engine/platform/word_automation.h"
+#include "engine/readers/document_reader.h"
 
 namespace quorbix {
 

@@ -1,4 +1,4 @@
-#include "engine/indexing/document_reader.h"
+#include "engine/readers/document_reader.h"
 
 #include <cstdlib>
 #include <cstring>

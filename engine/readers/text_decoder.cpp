@@ -1,4 +1,4 @@
-#include "engine/indexing/text_decoder.h"
+#include "engine/readers/text_decoder.h"
 
 #include <cstdlib>
 #include <cstring>
