@@ -14,16 +14,16 @@ namespace quorbix {
 
 class AboutBox : public ui::Window {
  public:
-  // The ids of the box's controls (child window ids). cmdOK is IDOK so that dialog-style
+  // The ids of the box's controls (child window ids). The OK button is IDOK so that dialog-style
   // keyboard handling presses it.
   enum ControlId {
-    kOkButton = IDOK,       // cmdOK
-    kSysInfoButton = 1001,  // cmdSysInfo
-    kIcon,                  // picIcon
-    kTitleLabel,            // lblTitle
-    kVersionLabel,          // lblVersion
-    kDescriptionLabel,      // lblDescription
-    kDisclaimerLabel,       // lblDisclaimer
+    kOkButton = IDOK,
+    kSysInfoButton = 1001,
+    kIcon,
+    kTitleLabel,
+    kVersionLabel,
+    kDescriptionLabel,
+    kDisclaimerLabel,
   };
 
   AboutBox() = default;

@@ -14,21 +14,21 @@ class HelpWindow : public ui::Window {
  public:
   // The ids of the window's labels (child window ids), in the order of the layout.
   enum ControlId {
-    kWelcomeLabel = 101,  // Label4
-    kLinkBand,            // Label1
-    kIndexLink,           // Labelindex
-    kSearchLink,          // Labelsearch
-    kHistoryLink,         // Labelhistory
-    kDocLink,             // Labeldoc
-    kIndexHeading,        // Labelheadindex
-    kSearchHeading,       // Labelheadsearch
-    kHistoryHeading,      // Labelheadhistory
-    kDocHeading,          // Labelheaddoc
-    kIndexText,           // labelindextext
-    kSearchText,          // Labelsearchtext
-    kHistoryText,         // Labelhistorytext
-    kDocText,             // Labeldoctext
-    kCloseLink,           // Label2
+    kWelcomeLabel = 101,
+    kLinkBand,
+    kIndexLink,
+    kSearchLink,
+    kHistoryLink,
+    kDocLink,
+    kIndexHeading,
+    kSearchHeading,
+    kHistoryHeading,
+    kDocHeading,
+    kIndexText,
+    kSearchText,
+    kHistoryText,
+    kDocText,
+    kCloseLink,
   };
 
   HelpWindow() = default;

@@ -31,6 +31,75 @@ constexpr LONG kEngineLinkLength = 259;
 
 constexpr char kSliderHelp[] = "Select page in the resultset by dragging the slider below.";
 
+constexpr DWORD kVisible = WS_VISIBLE | WS_CLIPSIBLINGS;
+constexpr DWORD kListStyle = WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+// The window itself as a control's parent.
+constexpr int kTopLevel = 0;
+
+enum class Kind {
+  kControl,  // a control of a system class
+  kFrame,    // a container with an etched border and a caption
+  kPage,     // a borderless container, one for each tab
+};
+
+// One control of the main window: what it is, where it lies and in which parent.
+struct ControlSpec {
+  MainControl id;
+  int parent;  // a MainControl, or kTopLevel
+  Kind kind;
+  const char* className;  // for Kind::kControl
+  const char* text;
+  DWORD style;  // for Kind::kControl; containers are visible and clip their children
+  ui::TwipsRect place;
+  DWORD exStyle = 0;
+};
+
+// Every control of the window, each after its parent and in the order of the tab stops. The two
+// pages lie over the tab strip's client area, where LayOutPages places them.
+constexpr ControlSpec kControls[] = {
+    {kBanner, kTopLevel, Kind::kControl, "STATIC", "", kVisible | SS_OWNERDRAW, {0, 0, 4275, 780}},
+    {kPageTabs, kTopLevel, Kind::kControl, WC_TABCONTROLA, "", kVisible | WS_TABSTOP,
+     {120, 840, 4035, 6850}},
+    {kSearchPage, kTopLevel, Kind::kPage, nullptr, "", 0, {0, 0, 100, 100}},
+    {kHistoryPage, kTopLevel, Kind::kPage, nullptr, "", 0, {0, 0, 100, 100}},
+    {kSearchFrame, kSearchPage, Kind::kFrame, nullptr, "  Search  ", 0, {120, 120, 3735, 1095}},
+    // Alt+E puts the focus into the query box that follows its label, Alt+S searches.
+    {kQueryLabel, kSearchFrame, Kind::kControl, "STATIC", "&Enter searchword ", kVisible,
+     {120, 330, 2655, 255}},
+    {kQueryBox, kSearchFrame, Kind::kControl, "EDIT", "", kVisible | WS_TABSTOP | ES_AUTOHSCROLL,
+     {120, 600, 2655, 315}, WS_EX_CLIENTEDGE},
+    {kSearchButton, kSearchFrame, Kind::kControl, "BUTTON", "&Search",
+     kVisible | WS_TABSTOP | BS_DEFPUSHBUTTON, {2880, 600, 735, 315}},
+    // Hidden until a search misses a word.
+    {kSuggestionFrame, kSearchPage, Kind::kFrame, nullptr, "  Word suggestions ", 0,
+     {120, 1320, 3735, 4695}},
+    {kMissingWordLabel, kSuggestionFrame, Kind::kControl, "STATIC", "", kVisible,
+     {120, 360, 3495, 255}},
+    {kTryWordLabel, kSuggestionFrame, Kind::kControl, "STATIC", "", kVisible,
+     {120, 720, 3495, 495}},
+    {kProposalList, kSuggestionFrame, Kind::kControl, "LISTBOX", "", kListStyle,
+     {120, 1320, 3495, 2895}, WS_EX_CLIENTEDGE},
+    {kMoreWordsLabel, kSuggestionFrame, Kind::kControl, "STATIC", "", SS_NOPREFIX,
+     {120, 4275, 3495, 255}},
+    {kHistoryFrame, kHistoryPage, Kind::kFrame, nullptr, "  Your last searches ", 0,
+     {120, 120, 3735, 6255}},
+    {kHistoryHint, kHistoryFrame, Kind::kControl, "STATIC",
+     "DoubleClick on the searchterm you would like to research. ", kVisible,
+     {120, 360, 3495, 495}},
+    {kHistoryList, kHistoryFrame, Kind::kControl, "LISTBOX", "", kVisible | kListStyle,
+     {120, 960, 3495, 4935}, WS_EX_CLIENTEDGE},
+    {kResultFrame, kTopLevel, Kind::kFrame, nullptr, " Searchresults ", 0, {4320, 0, 7575, 7695}},
+    {kResultView, kResultFrame, Kind::kControl, RICHEDIT_CLASSA, "",
+     kVisible | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | ES_SAVESEL,
+     kResultViewPlace, WS_EX_CLIENTEDGE},
+    // The hint ends where the slider begins: reaching into the slider's top row, it would paint
+    // over the top edge of the slider's focus rectangle. Both show only with more than one page.
+    {kSliderHint, kResultFrame, Kind::kControl, "STATIC", kSliderHelp, WS_CLIPSIBLINGS,
+     {1560, 6960, 4935, 240}},
+    {kResultSlider, kResultFrame, Kind::kControl, TRACKBAR_CLASSA, "",
+     WS_CLIPSIBLINGS | WS_TABSTOP | TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS, {120, 7200, 7335, 375}},
+};
+
 // The directory of the result file, from "temp", "tmp" or "windows", else "c:\".
 std::string FindTempDir() {
   std::string dir = ui::EnvironmentValue("temp");
@@ -39,6 +108,25 @@ std::string FindTempDir() {
   if (dir.empty()) dir = "c:\\";
   if (dir.back() != '\\') dir += '\\';
   return dir;
+}
+
+// Creates the control of spec in parent, in font; false on failure.
+bool CreateFromSpec(const ControlSpec& spec, HWND parent, HFONT font) {
+  HWND control = nullptr;
+  switch (spec.kind) {
+    case Kind::kPage:
+      // A page takes no font: it shows no text of its own.
+      return ui::CreateContainer(parent, spec.text, false, spec.place, spec.id) != nullptr;
+    case Kind::kFrame:
+      control = ui::CreateContainer(parent, spec.text, true, spec.place, spec.id);
+      break;
+    case Kind::kControl:
+      control = ui::CreateControl(parent, spec.className, spec.text, spec.style, spec.place,
+                                  spec.id, spec.exStyle);
+      break;
+  }
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return control != nullptr;
 }
 
 DWORD CALLBACK ReadResultFile(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* got) {
@@ -127,108 +215,57 @@ bool MainWindow::Load() {
   LayOutPages();
   CreateParts();
   history_->Load();
-  HWND view = Control(kRtfResult);
+  HWND view = Control(kResultView);
   SetWindowTextA(view, "");
-  if (!links_.Install(Control(kFrame3), view,
+  if (!links_.Install(Control(kResultFrame), view,
                       [this](LONG cpMin, LONG cpMax) { OnLinkPressed(cpMin, cpMax); })) {
     Fail(E_FAIL, "Preparing the result links");
     return false;
   }
   UpdateResultTabStops();
   Show();
-  SetFocus(Control(kTxtWords));
+  SetFocus(Control(kQueryBox));
   return true;
 }
 
 bool MainWindow::CreateControls() {
-  HWND window = Handle();
   font_ = ui::CreateUiFont(ui::kDialogFontFace, 8);
   sliderFont_ = ui::CreateUiFont("Arial", 8);
   bannerFont_ = ui::CreateUiFont("Arial", 16, true);
 
   // Access keys as Windows programs give them: Alt+X exits, the others their first letter.
   HMENU menu = CreateMenu();
-  AppendMenuA(menu, MF_STRING, kMnuExit, "E&xit");
-  AppendMenuA(menu, MF_STRING, kMnuIndex, "&Create index");
-  AppendMenuA(menu, MF_STRING, kMnuHelp, "&Help");
-  AppendMenuA(menu, MF_STRING, kMnuAbout, "&About");
-  SetMenu(window, menu);
+  AppendMenuA(menu, MF_STRING, kMenuExit, "E&xit");
+  AppendMenuA(menu, MF_STRING, kMenuIndex, "&Create index");
+  AppendMenuA(menu, MF_STRING, kMenuHelp, "&Help");
+  AppendMenuA(menu, MF_STRING, kMenuAbout, "&About");
+  SetMenu(Handle(), menu);
 
-  const DWORD visible = WS_VISIBLE | WS_CLIPSIBLINGS;
   bool complete = true;
-  auto added = [&](HWND control) {
-    complete = complete && control != nullptr;
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    return control;
-  };
-  auto make = [&](MainControl id, HWND parent, const char* className, const char* text, DWORD style,
-                  const ui::TwipsRect& place, DWORD exStyle = 0) {
-    return added(ui::CreateControl(parent, className, text, style, place, id, exStyle));
-  };
-  auto frame = [&](MainControl id, HWND parent, const char* caption, const ui::TwipsRect& place) {
-    return added(ui::CreateContainer(parent, caption, true, place, id));
-  };
+  for (const ControlSpec& spec : kControls) {
+    HWND parent = spec.parent == kTopLevel ? Handle() : Control(spec.parent);
+    complete = CreateFromSpec(spec, parent, font_) && complete;
+  }
+  pages_[0] = Control(kSearchPage);
+  pages_[1] = Control(kHistoryPage);
 
-  make(kImage1, window, "STATIC", "", visible | SS_OWNERDRAW, {0, 0, 4275, 780});
-  HWND tabs =
-      make(kTabStrip1, window, WC_TABCONTROLA, "", visible | WS_TABSTOP, {120, 840, 4035, 6850});
+  HWND tabs = Control(kPageTabs);
   TCITEMA tab = {};
   tab.mask = TCIF_TEXT;
   tab.pszText = const_cast<char*>("Word search");
   SendMessageA(tabs, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&tab));
   tab.pszText = const_cast<char*>("History");
   SendMessageA(tabs, TCM_INSERTITEMA, 1, reinterpret_cast<LPARAM>(&tab));
-
-  // The two pages lie over the tab strip's client area; LayOutPages places them.
-  for (int i = 0; i < 2; ++i) {
-    const MainControl id = i == 0 ? kSearchPage : kHistoryPage;
-    pages_[i] = ui::CreateContainer(window, "", false, {0, 0, 100, 100}, id);
-    complete = complete && pages_[i] != nullptr;
-  }
-  HWND search = pages_[0];
-  HWND group = frame(kFrame1, search, "  Search  ", {120, 120, 3735, 1095});
-  // Alt+E puts the focus into the query box that follows its label, Alt+S searches.
-  make(kLabel6, group, "STATIC", "&Enter searchword ", visible, {120, 330, 2655, 255});
-  make(kTxtWords, group, "EDIT", "", visible | WS_TABSTOP | ES_AUTOHSCROLL, {120, 600, 2655, 315},
-       WS_EX_CLIENTEDGE);
-  make(kCmdSearch, group, "BUTTON", "&Search", visible | WS_TABSTOP | BS_DEFPUSHBUTTON,
-       {2880, 600, 735, 315});
-  HWND suggestions = frame(kFrame2, search, "  Word suggestions ", {120, 1320, 3735, 4695});
-  ShowWindow(suggestions, SW_HIDE);
-  make(kLblWordNotFound, suggestions, "STATIC", "", visible, {120, 360, 3495, 255});
-  make(kLblTryWord, suggestions, "STATIC", "", visible, {120, 720, 3495, 495});
-  make(kListAltWords, suggestions, "LISTBOX", "",
-       WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, {120, 1320, 3495, 2895},
-       WS_EX_CLIENTEDGE);
-  make(kLblMoreWords, suggestions, "STATIC", "", SS_NOPREFIX, {120, 4275, 3495, 255});
-
-  HWND history = frame(kFrame5, pages_[1], "  Your last searches ", {120, 120, 3735, 6255});
-  make(kLabel4, history, "STATIC", "DoubleClick on the searchterm you would like to research. ",
-       visible, {120, 360, 3495, 495});
-  make(kHistoryList, history, "LISTBOX", "",
-       visible | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-       {120, 960, 3495, 4935}, WS_EX_CLIENTEDGE);
-
-  HWND results = frame(kFrame3, window, " Searchresults ", {4320, 0, 7575, 7695});
-  make(kRtfResult, results, RICHEDIT_CLASSA, "",
-       visible | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | ES_SAVESEL,
-       kResultViewPlace, WS_EX_CLIENTEDGE);
-  // The hint ends where the slider begins: reaching into the slider's top row, it would paint
-  // over the top edge of the slider's focus rectangle.
-  HWND help = make(kLblSliderHelp, results, "STATIC", kSliderHelp, WS_CLIPSIBLINGS,
-                   {1560, 6960, 4935, 240});
-  SendMessageA(help, WM_SETFONT, reinterpret_cast<WPARAM>(sliderFont_), FALSE);
-  HWND slider = make(kResultSlider, results, TRACKBAR_CLASSA, "",
-                     WS_CLIPSIBLINGS | WS_TABSTOP | TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS,
-                     {120, 7200, 7335, 375});
+  ShowWindow(Control(kSuggestionFrame), SW_HIDE);
+  SendMessageA(Control(kSliderHint), WM_SETFONT, reinterpret_cast<WPARAM>(sliderFont_), FALSE);
+  HWND slider = Control(kResultSlider);
   SendMessageA(slider, TBM_SETRANGE, FALSE, MAKELPARAM(1, 1));
   SendMessageA(slider, TBM_SETPOS, TRUE, 1);
-
   return complete;
 }
 
 void MainWindow::LayOutPages() {
-  HWND tabs = Control(kTabStrip1);
+  HWND tabs = Control(kPageTabs);
   RECT area;
   GetClientRect(tabs, &area);
   SendMessageA(tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
@@ -241,17 +278,17 @@ void MainWindow::LayOutPages() {
 }
 
 void MainWindow::CreateParts() {
-  paging_ = std::make_unique<ResultPaging>(Control(kRtfResult), Control(kResultSlider),
-                                           Control(kLblSliderHelp));
+  paging_ = std::make_unique<ResultPaging>(Control(kResultView), Control(kResultSlider),
+                                           Control(kSliderHint));
   history_ = std::make_unique<SearchHistory>(Control(kHistoryList), historyKey_);
   suggestions_ = std::make_unique<WordSuggestions>(
       engine_,
-      WordSuggestions::Controls{Control(kFrame2), Control(kLblWordNotFound), Control(kLblTryWord),
-                                Control(kListAltWords), Control(kLblMoreWords)});
+      WordSuggestions::Controls{Control(kSuggestionFrame), Control(kMissingWordLabel), Control(kTryWordLabel),
+                                Control(kProposalList), Control(kMoreWordsLabel)});
 }
 
 bool MainWindow::PreTranslateMessage(const MSG& msg) {
-  if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && msg.hwnd == Control(kTxtWords)) {
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && msg.hwnd == Control(kQueryBox)) {
     SearchClicked();
     return true;
   }
@@ -259,14 +296,14 @@ bool MainWindow::PreTranslateMessage(const MSG& msg) {
 }
 
 void MainWindow::UpdateResultTabStops() {
-  if (Control(kFrame3) == nullptr) return;  // sized before the controls exist
+  if (Control(kResultFrame) == nullptr) return;  // sized before the controls exist
   RECT client;
   RECT frame;
   GetClientRect(Handle(), &client);
-  GetWindowRect(Control(kFrame3), &frame);
+  GetWindowRect(Control(kResultFrame), &frame);
   MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&frame), 2);
   const bool inView = frame.left < client.right;
-  for (MainControl id : {kRtfResult, kResultSlider}) {
+  for (MainControl id : {kResultView, kResultSlider}) {
     HWND control = Control(id);
     const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
     SetWindowLongPtrA(control, GWL_STYLE, inView ? style | WS_TABSTOP : style & ~WS_TABSTOP);
@@ -297,7 +334,7 @@ void MainWindow::SearchClicked() {
 }
 
 void MainWindow::RunSearch() {
-  HWND queryBox = Control(kTxtWords);
+  HWND queryBox = Control(kQueryBox);
   const std::string query = CleanQuery(ui::WindowText(queryBox));
   SetWindowTextA(queryBox, query.c_str());
   if (query.empty()) {
@@ -323,15 +360,15 @@ void MainWindow::RunSearch() {
               MB_OK | MB_ICONSTOP);
       return;
     }
-    ShowSuggestions();
+    suggestions_->Show();
     return;
   }
   if (WidthIs(kNarrowWidth)) SetWidthTwips(kWideWidth);
-  AddSearchToHistory();
-  HideSuggestions();
+  history_->Add(ui::WindowText(queryBox));
+  suggestions_->Hide();
   LONG found = 0;
   if (FAILED(engine_->ExecuteSearch(&found)) || found < INT16_MIN || found > INT16_MAX) found = 0;
-  PreparePaging(static_cast<int16_t>(found));
+  paging_->Prepare(static_cast<int16_t>(found));
   ShowResultPage(0);
 }
 
@@ -339,7 +376,7 @@ HRESULT MainWindow::ShowResultPage(int first) {
   Bstr file(ResultFile());
   if (file.get() == nullptr) return E_OUTOFMEMORY;
   // Emptied first: a page that cannot be written must not leave the last one on view.
-  SetWindowTextA(Control(kRtfResult), "");
+  SetWindowTextA(Control(kResultView), "");
   const HRESULT hr = engine_->CreateRTF(file.get(), first, kResultsPerPage);
   if (FAILED(hr)) return hr;
   return LoadResultFile();
@@ -352,7 +389,7 @@ HRESULT MainWindow::LoadResultFile() {
   EDITSTREAM stream = {};
   stream.dwCookie = reinterpret_cast<DWORD_PTR>(file);
   stream.pfnCallback = ReadResultFile;
-  SendMessageA(Control(kRtfResult), EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+  SendMessageA(Control(kResultView), EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
   CloseHandle(file);
   if (platform_.highContrast && platform_.highContrast()) {
     // The page's own grey, green and red give way to the theme's window text, as every other
@@ -361,7 +398,7 @@ HRESULT MainWindow::LoadResultFile() {
     format.cbSize = sizeof(format);
     format.dwMask = CFM_COLOR;
     format.dwEffects = CFE_AUTOCOLOR;
-    SendMessageA(Control(kRtfResult), EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+    SendMessageA(Control(kResultView), EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
   }
   return stream.dwError == 0 ? S_OK : E_FAIL;
 }
@@ -369,14 +406,12 @@ HRESULT MainWindow::LoadResultFile() {
 void MainWindow::ShowSelectedPage() {
   const int shown = currentPage_ == 0 ? 1 : currentPage_;
   ShowWindow(pages_[shown - 1], SW_HIDE);
-  const LRESULT selected = SendMessageA(Control(kTabStrip1), TCM_GETCURSEL, 0, 0);
+  const LRESULT selected = SendMessageA(Control(kPageTabs), TCM_GETCURSEL, 0, 0);
   const int page = selected == 1 ? 2 : 1;
   ShowWindow(pages_[page - 1], SW_SHOW);
   UpdateWindow(pages_[page - 1]);
   currentPage_ = static_cast<int16_t>(page);
 }
-
-void MainWindow::PreparePaging(int16_t count) { paging_->Prepare(count); }
 
 void MainWindow::OnSliderScroll(int code) {
   int first = 0;
@@ -385,29 +420,23 @@ void MainWindow::OnSliderScroll(int code) {
   if (FAILED(hr)) Fail(hr, "Showing the result page");
 }
 
-void MainWindow::AddSearchToHistory() { history_->Add(ui::WindowText(Control(kTxtWords))); }
-
 void MainWindow::OnHistoryDoubleClick() {
   std::string entry;
   if (!history_->Selected(&entry)) return;
-  SetWindowTextA(Control(kTxtWords), entry.c_str());
-  SendMessageA(Control(kTabStrip1), TCM_SETCURSEL, 0, 0);
+  SetWindowTextA(Control(kQueryBox), entry.c_str());
+  SendMessageA(Control(kPageTabs), TCM_SETCURSEL, 0, 0);
   ShowSelectedPage();
 }
 
-void MainWindow::ShowSuggestions() { suggestions_->Show(); }
-
-void MainWindow::HideSuggestions() { suggestions_->Hide(); }
-
 void MainWindow::OnProposalDoubleClick() {
   std::string rebuilt;
-  const HRESULT hr = suggestions_->QueryWithProposal(ui::WindowText(Control(kTxtWords)), &rebuilt);
+  const HRESULT hr = suggestions_->QueryWithProposal(ui::WindowText(Control(kQueryBox)), &rebuilt);
   if (FAILED(hr)) {
     Fail(hr, "Reading the missing word");
     return;
   }
   if (hr != S_OK) return;  // no proposal selected
-  SetWindowTextA(Control(kTxtWords), rebuilt.c_str());
+  SetWindowTextA(Control(kQueryBox), rebuilt.c_str());
   RunSearch();
 }
 
@@ -423,7 +452,7 @@ HRESULT MainWindow::GetLinkText(HWND view, LONG min, LONG max, std::string* text
 
 void MainWindow::OnLinkPressed(LONG cpMin, LONG cpMax) {
   std::string link;
-  const HRESULT hr = GetLinkText(Control(kRtfResult), cpMin, cpMax, &link);
+  const HRESULT hr = GetLinkText(Control(kResultView), cpMin, cpMax, &link);
   if (FAILED(hr)) {
     Fail(hr, "Reading the link");
     return;
@@ -473,7 +502,7 @@ void MainWindow::OnBuildEnded(HRESULT hr) {
 
 void MainWindow::WizardClosed(bool focusQuery) {
   Show();
-  if (focusQuery) SetFocus(Control(kTxtWords));
+  if (focusQuery) SetFocus(Control(kQueryBox));
 }
 
 void MainWindow::OpenHelp() {
@@ -505,25 +534,25 @@ void MainWindow::ShutDown() {
 void MainWindow::OnCommand(int id, int code) {
   switch (id) {
     case IDOK:  // Enter on the window: the default button
-    case kCmdSearch:
+    case kSearchButton:
       if (code == BN_CLICKED) SearchClicked();
       break;
     case kHistoryList:
       if (code == LBN_DBLCLK) OnHistoryDoubleClick();
       break;
-    case kListAltWords:
+    case kProposalList:
       if (code == LBN_DBLCLK) OnProposalDoubleClick();
       break;
-    case kMnuExit:
+    case kMenuExit:
       ShutDown();
       break;
-    case kMnuIndex:
+    case kMenuIndex:
       StartIndex();
       break;
-    case kMnuHelp:
+    case kMenuHelp:
       OpenHelp();
       break;
-    case kMnuAbout:
+    case kMenuAbout:
       OpenAbout();
       break;
     default:
@@ -538,7 +567,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header != nullptr && header->hwndFrom == Control(kTabStrip1) &&
+      if (header != nullptr && header->hwndFrom == Control(kPageTabs) &&
           header->code == static_cast<UINT>(TCN_SELCHANGE)) {
         ShowSelectedPage();
       }
@@ -551,7 +580,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (item != nullptr && item->CtlID == static_cast<UINT>(kImage1)) {
+      if (item != nullptr && item->CtlID == static_cast<UINT>(kBanner)) {
         ui::DrawBanner(*item, bannerFont_);
         return TRUE;
       }

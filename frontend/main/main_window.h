@@ -28,30 +28,30 @@ namespace quorbix {
 
 // Control identifiers of the main window (each unique within the window).
 enum MainControl : int {
-  kImage1 = 100,
-  kTabStrip1,
-  kSearchPage,   // Picture1 index 1
-  kHistoryPage,  // Picture1 index 2
-  kFrame1,
-  kLabel6,
-  kTxtWords,
-  kCmdSearch,
-  kFrame2,
-  kLblWordNotFound,
-  kLblTryWord,
-  kListAltWords,
-  kFrame5,
-  kLabel4,
+  kBanner = 100,
+  kPageTabs,
+  kSearchPage,
+  kHistoryPage,
+  kSearchFrame,
+  kQueryLabel,
+  kQueryBox,
+  kSearchButton,
+  kSuggestionFrame,
+  kMissingWordLabel,
+  kTryWordLabel,
+  kProposalList,
+  kHistoryFrame,
+  kHistoryHint,
   kHistoryList,
-  kFrame3,
-  kRtfResult,
-  kLblSliderHelp,
+  kResultFrame,
+  kResultView,
+  kSliderHint,
   kResultSlider,
-  kLblMoreWords,  // below listAltWords: how many proposals are not listed
+  kMoreWordsLabel,  // below the proposal list: how many proposals are not listed
 };
 
 // Menu bar items, left to right.
-enum MainMenu : int { kMnuExit = 200, kMnuIndex, kMnuHelp, kMnuAbout };
+enum MainMenu : int { kMenuExit = 200, kMenuIndex, kMenuHelp, kMenuAbout };
 
 class MainWindow : public ui::Window, public WizardHost {
  public:
@@ -83,29 +83,6 @@ class MainWindow : public ui::Window, public WizardHost {
   // was consumed. The message loop calls it before dispatching.
   bool PreTranslateMessage(const MSG& msg);
 
-  // The search button: offers indexing when nothing is indexed, else RunSearch.
-  void SearchClicked();
-  // Cleans the query, resolves it and shows the first result page or the suggestions.
-  void RunSearch();
-  // Has the engine write results first to first + 19 to the result file and shows it.
-  HRESULT ShowResultPage(int first);
-  // Makes the selected tab's page the visible one.
-  void ShowSelectedPage();
-  // Sets up the page slider and the view's height for count results.
-  void PreparePaging(int16_t count);
-  // Records the query box's text in the history list and the settings store.
-  void AddSearchToHistory();
-  // Shows the missing word of the last search and the dictionary's proposals for it.
-  void ShowSuggestions();
-  void HideSuggestions();
-  // The text of characters min to max - 1 of the result view: through the engine, or read
-  // from the view itself when the range is longer than the engine can return whole.
-  HRESULT GetLinkText(HWND view, LONG min, LONG max, std::string* text);
-  // Opens the index wizard and hides this window.
-  void StartIndex();
-  // Restores the results frame's procedure and ends the program; while a build runs, the
-  // program ends when the build has saved the index, and the wizard says so meanwhile.
-  void ShutDown();
   // True from StartBuild until the build's end has been handled.
   bool Building() const { return build_.Running(); }
 
@@ -124,13 +101,30 @@ class MainWindow : public ui::Window, public WizardHost {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
-  friend class MainWindowTestPeer;  // installs the links before Load
+  friend class MainWindowTestPeer;  // installs the links before Load, reads link texts
 
   HRESULT CreateEngine();
+  // Creates the menu, the fonts and every control of the window; false when one failed.
   bool CreateControls();
   // The parts that work on the controls: paging, history and suggestions.
   void CreateParts();
   void LayOutPages();
+  // The search button: offers indexing when nothing is indexed, else RunSearch.
+  void SearchClicked();
+  // Cleans the query, resolves it and shows the first result page or the suggestions.
+  void RunSearch();
+  // Has the engine write results first to first + 19 to the result file and shows it.
+  HRESULT ShowResultPage(int first);
+  // Makes the selected tab's page the visible one.
+  void ShowSelectedPage();
+  // The text of characters min to max - 1 of the result view: through the engine, or read
+  // from the view itself when the range is longer than the engine can return whole.
+  HRESULT GetLinkText(HWND view, LONG min, LONG max, std::string* text);
+  // Opens the index wizard and hides this window.
+  void StartIndex();
+  // Restores the results frame's procedure and ends the program; while a build runs, the
+  // program ends when the build has saved the index, and the wizard says so meanwhile.
+  void ShutDown();
   void OnCommand(int id, int code);
   void OnSliderScroll(int code);
   void OnHistoryDoubleClick();
@@ -151,7 +145,7 @@ class MainWindow : public ui::Window, public WizardHost {
 
   Platform platform_;
   std::string historyKey_;
-  IEngine* engine_ = nullptr;  // m_QuorbixEngine
+  IEngine* engine_ = nullptr;
   BackgroundBuild build_;
   bool closeAfterBuild_ = false;  // ShutDown came while the build ran
   std::string tempDir_;

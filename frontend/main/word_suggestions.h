@@ -19,10 +19,10 @@ class WordSuggestions {
  public:
   // The controls of the suggestion panel (not owned; they outlive this object).
   struct Controls {
-    HWND frame;      // Frame2
-    HWND notFound;   // lblWordNotFound
-    HWND tryWord;    // lblTryWord
-    HWND list;       // listAltWords
+    HWND frame;      // the panel, shown while a word is missing
+    HWND notFound;   // names the missing word
+    HWND tryWord;    // asks to pick a proposal
+    HWND list;       // the proposals
     HWND moreWords;  // how many proposals are not listed
   };
 

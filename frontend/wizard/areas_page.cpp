@@ -12,7 +12,7 @@ bool AreasPage::Create() {
   if (!CreatePage("QuorbixWizardAreas", "Select folders to indexing")) return false;
   return AddLabel("Create index", {1815, 120, 5355, 375}, kHeadingId, true) != nullptr &&
          AddControl("BUTTON", " Choose index area ", WS_VISIBLE | BS_GROUPBOX,
-                    {1815, 540, 5355, 3795}, kFrameId) != nullptr &&
+                    {1815, 540, 5355, 3795}, kAreaFrameId) != nullptr &&
          AddLabel("Select one or more drives to include in the index. ", {1935, 810, 5115, 255},
                   kSelectHintId) != nullptr &&
          AddLabel(

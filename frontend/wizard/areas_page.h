@@ -10,9 +10,9 @@ namespace quorbix {
 
 class AreasPage : public WizardPage {
  public:
-  static constexpr int kDriveListId = 201;  // drivelist
+  static constexpr int kDriveListId = 201;
   static constexpr int kHeadingId = 202;
-  static constexpr int kFrameId = 203;
+  static constexpr int kAreaFrameId = 203;
   static constexpr int kSelectHintId = 204;
   static constexpr int kHowToHintId = 205;
 

@@ -14,9 +14,9 @@ int32_t DocumentTypeMask(bool documents, bool text, bool html);
 
 class DocumentTypesPage : public WizardPage {
  public:
-  static constexpr int kDocumentsId = 101;  // chkDocuments
-  static constexpr int kTextId = 102;       // chkText
-  static constexpr int kHtmlId = 103;       // chkHTML
+  static constexpr int kDocumentsId = 101;  // Word documents
+  static constexpr int kTextId = 102;
+  static constexpr int kHtmlId = 103;
   static constexpr int kSelectFrameId = 104;
   static constexpr int kWarningFrameId = 105;
   static constexpr int kHeadingId = 106;

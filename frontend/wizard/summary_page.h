@@ -17,9 +17,9 @@ std::string BuildSummaryText(const std::vector<std::string>& typeCaptions,
 
 class SummaryPage : public WizardPage {
  public:
-  static constexpr int kParamsId = 301;         // txtIndexParams
-  static constexpr int kFoundFilesId = 302;     // FoundFiles
-  static constexpr int kCompiledFilesId = 303;  // CompiledFiles
+  static constexpr int kParamsId = 301;         // what the build is asked to do
+  static constexpr int kFoundFilesId = 302;     // the count of documents found
+  static constexpr int kCompiledFilesId = 303;  // the count of documents indexed
   static constexpr int kHeadingId = 304;
   static constexpr int kStatisticsId = 305;
   static constexpr int kFoundLabelId = 306;

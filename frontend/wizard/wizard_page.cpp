@@ -10,7 +10,7 @@ namespace {
 // Outer size of every page and the place of the shared controls, in twips.
 constexpr int kPageWidth = 7400;
 constexpr int kPageHeight = 5600;
-constexpr ui::TwipsRect kImagePlace = {120, 120, 1575, 4215};
+constexpr ui::TwipsRect kBannerPlace = {120, 120, 1575, 4215};
 constexpr ui::TwipsRect kBackPlace = {3615, 4455, 1095, 375};
 constexpr ui::TwipsRect kForwardPlace = {4770, 4455, 1095, 375};
 constexpr ui::TwipsRect kCancelPlace = {6075, 4455, 1095, 375};
@@ -24,8 +24,8 @@ bool WizardPage::CreatePage(const char* className, const char* caption) {
   if (!CreateTopLevel(className, caption, style, kPageWidth, kPageHeight, nullptr)) {
     return false;
   }
-  // Image1: the product's banner at the page's left, drawn as the main window draws its own.
-  return AddControl("STATIC", "", WS_VISIBLE | SS_OWNERDRAW, kImagePlace, kImageId) != nullptr;
+  // The product's banner at the page's left, drawn as the main window draws its own.
+  return AddControl("STATIC", "", WS_VISIBLE | SS_OWNERDRAW, kBannerPlace, kBannerId) != nullptr;
 }
 
 bool WizardPage::AddButtons(const char* forwardCaption) {
@@ -123,7 +123,7 @@ LRESULT WizardPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return MAKELRESULT(DefaultButton(), DC_HASDEFID);
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (item != nullptr && item->CtlID == static_cast<UINT>(kImageId)) {
+      if (item != nullptr && item->CtlID == static_cast<UINT>(kBannerId)) {
         ui::DrawBanner(*item, wizard_->bannerFont_);
         return TRUE;
       }

@@ -18,7 +18,7 @@ class WizardPage : public ui::Window {
   static constexpr int kBackId = 11;
   static constexpr int kForwardId = 12;
   static constexpr int kCancelId = 13;
-  static constexpr int kImageId = 14;
+  static constexpr int kBannerId = 14;
 
   // wizard (not owned) outlives the page.
   explicit WizardPage(IndexWizard* wizard) : wizard_(wizard) {}

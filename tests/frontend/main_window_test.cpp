@@ -1,5 +1,5 @@
-// The main window driven in-process: query cleaning, the search flow against a small index
-// built through the registered engine, paging, history, suggestions and link activation.
+// The main window driven in-process: the search flow against a small index built through the
+// registered engine, and how it puts paging, history, suggestions and link activation together.
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
@@ -19,7 +19,6 @@
 #include "engine/store/index_lock.h"
 #include "frontend/engine_client/engine_events.h"
 #include "frontend/main/main_window.h"
-#include "frontend/main/search_query.h"
 #include "frontend/ui/com_text.h"
 #include "frontend/ui/control_text.h"
 #include "frontend/ui/layout.h"
@@ -31,10 +30,13 @@
 
 namespace quorbix {
 
-// Reaches the window's link set-up, to make it fail.
+// Reaches the window's link set-up, to make it fail, and its reading of a link's text.
 class MainWindowTestPeer {
  public:
   static ResultLinks& Links(MainWindow& window) { return window.links_; }
+  static HRESULT LinkText(MainWindow& window, HWND view, LONG min, LONG max, std::string* text) {
+    return window.GetLinkText(view, min, max, text);
+  }
 };
 
 namespace {
@@ -44,72 +46,6 @@ using testing::PumpUntil;
 using testing::ScopedIndexDirectory;
 using testing::ScopedTempDir;
 using testing::ScopedVariable;
-
-// ---------------------------------------------------------------- text rules
-
-TEST(SearchQueryTest, CleansTheQuery) {
-  const struct {
-    const char* typed;
-    const char* query;
-  } cases[] = {
-      {"   ", ""},
-      {"alpha,beta!", "alpha beta "},
-      {"  alpha, beta!  ", "alpha  beta "},
-      {"?!", "  "},
-      {"a\tb", "a\tb"},  // tabs stay
-      {"it\x92s C:\\x/y", "it s C  x y"},
-      {"'\x92`.,=\"!?#()[]<>*;_\\/{}%:+-|&", "                             "},
-      {"caf\xE9 na\xEFve 42", "caf\xE9 na\xEFve 42"},  // letters and digits pass
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.typed);
-    EXPECT_EQ(CleanQuery(c.typed), c.query);
-  }
-}
-
-TEST(SearchQueryTest, ReplacesTheMissingWordInEveryCase) {
-  const struct {
-    const char* query;
-    const char* missing;
-    const char* proposal;
-    const char* result;
-  } cases[] = {
-      {"alpha betx", "betx", "betamax", "alpha betamax"},
-      {"BETX  alpha   Betx", "betx", "bet", "bet alpha bet"},
-      {"alpha  gamma", "zeta", "zed", "alpha gamma"},
-      {"betxy betx", "betx", "bet", "betxy bet"},  // whole words only
-      {"\xC9T\xC9 x", "\xE9t\xE9", "summer", "summer x"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.query);
-    EXPECT_EQ(ReplaceMissingWord(c.query, c.missing, c.proposal), c.result);
-  }
-}
-
-TEST(SearchQueryTest, RefusesWhatTheEngineCannotHold) {
-  const std::string longest(255, 'w');
-  const std::string tooLong = "Abcdefghij" + std::string(246, 'x');  // 256 characters
-  std::string manyWords;
-  for (int i = 0; i < 65; ++i) manyWords += "w" + std::to_string(i) + "  ";
-  const struct {
-    std::string query;
-    const char* refusal;  // "" when the query fits
-  } cases[] = {
-      {"alpha beta", ""},
-      {longest + " " + longest, ""},
-      {manyWords.substr(0, manyWords.find("w64")), ""},  // 64 words, runs of spaces
-      {"alpha " + tooLong,
-       "The search word 'Abcdefghijxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' is too long: it has 256 "
-       "characters, and a search word may have at most 255."},
-      {manyWords,
-       "The search has 65 words, and a search may have at most 64. Please leave some of them "
-       "out."},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.query.substr(0, 30));
-    EXPECT_EQ(QueryRefusal(c.query), c.refusal);
-  }
-}
 
 // ---------------------------------------------------------------- the window
 
@@ -235,8 +171,8 @@ class MainWindowTest : public ::testing::Test {
   }
   HWND C(MainControl id) const { return window_->Control(id); }
   void Search(const std::string& query) {
-    SetWindowTextA(C(kTxtWords), query.c_str());
-    Notify(C(kCmdSearch), BN_CLICKED);
+    SetWindowTextA(C(kQueryBox), query.c_str());
+    Notify(C(kSearchButton), BN_CLICKED);
     Pump();
   }
   // A build started as the wizard starts it, its progress posted to the window itself;
@@ -246,8 +182,8 @@ class MainWindowTest : public ::testing::Test {
     PumpUntil([&] { return !window_->Building(); });
     ASSERT_FALSE(window_->Building());
   }
-  std::string ViewText() const { return ui::WindowText(C(kRtfResult)); }
-  std::string Query() const { return ui::WindowText(C(kTxtWords)); }
+  std::string ViewText() const { return ui::WindowText(C(kResultView)); }
+  std::string Query() const { return ui::WindowText(C(kQueryBox)); }
 
   static ScopedIndexDirectory* indexDirectory_;
   static ScopedTempDir* documents_;
@@ -277,18 +213,18 @@ TEST_F(MainWindowTest, StartsNarrowOnTheSearchPage) {
     EXPECT_STREQ(text, items[i]);
     EXPECT_EQ(GetSubMenu(menu, i), nullptr);
   }
-  EXPECT_EQ(ui::WindowText(C(kFrame1)), "  Search  ");
-  EXPECT_EQ(ui::WindowText(C(kCmdSearch)), "&Search");
-  EXPECT_EQ(ui::WindowText(C(kFrame3)), " Searchresults ");
-  EXPECT_EQ(ui::WindowText(C(kFrame5)), "  Your last searches ");
-  EXPECT_EQ(SendMessageA(C(kTabStrip1), TCM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(ui::WindowText(C(kSearchFrame)), "  Search  ");
+  EXPECT_EQ(ui::WindowText(C(kSearchButton)), "&Search");
+  EXPECT_EQ(ui::WindowText(C(kResultFrame)), " Searchresults ");
+  EXPECT_EQ(ui::WindowText(C(kHistoryFrame)), "  Your last searches ");
+  EXPECT_EQ(SendMessageA(C(kPageTabs), TCM_GETITEMCOUNT, 0, 0), 2);
   EXPECT_TRUE(Visible(C(kSearchPage)));
   EXPECT_FALSE(Visible(C(kHistoryPage)));
-  EXPECT_FALSE(Visible(C(kFrame2)));
-  EXPECT_EQ(GetFocus(), C(kTxtWords));
+  EXPECT_FALSE(Visible(C(kSuggestionFrame)));
+  EXPECT_EQ(GetFocus(), C(kQueryBox));
   EXPECT_EQ(window_->CurrentPage(), 0);
   char className[64] = {};
-  GetClassNameA(C(kRtfResult), className, sizeof(className));
+  GetClassNameA(C(kResultView), className, sizeof(className));
   EXPECT_STREQ(className, "RichEdit20A");
 }
 
@@ -315,8 +251,8 @@ TEST_F(MainWindowTest, RefusesAnEmptyQueryAndPassesSeparatorsOn) {
 
 TEST_F(MainWindowTest, EnterInTheQueryBoxPressesSearch) {
   Open();
-  SetWindowTextA(C(kTxtWords), " ");
-  MSG key = {C(kTxtWords), WM_KEYDOWN, 'A', 0, 0, {0, 0}};
+  SetWindowTextA(C(kQueryBox), " ");
+  MSG key = {C(kQueryBox), WM_KEYDOWN, 'A', 0, 0, {0, 0}};
   EXPECT_FALSE(window_->PreTranslateMessage(key));
   EXPECT_TRUE(recorder_.boxes.empty());
   key.wParam = VK_RETURN;
@@ -370,39 +306,17 @@ TEST_F(MainWindowTest, EmptyIndexOffersIndexing) {
   EXPECT_TRUE(Visible(wizardPage));
   window_->WizardClosed(true);
   EXPECT_TRUE(window_->IsShown());
-  EXPECT_EQ(GetFocus(), C(kTxtWords));
-}
-
-TEST_F(MainWindowTest, PreparesThePageSlider) {
-  Open();
-  const struct {
-    int16_t results;
-    int pages;  // 0: no slider
-  } steps[] = {{20, 0},     {21, 2},  {40, 2}, {41, 3}, {50, 3},
-               {5000, 250}, {100, 5}, {10, 0}, {30, 2}, {0, 0}};
-  for (const auto& step : steps) {
-    SCOPED_TRACE(step.results);
-    window_->PreparePaging(step.results);
-    const bool slider = step.pages > 0;
-    EXPECT_EQ(Visible(C(kResultSlider)), slider);
-    EXPECT_EQ(Visible(C(kLblSliderHelp)), slider);
-    EXPECT_EQ(HeightPixels(C(kRtfResult)), ui::TwipsToPixelsY(slider ? 6495 : 7255));
-    if (slider) {
-      EXPECT_EQ(SendMessageA(C(kResultSlider), TBM_GETRANGEMIN, 0, 0), 1);
-      EXPECT_EQ(SendMessageA(C(kResultSlider), TBM_GETRANGEMAX, 0, 0), step.pages);
-      EXPECT_EQ(SendMessageA(C(kResultSlider), TBM_GETPOS, 0, 0), 1);
-    }
-  }
-  EXPECT_EQ(ui::WindowText(C(kLblSliderHelp)),
-            "Select page in the resultset by dragging the slider below.");
+  EXPECT_EQ(GetFocus(), C(kQueryBox));
 }
 
 // The hint sits wholly above the slider, so the slider's focus rectangle is drawn whole, and is
 // tall enough for its text.
 TEST_F(MainWindowTest, SliderHintStaysClearOfTheSlider) {
   Open();
-  window_->PreparePaging(45);
-  HWND hint = C(kLblSliderHelp);
+  Search("alpha");
+  HWND hint = C(kSliderHint);
+  ASSERT_TRUE(Visible(hint));
+  EXPECT_EQ(ui::WindowText(hint), "Select page in the resultset by dragging the slider below.");
   RECT hintPlace;
   RECT sliderPlace;
   GetWindowRect(hint, &hintPlace);
@@ -419,6 +333,7 @@ TEST_F(MainWindowTest, SliderPositionRequestsItsPage) {
   HWND slider = C(kResultSlider);
   ASSERT_TRUE(Visible(slider));
   EXPECT_EQ(SendMessageA(slider, TBM_GETRANGEMAX, 0, 0), 4);
+  EXPECT_EQ(HeightPixels(C(kResultView)), ui::TwipsToPixelsY(6495));
   EXPECT_NE(ViewText().find("Documents shown : 1 - 20"), std::string::npos);
 
   // Dragging shows nothing yet; the end of the move shows results 40 to 59.
@@ -443,6 +358,8 @@ TEST_F(MainWindowTest, SliderPositionRequestsItsPage) {
   // A new search starts again from page 1; five results need no slider.
   Search("delta");
   EXPECT_FALSE(Visible(slider));
+  EXPECT_FALSE(Visible(C(kSliderHint)));
+  EXPECT_EQ(HeightPixels(C(kResultView)), ui::TwipsToPixelsY(7255));
   EXPECT_NE(ViewText().find("Documents shown : 1 - 5"), std::string::npos);
   EXPECT_TRUE(recorder_.boxes.empty());
 }
@@ -466,64 +383,31 @@ TEST_F(MainWindowTest, FailureOutsideTheSearchFlowEndsTheProgram) {
   EXPECT_EQ(recorder_.ended, std::vector<int>{1});
 }
 
-TEST_F(MainWindowTest, HistoryRingInTheStore) {
+TEST_F(MainWindowTest, SearchesThatFindEveryWordGoToTheHistory) {
   Open();
   Search("alpha qqqzz");  // a missing word is not recorded
   EXPECT_EQ(StoredValue(historyKey_, "0"), "<none>");
+  EXPECT_TRUE(ListItems(C(kHistoryList)).empty());
   Search("Alpha");
   EXPECT_EQ(StoredValue(historyKey_, "0"), "alpha");
   EXPECT_EQ(StoredValue(historyKey_, "first"), "0");
   EXPECT_EQ(ListItems(C(kHistoryList)), std::vector<std::string>{"Alpha"});
 
-  auto record = [&](const std::string& query) {
-    SetWindowTextA(C(kTxtWords), query.c_str());
-    window_->AddSearchToHistory();
-  };
-  for (int i = 1; i < 50; ++i) record("Q" + std::to_string(i));
-  EXPECT_EQ(StoredValue(historyKey_, "49"), "q49");
-  EXPECT_EQ(StoredValue(historyKey_, "first"), "0");
-  EXPECT_EQ(ListItems(C(kHistoryList)).size(), 50u);
-
-  // Duplicates in any case change nothing; a trailing space makes another query.
-  record("ALPHA");
-  record("q7");
-  EXPECT_EQ(ListItems(C(kHistoryList)).size(), 50u);
-  EXPECT_EQ(ListItems(C(kHistoryList))[0], "Q49");
-  EXPECT_EQ(StoredValue(historyKey_, "first"), "0");
-
-  record("q7 ");  // the 51st
-  std::vector<std::string> items = ListItems(C(kHistoryList));
-  ASSERT_EQ(items.size(), 50u);
-  EXPECT_EQ(items[0], "q7 ");
-  EXPECT_EQ(items[49], "Q1");
-  EXPECT_EQ(StoredValue(historyKey_, "0"), "q7 ");
-  EXPECT_EQ(StoredValue(historyKey_, "first"), "1");
-
-  // After a restart: newest at the top, oldest at the bottom, in lower case.
+  // After a restart the window lists what the store holds.
   window_.reset();
   Open();
-  items = ListItems(C(kHistoryList));
-  ASSERT_EQ(items.size(), 50u);
-  EXPECT_EQ(items[0], "q7 ");
-  EXPECT_EQ(items[1], "q49");
-  EXPECT_EQ(items[49], "q1");
-
-  for (int i = 52; i <= 100; ++i) record("r" + std::to_string(i));
-  EXPECT_EQ(StoredValue(historyKey_, "first"), "0");
-  EXPECT_EQ(StoredValue(historyKey_, "49"), "r100");
-  EXPECT_EQ(ListItems(C(kHistoryList))[0], "r100");
-  EXPECT_EQ(ListItems(C(kHistoryList))[49], "q7 ");
+  EXPECT_EQ(ListItems(C(kHistoryList)), std::vector<std::string>{"alpha"});
 }
 
 TEST_F(MainWindowTest, HistoryDoubleClickFillsTheQueryAndSwitchesTab) {
   SettingsStore(historyKey_).Write("0", "delta");
   SettingsStore(historyKey_).Write("1", "alpha gamma");
   Open();
-  HWND tabs = C(kTabStrip1);
+  HWND tabs = C(kPageTabs);
   EXPECT_EQ(ListItems(C(kHistoryList)), (std::vector<std::string>{"alpha gamma", "delta"}));
   SendMessageA(tabs, TCM_SETCURSEL, 1, 0);
-  NMHDR change = {tabs, static_cast<UINT_PTR>(kTabStrip1), static_cast<UINT>(TCN_SELCHANGE)};
-  SendMessageA(window_->Handle(), WM_NOTIFY, kTabStrip1, reinterpret_cast<LPARAM>(&change));
+  NMHDR change = {tabs, static_cast<UINT_PTR>(kPageTabs), static_cast<UINT>(TCN_SELCHANGE)};
+  SendMessageA(window_->Handle(), WM_NOTIFY, kPageTabs, reinterpret_cast<LPARAM>(&change));
   EXPECT_EQ(window_->CurrentPage(), 2);
   EXPECT_TRUE(Visible(C(kHistoryPage)));
   EXPECT_FALSE(Visible(C(kSearchPage)));
@@ -541,39 +425,39 @@ TEST_F(MainWindowTest, HistoryDoubleClickFillsTheQueryAndSwitchesTab) {
 TEST_F(MainWindowTest, SuggestsWordsForTheMissingOne) {
   Open();
   Search("alpha betx");
-  EXPECT_TRUE(Visible(C(kFrame2)));
-  EXPECT_EQ(ui::WindowText(C(kLblWordNotFound)), "Unable to find: 'betx'");
-  EXPECT_EQ(ui::WindowText(C(kLblTryWord)),
+  EXPECT_TRUE(Visible(C(kSuggestionFrame)));
+  EXPECT_EQ(ui::WindowText(C(kMissingWordLabel)), "Unable to find: 'betx'");
+  EXPECT_EQ(ui::WindowText(C(kTryWordLabel)),
             "Doubleclick on one of the words listed below to replace 'betx'");
-  EXPECT_TRUE(Visible(C(kLblTryWord)));
-  EXPECT_TRUE(Visible(C(kListAltWords)));
-  EXPECT_EQ(ListItems(C(kListAltWords)), (std::vector<std::string>{"bet", "betamax", "Betaware"}));
+  EXPECT_TRUE(Visible(C(kTryWordLabel)));
+  EXPECT_TRUE(Visible(C(kProposalList)));
+  EXPECT_EQ(ListItems(C(kProposalList)), (std::vector<std::string>{"bet", "betamax", "Betaware"}));
   EXPECT_TRUE(ListItems(C(kHistoryList)).empty());
 
   Search("Be");  // shorter than three characters: the whole word is the prefix
-  EXPECT_EQ(ui::WindowText(C(kLblWordNotFound)), "Unable to find: 'Be'");
-  EXPECT_EQ(ListItems(C(kListAltWords)),
+  EXPECT_EQ(ui::WindowText(C(kMissingWordLabel)), "Unable to find: 'Be'");
+  EXPECT_EQ(ListItems(C(kProposalList)),
             (std::vector<std::string>{"beach", "bet", "betamax", "Betaware"}));
 
   Search("alpha qqqzz");
-  EXPECT_TRUE(Visible(C(kFrame2)));
-  EXPECT_TRUE(Visible(C(kLblWordNotFound)));
-  EXPECT_EQ(ui::WindowText(C(kLblWordNotFound)), "Unable to find: 'qqqzz'");
-  EXPECT_FALSE(Visible(C(kLblTryWord)));
-  EXPECT_FALSE(Visible(C(kListAltWords)));
+  EXPECT_TRUE(Visible(C(kSuggestionFrame)));
+  EXPECT_TRUE(Visible(C(kMissingWordLabel)));
+  EXPECT_EQ(ui::WindowText(C(kMissingWordLabel)), "Unable to find: 'qqqzz'");
+  EXPECT_FALSE(Visible(C(kTryWordLabel)));
+  EXPECT_FALSE(Visible(C(kProposalList)));
   EXPECT_EQ(WidthPixels(window_->Handle()), ui::TwipsToPixelsX(4400));
 }
 
 TEST_F(MainWindowTest, DoubleClickedProposalReplacesTheWordAndSearches) {
   Open();
   Search("BETX  qqqzz betx");
-  HWND list = C(kListAltWords);
+  HWND list = C(kProposalList);
   ASSERT_EQ(ListItems(list).size(), 3u);
   SendMessageA(list, LB_SETCURSEL, 0, 0);  // "bet"
   Notify(list, LBN_DBLCLK);
   Pump();
   EXPECT_EQ(Query(), "bet qqqzz bet");
-  EXPECT_EQ(ui::WindowText(C(kLblWordNotFound)), "Unable to find: 'qqqzz'");
+  EXPECT_EQ(ui::WindowText(C(kMissingWordLabel)), "Unable to find: 'qqqzz'");
   EXPECT_FALSE(Visible(list));
 
   Search("zeta  betx");
@@ -581,9 +465,9 @@ TEST_F(MainWindowTest, DoubleClickedProposalReplacesTheWordAndSearches) {
   Notify(list, LBN_DBLCLK);
   Pump();
   EXPECT_EQ(Query(), "zeta betamax");
-  EXPECT_FALSE(Visible(C(kFrame2)));
+  EXPECT_FALSE(Visible(C(kSuggestionFrame)));
   EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 0);
-  EXPECT_EQ(ui::WindowText(C(kLblTryWord)), "");
+  EXPECT_EQ(ui::WindowText(C(kTryWordLabel)), "");
   EXPECT_EQ(ListItems(C(kHistoryList)), std::vector<std::string>{"zeta betamax"});
   EXPECT_NE(ViewText().find("Documents found : 1"), std::string::npos);
 }
@@ -613,7 +497,7 @@ void Press(HWND view, UINT down, UINT up, POINT at) {
 TEST_F(MainWindowTest, LinkPressOpensTheDocumentOnce) {
   Open();
   Search("delta");
-  HWND view = C(kRtfResult);
+  HWND view = C(kResultView);
   POINT at;
   CHARRANGE range;
   ASSERT_TRUE(FirstLinkPoint(view, &at, &range));
@@ -676,7 +560,7 @@ CHARRANGE SelectionOf(HWND view) {
 TEST_F(MainWindowTest, TheKeyboardMovesBetweenTheLinksAndOpensOne) {
   Open();
   Search("alpha");
-  HWND view = C(kRtfResult);
+  HWND view = C(kResultView);
   const std::vector<ResultLinks::Range> links = MainWindowTestPeer::Links(*window_).Links();
   ASSERT_EQ(links.size(), 20u);
   auto selected = [&](size_t i) {
@@ -697,7 +581,7 @@ TEST_F(MainWindowTest, TheKeyboardMovesBetweenTheLinksAndOpensOne) {
   SetFocus(view);
   MSG altE = {view, WM_SYSCHAR, 'e', 1 << 29, 0, {0, 0}};
   EXPECT_TRUE(ui::HandleDialogKeys(&altE));
-  EXPECT_EQ(GetFocus(), C(kTxtWords));
+  EXPECT_EQ(GetFocus(), C(kQueryBox));
   ASSERT_TRUE(tabInto(false));
   EXPECT_TRUE(selected(0));
   PressKey(VK_TAB);
@@ -742,7 +626,7 @@ TEST_F(MainWindowTest, HighContrastShowsTheResultPageInTheWindowTextColour) {
     recorder_.highContrast = contrast;
     Open();
     Search("alpha");
-    HWND view = C(kRtfResult);
+    HWND view = C(kResultView);
     CHARRANGE all = {0, -1};
     SendMessageA(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
     CHARFORMAT2A format = {};
@@ -758,20 +642,20 @@ TEST_F(MainWindowTest, HighContrastShowsTheResultPageInTheWindowTextColour) {
 
 TEST_F(MainWindowTest, ShutDownRestoresTheFrameProcedure) {
   Open();
-  HWND frame = C(kFrame3);
+  HWND frame = C(kResultFrame);
   const LONG_PTR classProc = GetClassLongPtrA(frame, GCLP_WNDPROC);
   EXPECT_NE(GetWindowLongPtrA(frame, GWLP_WNDPROC), classProc);
-  SendMessageA(window_->Handle(), WM_COMMAND, MAKEWPARAM(kMnuExit, 0), 0);
+  SendMessageA(window_->Handle(), WM_COMMAND, MAKEWPARAM(kMenuExit, 0), 0);
   EXPECT_EQ(GetWindowLongPtrA(frame, GWLP_WNDPROC), classProc);
   EXPECT_EQ(recorder_.ended, std::vector<int>{0});
-  window_->ShutDown();  // a second restore does nothing
+  SendMessageA(window_->Handle(), WM_COMMAND, MAKEWPARAM(kMenuExit, 0), 0);  // restores nothing
   EXPECT_EQ(GetWindowLongPtrA(frame, GWLP_WNDPROC), classProc);
 
   window_.reset();
   Open();
   SendMessageA(window_->Handle(), WM_CLOSE, 0, 0);
-  EXPECT_EQ(GetWindowLongPtrA(C(kFrame3), GWLP_WNDPROC),
-            GetClassLongPtrA(C(kFrame3), GCLP_WNDPROC));
+  EXPECT_EQ(GetWindowLongPtrA(C(kResultFrame), GWLP_WNDPROC),
+            GetClassLongPtrA(C(kResultFrame), GCLP_WNDPROC));
   EXPECT_EQ(recorder_.ended, (std::vector<int>{0, 0}));
 }
 
@@ -779,7 +663,7 @@ TEST_F(MainWindowTest, MenuOpensHelpAtTheWindowsCornerAndTheAboutBox) {
   Open();
   HWND window = window_->Handle();
   window_->MoveTo(40, 30);
-  SendMessageA(window, WM_COMMAND, MAKEWPARAM(kMnuHelp, 0), 0);
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(kMenuHelp, 0), 0);
   Pump();
   HWND help = FindWindowA(nullptr, "Quorbix Helpdesk");
   ASSERT_NE(help, nullptr);
@@ -790,7 +674,7 @@ TEST_F(MainWindowTest, MenuOpensHelpAtTheWindowsCornerAndTheAboutBox) {
   EXPECT_EQ(helpPlace.left, mainPlace.left);
   EXPECT_EQ(helpPlace.top, mainPlace.top);
 
-  SendMessageA(window, WM_COMMAND, MAKEWPARAM(kMnuAbout, 0), 0);
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(kMenuAbout, 0), 0);
   Pump();
   HWND about = FindWindowA(nullptr, "About quorbix_browser_light");
   ASSERT_NE(about, nullptr);
@@ -861,15 +745,15 @@ TEST_F(MainWindowTest, OverLongQueriesAreRefusedWithTheirReason) {
     ASSERT_EQ(recorder_.boxes.size(), 1u);
     EXPECT_NE(recorder_.boxes[0].text.find(c.says), std::string::npos) << recorder_.boxes[0].text;
     EXPECT_EQ(recorder_.boxes[0].title, "Search error");
-    EXPECT_FALSE(Visible(C(kFrame2)));  // no suggestions for a word nobody typed
-    EXPECT_EQ(SendMessageA(C(kListAltWords), LB_GETCOUNT, 0, 0), 0);
+    EXPECT_FALSE(Visible(C(kSuggestionFrame)));  // no suggestions for a word nobody typed
+    EXPECT_EQ(SendMessageA(C(kProposalList), LB_GETCOUNT, 0, 0), 0);
   }
   EXPECT_TRUE(ListItems(C(kHistoryList)).empty());
   // The longest word the engine can hold still goes to it and is named as missing.
   recorder_.boxes.clear();
   Search(std::string(255, 'q'));
   EXPECT_TRUE(recorder_.boxes.empty());
-  EXPECT_EQ(ui::WindowText(C(kLblWordNotFound)), "Unable to find: '" + std::string(255, 'q') + "'");
+  EXPECT_EQ(ui::WindowText(C(kMissingWordLabel)), "Unable to find: '" + std::string(255, 'q') + "'");
 }
 
 TEST_F(MainWindowTest, ThousandsOfProposalsListTheFirstFewHundredAndCountTheRest) {
@@ -881,19 +765,19 @@ TEST_F(MainWindowTest, ThousandsOfProposalsListTheFirstFewHundredAndCountTheRest
   ASSERT_EQ(BuildIndex(words.Path()), S_OK);
   Open();
   Search("pqrzz");
-  const std::vector<std::string> listed = ListItems(C(kListAltWords));
+  const std::vector<std::string> listed = ListItems(C(kProposalList));
   ASSERT_EQ(listed.size(), 300u);
   EXPECT_EQ(listed.front(), "pqr1000");
   EXPECT_EQ(listed.back(), "pqr1299");
-  EXPECT_TRUE(Visible(C(kLblMoreWords)));
-  EXPECT_EQ(ui::WindowText(C(kLblMoreWords)), "... and 900 more words that begin with 'pqr'");
+  EXPECT_TRUE(Visible(C(kMoreWordsLabel)));
+  EXPECT_EQ(ui::WindowText(C(kMoreWordsLabel)), "... and 900 more words that begin with 'pqr'");
 
   Search("zzq");  // no proposals: nothing more to count
-  EXPECT_FALSE(Visible(C(kLblMoreWords)));
+  EXPECT_FALSE(Visible(C(kMoreWordsLabel)));
   Search("pqrzz");
   Search("pqr1000");  // found: the whole panel goes
-  EXPECT_FALSE(Visible(C(kFrame2)));
-  EXPECT_FALSE(Visible(C(kLblMoreWords)));
+  EXPECT_FALSE(Visible(C(kSuggestionFrame)));
+  EXPECT_FALSE(Visible(C(kMoreWordsLabel)));
 }
 
 TEST_F(MainWindowTest, AFailedPageWriteLeavesTheViewEmpty) {
@@ -912,14 +796,14 @@ TEST_F(MainWindowTest, AFailedPageWriteLeavesTheViewEmpty) {
 
 TEST_F(MainWindowTest, LinkTextComesWholeAtAnyLength) {
   Open();
-  HWND view = C(kRtfResult);
+  HWND view = C(kResultView);
   std::string text = "x ";
   for (int i = 0; text.size() < 700; ++i) text += static_cast<char>('a' + i % 26);
   SetWindowTextA(view, text.c_str());
   for (LONG length : {0, 10, 259, 260, 300, 650}) {
     SCOPED_TRACE(length);
     std::string link;
-    ASSERT_EQ(window_->GetLinkText(view, 2, 2 + length, &link), S_OK);
+    ASSERT_EQ(MainWindowTestPeer::LinkText(*window_, view, 2, 2 + length, &link), S_OK);
     EXPECT_EQ(link, text.substr(2, static_cast<size_t>(length)));
   }
 
@@ -939,11 +823,11 @@ TEST_F(MainWindowTest, PagingControlsAndTheHiddenResultsStayOutOfReach) {
   HWND window = window_->Handle();
   // Before any search there is no page to choose, also in a window made wide.
   EXPECT_FALSE(Visible(C(kResultSlider)));
-  EXPECT_FALSE(Visible(C(kLblSliderHelp)));
-  EXPECT_EQ(HeightPixels(C(kRtfResult)), ui::TwipsToPixelsY(7255));
+  EXPECT_FALSE(Visible(C(kSliderHint)));
+  EXPECT_EQ(HeightPixels(C(kResultView)), ui::TwipsToPixelsY(7255));
   // Tab in the narrow window stays with the controls in view.
   auto tabReaches = [&](MainControl id) {
-    HWND first = C(kTxtWords);
+    HWND first = C(kQueryBox);
     HWND control = first;
     for (int i = 0; i < 20; ++i) {
       control = GetNextDlgTabItem(window, control, FALSE);
@@ -952,18 +836,18 @@ TEST_F(MainWindowTest, PagingControlsAndTheHiddenResultsStayOutOfReach) {
     }
     return false;
   };
-  EXPECT_TRUE(tabReaches(kCmdSearch));
-  EXPECT_FALSE(tabReaches(kRtfResult));
+  EXPECT_TRUE(tabReaches(kSearchButton));
+  EXPECT_FALSE(tabReaches(kResultView));
   window_->SetWidthTwips(12100);
   EXPECT_FALSE(Visible(C(kResultSlider)));
-  EXPECT_FALSE(Visible(C(kLblSliderHelp)));
-  EXPECT_TRUE(tabReaches(kRtfResult));
+  EXPECT_FALSE(Visible(C(kSliderHint)));
+  EXPECT_TRUE(tabReaches(kResultView));
   EXPECT_FALSE(tabReaches(kResultSlider));  // hidden
   Search("alpha");
   EXPECT_TRUE(Visible(C(kResultSlider)));
   EXPECT_TRUE(tabReaches(kResultSlider));
   window_->SetWidthTwips(4400);
-  EXPECT_FALSE(tabReaches(kRtfResult));
+  EXPECT_FALSE(tabReaches(kResultView));
   EXPECT_FALSE(tabReaches(kResultSlider));
 }
 

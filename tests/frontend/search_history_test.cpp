@@ -80,5 +80,60 @@ TEST(SearchHistoryTest, RecordsLoadsAndSelects) {
   RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
 }
 
+// Fifty entries at most: the fifty-first takes the oldest slot, and the ring goes round again.
+TEST(SearchHistoryTest, KeepsTheLastFiftyInARing) {
+  const std::string key = "Software\\QuorbixTests\\Ring" + std::to_string(GetCurrentProcessId());
+  RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
+  HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr,
+                              nullptr);
+  auto newList = [&] {
+    return CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 200, 200, host, nullptr, nullptr,
+                           nullptr);
+  };
+  const SettingsStore store(key);
+  HWND list = newList();
+  SearchHistory history(list, key);
+  history.Load();
+  history.Add("Alpha");
+  for (int i = 1; i < 50; ++i) history.Add("Q" + std::to_string(i));
+  EXPECT_EQ(store.Read("49", ""), "q49");
+  EXPECT_EQ(store.Read("first", ""), "0");
+  EXPECT_EQ(Items(list).size(), 50u);
+
+  // Duplicates in any case change nothing; a trailing space makes another query.
+  history.Add("ALPHA");
+  history.Add("q7");
+  EXPECT_EQ(Items(list).size(), 50u);
+  EXPECT_EQ(Items(list)[0], "Q49");
+  EXPECT_EQ(store.Read("first", ""), "0");
+
+  history.Add("q7 ");  // the 51st
+  std::vector<std::string> items = Items(list);
+  ASSERT_EQ(items.size(), 50u);
+  EXPECT_EQ(items[0], "q7 ");
+  EXPECT_EQ(items[49], "Q1");
+  EXPECT_EQ(store.Read("0", ""), "q7 ");
+  EXPECT_EQ(store.Read("first", ""), "1");
+
+  // After a restart: newest at the top, oldest at the bottom, in lower case.
+  HWND reloaded = newList();
+  SearchHistory again(reloaded, key);
+  again.Load();
+  items = Items(reloaded);
+  ASSERT_EQ(items.size(), 50u);
+  EXPECT_EQ(items[0], "q7 ");
+  EXPECT_EQ(items[1], "q49");
+  EXPECT_EQ(items[49], "q1");
+
+  for (int i = 52; i <= 100; ++i) again.Add("r" + std::to_string(i));
+  EXPECT_EQ(store.Read("first", ""), "0");
+  EXPECT_EQ(store.Read("49", ""), "r100");
+  EXPECT_EQ(Items(reloaded)[0], "r100");
+  EXPECT_EQ(Items(reloaded)[49], "q7 ");
+
+  DestroyWindow(host);
+  RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
+}
+
 }  // namespace
 }  // namespace quorbix

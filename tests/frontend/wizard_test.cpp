@@ -291,7 +291,7 @@ TEST_F(WizardTest, PagesShowTheirCaptionsAndControls) {
       {types_, WizardPage::kCancelId, "Cancel"},
       {areas_, 0, "Select folders to indexing"},
       {areas_, AreasPage::kHeadingId, "Create index"},
-      {areas_, AreasPage::kFrameId, " Choose index area "},
+      {areas_, AreasPage::kAreaFrameId, " Choose index area "},
       {areas_, AreasPage::kSelectHintId, "Select one or more drives to include in the index. "},
       {areas_, AreasPage::kHowToHintId,
        "Selection is done by clicking on the drives in the list below. Use \"click and drag\" "
@@ -729,7 +729,7 @@ std::vector<COLORREF> FirstColumn(int width, int height,
   FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   DRAWITEMSTRUCT item = {};
   item.CtlType = ODT_STATIC;
-  item.CtlID = WizardPage::kImageId;
+  item.CtlID = WizardPage::kBannerId;
   item.itemAction = ODA_DRAWENTIRE;
   item.hDC = dc;
   item.rcItem = area;
@@ -746,7 +746,7 @@ std::vector<COLORREF> FirstColumn(int width, int height,
 TEST_F(WizardTest, EveryPageDrawsTheProductsBanner) {
   HFONT font = ui::CreateUiFont("Arial", 16, true);
   for (HWND page : {types_, areas_, summary_}) {
-    HWND picture = GetDlgItem(page, WizardPage::kImageId);
+    HWND picture = GetDlgItem(page, WizardPage::kBannerId);
     ASSERT_NE(nullptr, picture);
     EXPECT_EQ(SS_OWNERDRAW, GetWindowLongA(picture, GWL_STYLE) & SS_TYPEMASK);
     RECT place;
@@ -757,7 +757,7 @@ TEST_F(WizardTest, EveryPageDrawsTheProductsBanner) {
     EXPECT_EQ(banner, FirstColumn(place.right, place.bottom, [&](const DRAWITEMSTRUCT& item) {
                 DRAWITEMSTRUCT sent = item;
                 sent.hwndItem = picture;
-                SendMessageA(page, WM_DRAWITEM, WizardPage::kImageId,
+                SendMessageA(page, WM_DRAWITEM, WizardPage::kBannerId,
                              reinterpret_cast<LPARAM>(&sent));
               }));
   }
