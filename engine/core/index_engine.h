@@ -13,7 +13,7 @@
 #include "engine/indexing/engine_owner.h"
 #include "engine/indexing/index_build.h"
 #include "engine/platform/hresult.h"
-#include "engine/readers/document_reader.h"
+#include "engine/readers/document_types.h"
 #include "engine/search/index_search.h"
 #include "engine/store/index_stores.h"
 

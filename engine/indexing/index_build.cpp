@@ -10,7 +10,6 @@
 #include "engine/indexing/document_words.h"
 #include "engine/indexing/read_ahead.h"
 #include "engine/indexing/word_scanner.h"
-#include "engine/platform/ascii_case.h"
 #include "engine/readers/html_reader.h"
 #include "engine/readers/text_reader.h"
 #include "engine/readers/word_reader.h"
@@ -256,19 +255,7 @@ void IndexBuild::ListFile(const FindData& data, const char* path) {
 }
 
 DocumentType IndexBuild::ClassifyFile(const char* name) const {
-  const char* dot = strrchr(name, '.');
-  if (dot == nullptr) return kNotIndexed;
-  const char* extension = dot + 1;
-  if (0 == CompareAsciiNoCase(extension, "txt") || 0 == CompareAsciiNoCase(extension, "text")) {
-    return (documentTypes_ & kTextMask) != 0 ? kTextDocument : kNotIndexed;
-  }
-  if (0 == CompareAsciiNoCase(extension, "doc")) {
-    return (documentTypes_ & kWordMask) != 0 ? kWordDocument : kNotIndexed;
-  }
-  if (0 == CompareAsciiNoCase(extension, "htm") || 0 == CompareAsciiNoCase(extension, "html")) {
-    return (documentTypes_ & kHtmlMask) != 0 ? kHtmlDocument : kNotIndexed;
-  }
-  return kNotIndexed;
+  return quorbix::ClassifyFile(name, documentTypes_);
 }
 
 void IndexBuild::TakeUpRecord(RecordFile* list, DocumentType type, HRESULT* result) {

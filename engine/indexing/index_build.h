@@ -14,6 +14,7 @@
 #include "engine/platform/env.h"
 #include "engine/platform/hresult.h"
 #include "engine/readers/document_reader.h"
+#include "engine/readers/document_types.h"
 #include "engine/store/index_stores.h"
 #include "engine/store/record_file.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/indexing/document_words.h"
-#include "engine/readers/document_reader.h"
+#include "engine/readers/document_types.h"
 #include "engine/store/formats.h"
 
 namespace quorbix {

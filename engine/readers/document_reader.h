@@ -11,17 +11,6 @@ namespace quorbix {
 constexpr int32_t TOKEN_NUMBER = 400;
 constexpr int32_t TOKEN_WORD = 402;
 
-// Document types, by file extension, and the bits that select them in a build.
-enum DocumentType : int32_t {
-  kTextDocument = 0,
-  kWordDocument = 1,
-  kHtmlDocument = 2,
-  kNotIndexed = 3,
-};
-constexpr int32_t kTextMask = 1;
-constexpr int32_t kWordMask = 2;
-constexpr int32_t kHtmlMask = 4;
-
 class DocumentReader {
  public:
   DocumentReader() = default;

@@ -1,5 +1,6 @@
 #include "frontend/wizard/document_types_page.h"
 
+#include "engine/readers/document_types.h"
 #include "frontend/ui/control_text.h"
 #include "frontend/ui/message_box.h"
 #include "frontend/wizard/areas_page.h"
@@ -9,30 +10,56 @@ namespace quorbix {
 
 namespace {
 
-constexpr int kTypeIds[] = {DocumentTypesPage::kDocumentsId, DocumentTypesPage::kTextId,
-                            DocumentTypesPage::kHtmlId};
+// The type boxes from the top: each selects the formats of one type bit.
+struct TypeBox {
+  int id;
+  int32_t typeBit;
+  const char* name;
+};
+constexpr TypeBox kTypeBoxes[] = {
+    {DocumentTypesPage::kDocumentsId, kWordMask, "&Documents"},
+    {DocumentTypesPage::kTextId, kTextMask, "&Text Documents"},
+    {DocumentTypesPage::kHtmlId, kHtmlMask, "&HTML Documents"},
+};
+constexpr int kFirstBoxTop = 1170;
+constexpr int kBoxPitch = 330;
+
+// The box's name followed by the extensions its bit selects, as "Name (.a, .b)".
+std::string BoxCaption(const TypeBox& box) {
+  std::string extensions;
+  for (const DocumentFormat& format : kDocumentFormats) {
+    if (format.typeBit != box.typeBit) continue;
+    if (!extensions.empty()) extensions += ", ";
+    extensions += std::string(".") + format.extension;
+  }
+  return std::string(box.name) + " (" + extensions + ")";
+}
 
 }  // namespace
 
 int32_t DocumentTypeMask(bool documents, bool text, bool html) {
-  return (documents ? 2 : 0) | (text ? 1 : 0) | (html ? 4 : 0);
+  return (documents ? kWordMask : 0) | (text ? kTextMask : 0) | (html ? kHtmlMask : 0);
 }
 
 bool DocumentTypesPage::Create() {
   if (!CreatePage("QuorbixWizardTypes", "Create Index")) return false;
+  if (AddLabel("Create index", {1815, 120, 5355, 375}, kHeadingId, true) == nullptr ||
+      AddLabel("Check document type to include in your searchindex.", {1815, 540, 5355, 255},
+               kIntroId) == nullptr ||
+      AddControl("BUTTON", " Select document types ", WS_VISIBLE | BS_GROUPBOX,
+                 {1815, 900, 5355, 1335}, kSelectFrameId) == nullptr) {
+    return false;
+  }
   const DWORD checkStyle = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
-  return AddLabel("Create index", {1815, 120, 5355, 375}, kHeadingId, true) != nullptr &&
-         AddLabel("Check document type to include in your searchindex.", {1815, 540, 5355, 255},
-                  kIntroId) != nullptr &&
-         AddControl("BUTTON", " Select document types ", WS_VISIBLE | BS_GROUPBOX,
-                    {1815, 900, 5355, 1335}, kSelectFrameId) != nullptr &&
-         AddControl("BUTTON", "&Documents (.doc)", checkStyle, {2055, 1170, 4935, 285},
-                    kDocumentsId) != nullptr &&
-         AddControl("BUTTON", "&Text Documents (.txt, .text)", checkStyle, {2055, 1500, 4935, 285},
-                    kTextId) != nullptr &&
-         AddControl("BUTTON", "&HTML Documents (.htm, .html)", checkStyle, {2055, 1830, 4935, 285},
-                    kHtmlId) != nullptr &&
-         AddControl("BUTTON", " Warning ", WS_VISIBLE | BS_GROUPBOX, {1815, 2355, 5355, 1935},
+  int top = kFirstBoxTop;
+  for (const TypeBox& box : kTypeBoxes) {
+    if (AddControl("BUTTON", BoxCaption(box).c_str(), checkStyle, {2055, top, 4935, 285},
+                   box.id) == nullptr) {
+      return false;
+    }
+    top += kBoxPitch;
+  }
+  return AddControl("BUTTON", " Warning ", WS_VISIBLE | BS_GROUPBOX, {1815, 2355, 5355, 1935},
                     kWarningFrameId) != nullptr &&
          AddLabel(
              "It is not possible to index documents unless Microsoft Word is installed in "
@@ -43,13 +70,15 @@ bool DocumentTypesPage::Create() {
 }
 
 void DocumentTypesPage::InitForm() {
-  for (int id : kTypeIds) SendMessageA(Control(id), BM_SETCHECK, BST_CHECKED, 0);
+  for (const TypeBox& box : kTypeBoxes) {
+    SendMessageA(Control(box.id), BM_SETCHECK, BST_CHECKED, 0);
+  }
 }
 
 std::vector<std::string> DocumentTypesPage::CheckedCaptions() const {
   std::vector<std::string> captions;
-  for (int id : kTypeIds) {
-    if (IsChecked(id)) captions.push_back(ui::ShownText(ui::WindowText(Control(id))));
+  for (const TypeBox& box : kTypeBoxes) {
+    if (IsChecked(box.id)) captions.push_back(ui::ShownText(ui::WindowText(Control(box.id))));
   }
   return captions;
 }

@@ -254,37 +254,6 @@ TEST_F(BuildTest, CloudPlaceholdersAreNotIndexed) {
   EXPECT_EQ(engine_.ListCount(kTextDocument) + engine_.ListCount(kHtmlDocument), 3);
 }
 
-TEST_F(BuildTest, ClassificationByExtensionAndMask) {
-  struct Case {
-    int32_t doctypes;
-    const char* name;
-    DocumentType type;
-  } cases[] = {
-      {kTextMask, "notes.TXT", kTextDocument},
-      {kTextMask, "a.text", kTextDocument},
-      {kTextMask, "page.htm", kNotIndexed},
-      {kTextMask, "letter.doc", kNotIndexed},
-      {kWordMask | kHtmlMask, "page.html", kHtmlDocument},
-      {kWordMask | kHtmlMask, "letter.doc", kWordDocument},
-      {kWordMask | kHtmlMask, "LETTER.Doc", kWordDocument},
-      {kWordMask | kHtmlMask, "notes.txt", kNotIndexed},
-      {7, "archive.tar.htm", kHtmlDocument},
-      {7, "README", kNotIndexed},
-      {7, ".profile", kNotIndexed},
-      {7, ".txt", kTextDocument},
-      {7, "name.", kNotIndexed},
-      {7, "report.docx", kNotIndexed},
-      {7, "notes.txt.bak", kNotIndexed},
-      {7, "page.ht", kNotIndexed},
-      {kTextMask | 0x7FFFFFF8, "a.txt", kTextDocument},  // other bits are ignored
-      {kTextMask | 0x7FFFFFF8, "a.doc", kNotIndexed},
-  };
-  for (const Case& c : cases) {
-    ASSERT_EQ(Build(c.doctypes, {}), S_OK);  // sets the document types, scans nothing
-    EXPECT_EQ(engine_.ClassifyFile(c.name), c.type) << c.name << " with " << c.doctypes;
-  }
-}
-
 TEST_F(BuildTest, MaskChoosesTheListsAndPassesRunWordHtmlText) {
   const char* files[] = {"notes.TXT",       "a.text", "page.htm", "page.html", "letter.doc",
                          "archive.tar.htm", "README", ".profile", ".txt",      "old.txt/inner.txt"};

@@ -1,0 +1,40 @@
+// The document types the engine reads: for each file extension the reader that reads it
+// and the bit of a build's document type mask that selects it. The directory scan and the
+// index wizard's type boxes both read kDocumentFormats, so a new format is a reader and a
+// row. Header only: the front end reads the table without linking the engine.
+#pragma once
+
+#include <cstdint>
+
+namespace quorbix {
+
+// The reader of a document, and the scratch list its record waits in during a build.
+enum DocumentType : int32_t {
+  kTextDocument = 0,
+  kWordDocument = 1,
+  kHtmlDocument = 2,
+  kNotIndexed = 3,
+};
+
+// The bits of a build's document type mask; other bits are ignored.
+constexpr int32_t kTextMask = 1;
+constexpr int32_t kWordMask = 2;
+constexpr int32_t kHtmlMask = 4;
+
+struct DocumentFormat {
+  const char* extension;  // without its dot; matched ignoring ASCII case
+  DocumentType reader;
+  int32_t typeBit;
+};
+
+inline constexpr DocumentFormat kDocumentFormats[] = {
+    {"txt", kTextDocument, kTextMask},  {"text", kTextDocument, kTextMask},
+    {"doc", kWordDocument, kWordMask},  {"htm", kHtmlDocument, kHtmlMask},
+    {"html", kHtmlDocument, kHtmlMask},
+};
+
+// The reader of the file called name (its last extension) when doctypes selects that
+// format's type bit; kNotIndexed otherwise.
+DocumentType ClassifyFile(const char* name, int32_t doctypes);
+
+}  // namespace quorbix
