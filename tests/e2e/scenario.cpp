@@ -774,7 +774,7 @@ bool Scenario::OpenResultLink() {
 }
 
 bool Scenario::OpenResultByKeyboard() {
-  Step(5, "open a result by keyboard alone");
+  Step(6, "open a result by keyboard alone");
   HWND view = ResultView();
   const std::wstring link = FirstLink(TextOf(view));
   const LONG start = FindInRichEdit(view, L"file://");
@@ -823,7 +823,7 @@ bool Scenario::OpenResultByKeyboard() {
 }
 
 bool Scenario::BringMainInFrontOfHelpAndAbout() {
-  Step(6, "open help and about; the main window comes in front of them");
+  Step(7, "open help and about; the main window comes in front of them");
   if (!Check(ChooseMenuItem(main_, kMenuHelp), "\"Help\" is chosen in the menu")) return false;
   HWND help = WaitForWindow(kHelpCaption, kReactMs);
   if (!Check(help != nullptr, "the help window opens") || !HasNoOwner(help, "help")) {
@@ -871,7 +871,7 @@ bool Scenario::BringMainInFrontOfHelpAndAbout() {
 }
 
 bool Scenario::RestartAndFindHistory() {
-  Step(7, "restart and find the history");
+  Step(8, "restart and find the history");
   if (!ExitThroughMenu(0) || !StartProgram()) return false;
   HWND tabs = FindControl(main_, WC_TABCONTROLW, [](HWND) { return true; });
   HWND history = FindControlInFrame(main_, L"ListBox", L"last searches");
@@ -1094,7 +1094,7 @@ bool Scenario::DrawnInSystemColours(HWND control, const char* name) {
 bool Scenario::RunLook(const std::string& tag, bool contrast) {
   lookTag_ = tag;
   contrast_ = contrast;
-  Step(9, contrast ? "the windows in high contrast" : "the windows at this DPI");
+  Step(10, contrast ? "the windows in high contrast" : "the windows at this DPI");
   HDC screen = GetDC(nullptr);
   std::printf("  (%d pixels per inch)\n", GetDeviceCaps(screen, LOGPIXELSY));
   ReleaseDC(nullptr, screen);
@@ -1175,7 +1175,7 @@ bool Scenario::LookAtWizard() {
 }
 
 bool Scenario::RefuseToStartWithoutEngine() {
-  Step(8, "start with the engine unregistered");
+  Step(11, "start with the engine unregistered");
   if (!Check(run_.Start(options_.program), "quorbix.exe starts")) return false;
   HWND box = WaitForMessageBox(kStartMs);
   if (!Check(box != nullptr, "a message box opens")) return false;

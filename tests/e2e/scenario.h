@@ -25,15 +25,15 @@ class Scenario {
 
   explicit Scenario(Options options);
 
-  // Steps 1 to 7: index through the wizard, search, page, follow a suggestion, open a
-  // link, help and about, restart with the history. Needs the registered engine and
-  // an empty corpus drive. True when every check passed.
+  // Steps 1 to 9: index through the wizard, search, page, follow a suggestion, open a
+  // link by mouse and a result by keyboard, help and about, restart with the history, then
+  // a build of some seconds, asked throughout as Windows' hang detection asks, with the
+  // wizard's close box and the program's close tried during it. Needs the registered engine
+  // and an empty corpus drive. True when every check passed.
   bool RunWithEngine();
-  // Step 9 follows step 7: a build of some seconds, asked throughout as Windows' hang
-  // detection asks, with the wizard's close box and the program's close tried during it.
-  // Step 8: the start-up with the engine unregistered. True when every check passed.
+  // Step 11: the start-up with the engine unregistered. True when every check passed.
   bool RunWithoutEngine();
-  // Step 9: each window once, reached by keyboard, at the prefix's DPI or (contrast) in its
+  // Step 10: each window once, reached by keyboard, at the prefix's DPI or (contrast) in its
   // high-contrast colours: pictures named after tag, no control overlapping another, and in
   // high contrast the help and about texts drawn in the scheme's text colour. Needs the
   // index of RunWithEngine.
