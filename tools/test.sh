@@ -13,10 +13,15 @@ source tools/wine-env.sh
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
 source tools/display.sh
 
+# As many tests at once as the build's jobs: the fuzz targets run for a fixed time each, and
+# the Windows tests spend most of theirs waiting for Wine. Tests that share something say so
+# in their properties (a lock on the registration, an end-to-end run alone).
+jobs="${QUORBIX_JOBS:-$(nproc)}"
+
 status=0
 echo "== native tests (AddressSanitizer, UBSan) =="
-(cd build/native && ctest --output-on-failure --timeout 600) || status=1
+(cd build/native && ctest --output-on-failure --timeout 600 -j "$jobs") || status=1
 echo "== Windows tests (Wine) =="
-(cd build/windows && ctest --output-on-failure --timeout 600) || status=1
+(cd build/windows && ctest --output-on-failure --timeout 600 -j "$jobs") || status=1
 wineserver -k 2>/dev/null || true
 exit $status
