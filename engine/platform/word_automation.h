@@ -82,13 +82,35 @@ class WordApplication {
   virtual bool SetAutomationSecurity(int32_t value) = 0;
   // Sets Application.DisplayAlerts; false when refused.
   virtual bool SetDisplayAlerts(int32_t value) = 0;
-  // Documents.Open with arguments, positionally, the trailing left-out ones not passed.
-  // The document, owned by the caller, or null when Word refuses it.
+  // Documents.OpenNoRepairDialog where this Word has it (looked up by name: Word 2007 and
+  // later), else Documents.Open, with arguments, positionally, the trailing left-out ones not
+  // passed. The document, owned by the caller, or null when Word refuses it. A document
+  // that was open in this Word already is handed back as it is.
   virtual std::unique_ptr<WordDocument> Open(const WordOpenArguments& arguments) = 0;
+  // Documents.Count into *count: how many documents this Word holds open, whoever opened
+  // them; false when it cannot be had.
+  virtual bool CountDocuments(int32_t* count) = 0;
   // Application.Quit with SaveChanges saveChanges (a WdSaveOptions value), the other
   // optional arguments left out; false when refused.
   virtual bool Quit(int32_t saveChanges) = 0;
+  // How many calls to this Word, its documents included, Word did not answer: given up
+  // while it stayed busy, cancelled after kWordCallCancelMs, or lost with its process.
+  // A call Word answered with a refusal (a damaged document, a wrong argument) is not one.
+  virtual int UnansweredCalls() const = 0;
+  // Makes the destruction of this object, once it has released Word, wait up to
+  // kWordExitWaitMs for the process that Start launched to end, and end it when it has
+  // not. A Word that this Start did not launch, or that cannot be told apart, is left alone.
+  virtual void EndProcessOnRelease() = 0;
 };
+
+// A call that Word accepted and has not answered after this long is cancelled: a dialog
+// that nobody can see holds it (repairing a file, a sign-in, a first run).
+constexpr uint32_t kWordCallCancelMs = 60000;
+// A Word whose call stays unanswered this long after its cancel is ended: cancelling is
+// only a request, and a call that never returns would hold the build for good.
+constexpr uint32_t kWordCallEndProcessMs = 90000;
+// How long a Word told to go may take to end its process before it is ended.
+constexpr uint32_t kWordExitWaitMs = 10000;
 
 class WordAutomation {
  public:
@@ -101,9 +123,10 @@ class WordAutomation {
   static void SetDefaultForTesting(WordAutomation* automation);
 
   // Starts the class registered as "Word.Application" and puts it in the running state;
-  // null when there is none or it cannot be started. Owned by the caller. On Windows the
-  // calling thread's calls that Word turns away while busy are tried again for a while
-  // (word_automation_retry_win32.h) until the application is destroyed.
+  // null when there is none or it cannot be started. Owned by the caller. On Windows, until
+  // the application is destroyed, the calling thread's calls that Word turns away while
+  // busy are tried again for a while (word_automation_retry_win32.h), and a call that Word
+  // holds longer than kWordCallCancelMs is cancelled (word_call_watch_win32.h).
   virtual std::unique_ptr<WordApplication> Start() = 0;
 };
 

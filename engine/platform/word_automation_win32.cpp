@@ -2,16 +2,21 @@
 // object model (its type library) for the calls every Word since 2003 answers, and the
 // names (looked up with GetIDsOfNames) for the two application settings that older
 // versions lack. Arguments go positionally, as Word's parameter lists order them.
+// Every call of one Word goes through its WordSession, which watches it and counts the
+// ones Word did not answer.
 #include <windows.h>
 #include <ole2.h>
 #include <oleauto.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
+#include "engine/platform/server_process_win32.h"
 #include "engine/platform/word_automation.h"
 #include "engine/platform/word_automation_retry_win32.h"
+#include "engine/platform/word_call_watch_win32.h"
 
 namespace quorbix {
 
@@ -33,8 +38,8 @@ static_assert(kAnyServerContext == 23, "the context value Word is created in");
 
 // Calls member id of target with args (in reverse order, as dispatch wants them) and
 // leaves what it returns in *result when given.
-HRESULT Call(IDispatch* target, DISPID id, WORD kind, VARIANT* args, UINT argCount,
-             VARIANT* result) {
+HRESULT Invoke(IDispatch* target, DISPID id, WORD kind, VARIANT* args, UINT argCount,
+               VARIANT* result) {
   DISPPARAMS params = {args, nullptr, argCount, 0};
   DISPID putId = DISPID_PROPERTYPUT;
   if (kind == DISPATCH_PROPERTYPUT) {
@@ -57,6 +62,69 @@ HRESULT Call(IDispatch* target, DISPID id, WORD kind, VARIANT* args, UINT argCou
   return hr;
 }
 
+// True when hr says that the call never got Word's answer, rather than that Word refused:
+// COM's own failures (given up while busy, cancelled, a server gone), not the member's.
+bool Unanswered(HRESULT hr) {
+  if (HRESULT_FACILITY(hr) == FACILITY_RPC) return true;
+  if (hr == CO_E_OBJNOTCONNECTED || hr == CO_E_SERVER_STOPPING) return true;
+  // RPC_S_SERVER_UNAVAILABLE, RPC_S_CALL_FAILED and their kin, as HRESULTs.
+  const DWORD code = HRESULT_CODE(hr);
+  return HRESULT_FACILITY(hr) == FACILITY_WIN32 && code >= 1700 && code < 1800;
+}
+
+// What one started Word shares with its documents: the busy retry, the watch over each
+// call, its process, and the calls it did not answer.
+class WordSession : private CallWatchActions {
+ public:
+  WordSession(std::unique_ptr<ScopedBusyRetry> retry, std::unique_ptr<ServerProcess> process)
+      : retry_(std::move(retry)),
+        process_(std::move(process)),
+        cancellation_(SUCCEEDED(CoEnableCallCancellation(nullptr))),
+        watch_(this, kWordCallCancelMs, kWordCallEndProcessMs) {}
+  ~WordSession() override {
+    if (cancellation_) CoDisableCallCancellation(nullptr);
+  }
+  WordSession(const WordSession&) = delete;
+  WordSession& operator=(const WordSession&) = delete;
+
+  // Invoke under the watch, counting a call Word did not answer.
+  HRESULT Call(IDispatch* target, DISPID id, WORD kind, VARIANT* args, UINT argCount,
+               VARIANT* result) {
+    watch_.Begin();
+    HRESULT hr = Invoke(target, id, kind, args, argCount, result);
+    const bool cancelled = watch_.End();
+    if (cancelled || Unanswered(hr)) {
+      ++unanswered_;
+      if (SUCCEEDED(hr)) {
+        // Too late to be of use: the reader has been told the call failed.
+        if (result != nullptr) VariantClear(result);
+        hr = RPC_E_CALL_CANCELED;
+      }
+    }
+    return hr;
+  }
+
+  int unanswered() const { return unanswered_; }
+  void EndProcessOnRelease() { endOnRelease_ = true; }
+  // After the last release of Word's objects.
+  void Released() {
+    if (endOnRelease_ && process_ != nullptr) process_->EndWithin(kWordExitWaitMs);
+  }
+
+ private:
+  void Cancel(DWORD threadId) override { CoCancelCall(threadId, 0); }
+  void EndServer() override {
+    if (process_ != nullptr) process_->EndWithin(0);
+  }
+
+  std::unique_ptr<ScopedBusyRetry> retry_;
+  std::unique_ptr<ServerProcess> process_;  // null when not known
+  const bool cancellation_;
+  CallWatch watch_;
+  int unanswered_ = 0;
+  bool endOnRelease_ = false;
+};
+
 // Takes the dispatch object out of a call's result; null when it holds none.
 IDispatch* TakeDispatch(VARIANT* result) {
   if (result->vt != VT_DISPATCH || result->pdispVal == nullptr) {
@@ -69,19 +137,30 @@ IDispatch* TakeDispatch(VARIANT* result) {
 }
 
 // Property id of target as a dispatch object (a reference the caller owns), or null.
-IDispatch* GetObjectProperty(IDispatch* target, DISPID id) {
+IDispatch* GetObjectProperty(WordSession* session, IDispatch* target, DISPID id) {
   VARIANT result;
-  if (FAILED(Call(target, id, DISPATCH_PROPERTYGET, nullptr, 0, &result))) return nullptr;
+  if (FAILED(session->Call(target, id, DISPATCH_PROPERTYGET, nullptr, 0, &result))) return nullptr;
   return TakeDispatch(&result);
 }
 
 // Calls a method whose first optional parameter is SaveChanges, with that one given.
-HRESULT CallWithSaveChanges(IDispatch* target, DISPID id, int32_t saveChanges) {
+HRESULT CallWithSaveChanges(WordSession* session, IDispatch* target, DISPID id,
+                            int32_t saveChanges) {
   VARIANT arg;
   VariantInit(&arg);
   arg.vt = VT_I4;
   arg.lVal = saveChanges;
-  return Call(target, id, DISPATCH_METHOD, &arg, 1, nullptr);
+  return session->Call(target, id, DISPATCH_METHOD, &arg, 1, nullptr);
+}
+
+// The member of target named name, or DISPID_UNKNOWN when it has none by that name.
+DISPID MemberNamed(IDispatch* target, const wchar_t* name) {
+  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+  DISPID id = DISPID_UNKNOWN;
+  if (FAILED(target->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) {
+    return DISPID_UNKNOWN;
+  }
+  return id;
 }
 
 // Releases a dispatch object when the scope ends.
@@ -130,14 +209,16 @@ bool AnsiText(BSTR text, std::string* out) {
 
 class DispatchDocument : public WordDocument {
  public:
-  explicit DispatchDocument(IDispatch* document) : document_(document) {}
+  DispatchDocument(std::shared_ptr<WordSession> session, IDispatch* document)
+      : session_(std::move(session)), document_(document) {}
   ~DispatchDocument() override { document_->Release(); }
 
   bool GetText(std::string* text) override {
-    DispatchRef content(GetObjectProperty(document_, kDispidContent));
+    DispatchRef content(GetObjectProperty(session_.get(), document_, kDispidContent));
     if (content.get() == nullptr) return false;
     VARIANT value;
-    if (FAILED(Call(content.get(), kDispidText, DISPATCH_PROPERTYGET, nullptr, 0, &value))) {
+    if (FAILED(session_->Call(content.get(), kDispidText, DISPATCH_PROPERTYGET, nullptr, 0,
+                              &value))) {
       return false;
     }
     bool converted = value.vt == VT_BSTR && AnsiText(value.bstrVal, text);
@@ -146,19 +227,24 @@ class DispatchDocument : public WordDocument {
   }
 
   bool Close(int32_t saveChanges) override {
-    return SUCCEEDED(CallWithSaveChanges(document_, kDispidClose, saveChanges));
+    return SUCCEEDED(CallWithSaveChanges(session_.get(), document_, kDispidClose, saveChanges));
   }
 
  private:
+  std::shared_ptr<WordSession> session_;
   IDispatch* document_;  // owned
 };
 
 class DispatchApplication : public WordApplication {
  public:
-  DispatchApplication(IDispatch* application, std::unique_ptr<ScopedBusyRetry> retry)
-      : retry_(std::move(retry)), application_(application) {}
-  // The filter goes after the application, whose release is a call to Word as well.
-  ~DispatchApplication() override { application_->Release(); }
+  DispatchApplication(IDispatch* application, std::shared_ptr<WordSession> session)
+      : session_(std::move(session)), application_(application) {}
+  // The session (its filter and watch) goes after the application, whose release is a
+  // call to Word as well.
+  ~DispatchApplication() override {
+    application_->Release();
+    session_->Released();
+  }
 
   bool SetAutomationSecurity(int32_t value) override {
     return SetNamedProperty(L"AutomationSecurity", value);
@@ -168,8 +254,11 @@ class DispatchApplication : public WordApplication {
   }
 
   std::unique_ptr<WordDocument> Open(const WordOpenArguments& arguments) override {
-    DispatchRef documents(GetObjectProperty(application_, kDispidDocuments));
+    DispatchRef documents(GetObjectProperty(session_.get(), application_, kDispidDocuments));
     if (documents.get() == nullptr) return nullptr;
+    // The same parameters, without the repair dialog that Open may raise for a damaged file.
+    DISPID open = MemberNamed(documents.get(), L"OpenNoRepairDialog");
+    if (open == DISPID_UNKNOWN) open = kDispidOpen;
     const WordValue& file = arguments.values[kOpenFileName];
     if (file.kind != WordValue::kText || file.text == nullptr) return nullptr;
     // Only what is given is passed: the trailing parameters left out are not sent at all.
@@ -215,35 +304,52 @@ class DispatchApplication : public WordApplication {
     VARIANT opened;
     VariantInit(&opened);
     HRESULT hr = E_OUTOFMEMORY;
-    if (converted) hr = Call(documents.get(), kDispidOpen, DISPATCH_METHOD, args, count, &opened);
+    if (converted) {
+      hr = session_->Call(documents.get(), open, DISPATCH_METHOD, args, count, &opened);
+    }
     for (BSTR text : texts) SysFreeString(text);
     if (FAILED(hr)) return nullptr;
     IDispatch* document = TakeDispatch(&opened);
     if (document == nullptr) return nullptr;
-    std::unique_ptr<WordDocument> wrapped(new (std::nothrow) DispatchDocument(document));
+    std::unique_ptr<WordDocument> wrapped(new (std::nothrow) DispatchDocument(session_, document));
     if (wrapped == nullptr) document->Release();
     return wrapped;
   }
 
-  bool Quit(int32_t saveChanges) override {
-    return SUCCEEDED(CallWithSaveChanges(application_, kDispidQuit, saveChanges));
+  bool CountDocuments(int32_t* count) override {
+    DispatchRef documents(GetObjectProperty(session_.get(), application_, kDispidDocuments));
+    if (documents.get() == nullptr) return false;
+    DISPID id = MemberNamed(documents.get(), L"Count");
+    if (id == DISPID_UNKNOWN) return false;
+    VARIANT value;
+    if (FAILED(session_->Call(documents.get(), id, DISPATCH_PROPERTYGET, nullptr, 0, &value))) {
+      return false;
+    }
+    bool number = SUCCEEDED(VariantChangeType(&value, &value, 0, VT_I4));
+    if (number) *count = value.lVal;
+    VariantClear(&value);
+    return number;
   }
+
+  bool Quit(int32_t saveChanges) override {
+    return SUCCEEDED(CallWithSaveChanges(session_.get(), application_, kDispidQuit, saveChanges));
+  }
+
+  int UnansweredCalls() const override { return session_->unanswered(); }
+  void EndProcessOnRelease() override { session_->EndProcessOnRelease(); }
 
  private:
   bool SetNamedProperty(const wchar_t* name, int32_t value) {
-    LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-    DISPID id = DISPID_UNKNOWN;
-    if (FAILED(application_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id))) {
-      return false;
-    }
+    DISPID id = MemberNamed(application_, name);
+    if (id == DISPID_UNKNOWN) return false;
     VARIANT arg;
     VariantInit(&arg);
     arg.vt = VT_I4;
     arg.lVal = value;
-    return SUCCEEDED(Call(application_, id, DISPATCH_PROPERTYPUT, &arg, 1, nullptr));
+    return SUCCEEDED(session_->Call(application_, id, DISPATCH_PROPERTYPUT, &arg, 1, nullptr));
   }
 
-  std::unique_ptr<ScopedBusyRetry> retry_;
+  std::shared_ptr<WordSession> session_;
   IDispatch* application_;  // owned
 };
 
@@ -255,6 +361,7 @@ class DispatchAutomation : public WordAutomation {
     // Registered before the first call: a Word that is still starting up turns calls away too.
     std::unique_ptr<ScopedBusyRetry> retry(new (std::nothrow) ScopedBusyRetry());
     if (retry == nullptr) return nullptr;
+    std::unique_ptr<ServerProcess> process(new (std::nothrow) ServerProcess(clsid));
     IUnknown* instance = nullptr;
     if (FAILED(CoCreateInstance(clsid, nullptr, kAnyServerContext, IID_IUnknown,
                                 reinterpret_cast<void**>(&instance))) ||
@@ -268,9 +375,16 @@ class DispatchAutomation : public WordAutomation {
     }
     instance->Release();
     if (application == nullptr) return nullptr;
-    std::unique_ptr<WordApplication> wrapped(
-        new (std::nothrow) DispatchApplication(application, std::move(retry)));
-    if (wrapped == nullptr) application->Release();
+    if (process != nullptr && !process->FindLaunched()) process.reset();
+    std::shared_ptr<WordSession> session;
+    std::unique_ptr<WordApplication> wrapped;
+    try {
+      session = std::make_shared<WordSession>(std::move(retry), std::move(process));
+      wrapped.reset(new DispatchApplication(application, session));
+    } catch (...) {
+      application->Release();
+      return nullptr;
+    }
     return wrapped;
   }
 };

@@ -3,15 +3,30 @@
 namespace quorbix {
 
 constexpr const char WordReader::kNoPassword[];
+constexpr int WordReader::kWordGiveUpAfter;
 
 WordReader::~WordReader() {
-  if (!started_) return;
   text_.clear();
-  if (application_ != nullptr) {
-    // Nothing can be done about a Word that will not quit; the build ends all the same.
-    application_->Quit(kWdDoNotSaveChanges);
+  if (application_ != nullptr) LetGoOfWord();
+}
+
+void WordReader::LetGoOfWord() {
+  int32_t open = 0;
+  const bool counted = application_->CountDocuments(&open);
+  if (counted && open > leftOpen_) {
+    // Quit would throw away the edits of the user's documents: only the reference goes.
     application_.reset();
+    return;
   }
+  // A Word that cannot say what it holds has stopped answering; it is ours to end.
+  application_->Quit(kWdDoNotSaveChanges);
+  application_->EndProcessOnRelease();
+  application_.reset();
+}
+
+void WordReader::CountWordFailure(int unansweredBefore) {
+  if (application_ == nullptr || application_->UnansweredCalls() == unansweredBefore) return;
+  if (++wordFailures_ >= kWordGiveUpAfter) LetGoOfWord();
 }
 
 void WordReader::StartWord() {
@@ -48,18 +63,36 @@ int WordReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t /
   if (!started_) StartWord();
   text_.clear();
   if (application_ == nullptr || path == nullptr) return 1;
-  std::unique_ptr<WordDocument> document = application_->Open(OpenArguments(path));
-  if (document == nullptr) return 1;
+  const int unansweredBefore = application_->UnansweredCalls();
   std::string text;
-  const bool taken = document->GetText(&text);
-  // Closed even when the text did not come: left open, it would be saved (or make Word ask)
-  // when Word quits.
-  const bool closed = document->Close(kWdDoNotSaveChanges);
-  if (!taken || !closed) return 1;
+  const bool read = ReadThroughWord(path, unansweredBefore, &text);
+  CountWordFailure(unansweredBefore);
+  if (!read) return 1;
   text_.swap(text);
   textLength_ = static_cast<uint32_t>(text_.size());
   readPosition_ = 0;
   return 0;
+}
+
+bool WordReader::ReadThroughWord(const char* path, int unansweredBefore, std::string* text) {
+  int32_t before = 0;
+  const bool countedBefore = application_->CountDocuments(&before);
+  // A Word that did not answer has no time for this document either.
+  if (application_->UnansweredCalls() != unansweredBefore) return false;
+  std::unique_ptr<WordDocument> document = application_->Open(OpenArguments(path));
+  if (document == nullptr) return false;
+  int32_t after = 0;
+  // Without both counts there is no telling whose the document is: left open, it costs
+  // only Word's memory; closed, it might be the user's with unsaved edits.
+  const bool opened = countedBefore && application_->CountDocuments(&after) && after > before;
+  const bool taken = document->GetText(text);
+  // Closed even when the text did not come: left open, it would be saved (or make Word ask)
+  // when Word quits.
+  if (opened && !document->Close(kWdDoNotSaveChanges)) {
+    ++leftOpen_;
+    return false;
+  }
+  return taken;
 }
 
 int WordReader::CloseDocument() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/read_all_text.h"
 #include "tests/support/test_env.h"
@@ -127,12 +128,13 @@ TEST_F(WordStandinTest, ReaderThatNeverMetADocumentLeavesWordAlone) {
   EXPECT_EQ(counts.quits, 0);
 }
 
-// Documents.Open's call for a document read where nobody notices: read only (no owner
-// file, no "file in use" for others), out of the recent documents, no converter or
-// encoding dialog, invisible, an open copy never reverted, and a password no one types.
-std::string OpenLine(const std::string& name) {
+// The call that opens a document read where nobody notices: read only (no owner file, no
+// "file in use" for others), out of the recent documents, no converter or encoding
+// dialog, invisible, an open copy never reverted, and a password no one types. Through
+// OpenNoRepairDialog where Word has it (method "OpenNoRepairDialog"), else Open.
+std::string OpenLine(const std::string& name, const std::string& method = "OpenNoRepairDialog") {
   const std::string password = std::string("'") + WordReader::kNoPassword + "'";
-  return "Open " + name +
+  return method + " " + name +
          " ConfirmConversions:=False ReadOnly:=True AddToRecentFiles:=False"
          " PasswordDocument:=" +
          password + " Revert:=False WritePasswordDocument:=" + password +
@@ -140,7 +142,12 @@ std::string OpenLine(const std::string& name) {
 }
 // Close and Quit never save: wdDoNotSaveChanges.
 const std::string kClosed = "Close SaveChanges:=0\n";
+// A Word told to go has its process ended if it stays (only the native stand-in logs that).
+#ifdef _WIN32
 const std::string kQuit = "Quit SaveChanges:=0\n";
+#else
+const std::string kQuit = "Quit SaveChanges:=0\nend process\n";
+#endif
 
 TEST_F(WordStandinTest, DocumentsOpenReadOnlyUnseenAndCloseWithoutSaving) {
   std::string path = Document("report.doc", "quarterly figures");
@@ -160,9 +167,11 @@ TEST_F(WordStandinTest, DocumentWhoseTextCannotBeHadIsStillClosedWithoutSaving) 
     const char* failure;  // what the log shows between Open and Close
   } cases[] = {
       {kStandinTextRefused, "Text refused\n"},
+  // Busy for good: Word turns Document.Content away until the caller gives up.
 #ifdef _WIN32
-      // Busy for good: Word turns Document.Content away until the caller gives up.
       {kStandinTextBusy, "cancelled after 30000 ms\n"},
+#else
+      {kStandinTextBusy, "Text unanswered\n"},
 #endif
   };
   std::string good = Document("good.doc", "read me");
@@ -245,6 +254,97 @@ TEST_F(WordStandinTest, WordThatRefusesTheSettingsStillReads) {
     }
     EXPECT_EQ(standin_.Log(),
               "start\n" + std::string(c.tried) + OpenLine("a.doc") + "Text\n" + kClosed + kQuit);
+  }
+}
+
+TEST_F(WordStandinTest, OpensWithoutTheRepairDialogWhereWordHasIt) {
+  const struct {
+    int options;
+    const char* method;
+  } cases[] = {
+      {0, "OpenNoRepairDialog"},
+      {kStandinOptionWord2003, "Open"},  // before Word 2007
+  };
+  std::string path = Document("damaged.doc", "what is left");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    standin_.Reset();
+    standin_.Options(c.options);
+    {
+      WordReader reader;
+      ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), 0);
+      EXPECT_EQ(testing::ReadAllText(&reader, 64), "what is left");
+    }
+    EXPECT_EQ(standin_.Log(), "start\nAutomationSecurity 3\nDisplayAlerts 0\n" +
+                                  OpenLine("damaged.doc", c.method) + "Text\n" + kClosed + kQuit);
+  }
+}
+
+// The user double-clicks a document during the build and Word hands it to the copy that
+// the reader started: that document, and Word with it, stay as the user has them.
+TEST_F(WordStandinTest, DocumentsTheUserHasOpenInWordStayOpenAndWordIsNotQuit) {
+  const struct {
+    const char* userOpens;  // the user's document, or null
+    bool readsIt;           // whether the reader is given the user's own document too
+  } cases[] = {
+      {"mine.doc", true},
+      {"mine.doc", false},
+      {nullptr, false},
+  };
+  std::string mine = Document("mine.doc", "my draft");
+  std::string other = Document("other.doc", "found on disk");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.userOpens != nullptr ? (c.readsIt ? "read too" : "not read") : "none");
+    standin_.Reset();
+    {
+      WordReader reader;
+      ASSERT_EQ(reader.OpenDocument(other.c_str(), 0, 0), 0);
+      if (c.userOpens != nullptr) standin_.UserOpens(c.userOpens);
+      if (c.readsIt) {
+        ASSERT_EQ(reader.OpenDocument(mine.c_str(), 0, 0), 0);
+        EXPECT_EQ(testing::ReadAllText(&reader, 64), "my draft");
+      }
+    }
+    WordStandinCounters counts = standin_.Counts();
+    const bool users = c.userOpens != nullptr;
+    EXPECT_EQ(counts.closes, 1);  // other.doc only
+    EXPECT_EQ(counts.quits, users ? 0 : 1);
+    EXPECT_EQ(counts.userLost, 0);
+    EXPECT_EQ(counts.openNow, users ? 1 : 0);
+    EXPECT_EQ(counts.live, 0);  // released all the same
+  }
+}
+
+TEST_F(WordStandinTest, WordIsGivenUpForTheBuildAfterTwoDocumentsItLeftUnanswered) {
+  const struct {
+    std::vector<const char*> hung;  // documents during which Word does not answer
+    bool lastRead;                  // whether last.doc is still read through Word
+  } cases[] = {
+      {{"one.doc"}, true},
+      {{"one.doc", "two.doc"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hung.size());
+    standin_.Reset();
+    std::vector<std::string> paths;
+    for (const char* name : c.hung) {
+      paths.push_back(Document(name, "never read"));
+      standin_.Mark(name, kStandinTextBusy);
+    }
+    std::string last = Document("last.doc", "read last");
+    std::string log;
+    {
+      WordReader reader;
+      for (const std::string& path : paths) EXPECT_EQ(reader.OpenDocument(path.c_str(), 0, 0), 1);
+      EXPECT_EQ(reader.OpenDocument(last.c_str(), 0, 0), c.lastRead ? 0 : 1);
+      EXPECT_EQ(reader.OpenDocument(last.c_str(), 0, 0), c.lastRead ? 0 : 1);
+      log = standin_.Log();
+    }
+    EXPECT_EQ(log.find("last.doc") != std::string::npos, c.lastRead) << log;
+    WordStandinCounters counts = standin_.Counts();
+    EXPECT_EQ(counts.quits, 1);  // once, when given up or at the end
+    EXPECT_EQ(counts.live, 0);
+    EXPECT_NE(standin_.Log().find(kQuit), std::string::npos);
   }
 }
 

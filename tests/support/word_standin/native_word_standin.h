@@ -26,6 +26,8 @@ class NativeWordStandin : public WordAutomation {
   std::string Log() const { return state_.log(); }
   void Mark(const char* name, int marks) { state_.Mark(name, marks); }
   void Settings(int settings) { state_.settings = settings; }
+  void UserOpens(const char* name) { state_.UserOpens(name); }
+  void Options(int options) { state_.options = options; }
   // Empties the log and forgets the marks, as a new test would find the stand-in.
   void Reset() { state_.Reset(); }
 
@@ -75,9 +77,14 @@ class NativeWordStandin : public WordAutomation {
 
   class Document : public WordDocument, private Live {
    public:
-    Document(StandinState* state, std::string text, int marks)
-        : Live(state), text_(std::move(text)), marks_(marks) {}
+    Document(StandinState* state, std::string path, std::string text, int marks)
+        : Live(state), path_(std::move(path)), text_(std::move(text)), marks_(marks) {}
     bool GetText(std::string* text) override {
+      if ((marks_ & kStandinTextBusy) != 0) {
+        state_->Log("Text unanswered");
+        ++state_->counters.unanswered;
+        return false;
+      }
       if ((marks_ & kStandinTextRefused) != 0) {
         state_->Log("Text refused");
         return false;
@@ -87,11 +94,12 @@ class NativeWordStandin : public WordAutomation {
       return true;
     }
     bool Close(int32_t saveChanges) override {
-      state_->CloseOrQuit(true, SaveChanges(saveChanges));
+      state_->CloseOrQuit(true, path_, SaveChanges(saveChanges));
       return true;
     }
 
    private:
+    std::string path_;
     std::string text_;
     int marks_;
   };
@@ -109,13 +117,20 @@ class NativeWordStandin : public WordAutomation {
       if (args[0].kind != StandinArgument::kText) return nullptr;
       std::string text;
       int marks = 0;
-      if (!state_->Open(args, &text, &marks)) return nullptr;
-      return std::unique_ptr<WordDocument>(new Document(state_, std::move(text), marks));
+      if (!state_->Open(args, state_->HasNoRepairDialog(), &text, &marks)) return nullptr;
+      return std::unique_ptr<WordDocument>(
+          new Document(state_, args[0].text, std::move(text), marks));
     }
-    bool Quit(int32_t saveChanges) override {
-      state_->CloseOrQuit(false, SaveChanges(saveChanges));
+    bool CountDocuments(int32_t* count) override {
+      *count = static_cast<int32_t>(state_->Count());
       return true;
     }
+    bool Quit(int32_t saveChanges) override {
+      state_->CloseOrQuit(false, std::string(), SaveChanges(saveChanges));
+      return true;
+    }
+    int UnansweredCalls() const override { return static_cast<int>(state_->counters.unanswered); }
+    void EndProcessOnRelease() override { state_->Log("end process"); }
 
    private:
     // An unknown setting is not set at all; the DLL answers its name as unknown.

@@ -113,8 +113,12 @@ class WordStandinSession {
         reinterpret_cast<void*>(GetProcAddress(module_, QUORBIX_WORD_STANDIN_LOG)));
     busy_ = reinterpret_cast<WordStandinBusyFunction>(
         reinterpret_cast<void*>(GetProcAddress(module_, QUORBIX_WORD_STANDIN_BUSY)));
+    userOpens_ = reinterpret_cast<WordStandinUserOpensFunction>(
+        reinterpret_cast<void*>(GetProcAddress(module_, QUORBIX_WORD_STANDIN_USER_OPENS)));
+    options_ = reinterpret_cast<WordStandinOptionsFunction>(
+        reinterpret_cast<void*>(GetProcAddress(module_, QUORBIX_WORD_STANDIN_OPTIONS)));
     if (reset_ == nullptr || counts_ == nullptr || mark_ == nullptr || settings_ == nullptr ||
-        log_ == nullptr || busy_ == nullptr) {
+        log_ == nullptr || busy_ == nullptr || userOpens_ == nullptr || options_ == nullptr) {
       return;
     }
     reset_();
@@ -142,6 +146,12 @@ class WordStandinSession {
   }
   void Settings(int settings) const {
     if (settings_ != nullptr) settings_(settings);
+  }
+  void UserOpens(const char* name) const {
+    if (userOpens_ != nullptr) userOpens_(name);
+  }
+  void Options(int options) const {
+    if (options_ != nullptr) options_(options);
   }
   // The calls made so far, one line each (word_standin.h).
   std::string Log() const {
@@ -184,6 +194,8 @@ class WordStandinSession {
   WordStandinSettingsFunction settings_ = nullptr;
   WordStandinLogFunction log_ = nullptr;
   WordStandinBusyFunction busy_ = nullptr;
+  WordStandinUserOpensFunction userOpens_ = nullptr;
+  WordStandinOptionsFunction options_ = nullptr;
   bool registered_ = false;
 };
 

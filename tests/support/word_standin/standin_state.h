@@ -55,7 +55,9 @@ class StandinState {
     counters.live = live;
     log_.clear();
     marks_.clear();
+    open_.clear();
     settings = kStandinSettingsTaken;
+    options = 0;
     security_ = kSecurityAtStart;
   }
 
@@ -82,11 +84,32 @@ class StandinState {
     return line;
   }
 
-  // Answers Document.Close (close) or Application.Quit with args (at most three).
-  void CloseOrQuit(bool close, const std::vector<StandinArgument>& args) {
+  // Answers Document.Close of the document path (close) or Application.Quit with args (at
+  // most three). Quit closes every open document without saving.
+  void CloseOrQuit(bool close, const std::string& path, const std::vector<StandinArgument>& args) {
     ++(close ? counters.closes : counters.quits);
     Log(CallLine(close ? "Close" : "Quit", kCloseParameterNames, args, 0));
+    if (close) {
+      open_.erase(Folded(NameOf(path)));
+    } else {
+      for (const auto& document : open_) counters.userLost += document.second ? 1 : 0;
+      open_.clear();
+    }
+    counters.openNow = static_cast<long>(open_.size());
   }
+
+  // The user opens the document name in this Word.
+  void UserOpens(const char* name) {
+    if (name == nullptr) return;
+    open_[Folded(name)] = true;
+    counters.openNow = static_cast<long>(open_.size());
+  }
+
+  // Documents.Count.
+  long Count() const { return static_cast<long>(open_.size()); }
+
+  // True when the stand-in has Documents.OpenNoRepairDialog.
+  bool HasNoRepairDialog() const { return (options & kStandinOptionWord2003) == 0; }
 
   void Mark(const char* name, int marks) {
     if (name == nullptr) return;
@@ -116,10 +139,13 @@ class StandinState {
 
   // Answers Documents.Open with args (at most kOpenParameters, the file name first, as a
   // text). True, with the file's bytes in *text and its marks in *marks, when it opens.
-  bool Open(const std::vector<StandinArgument>& args, std::string* text, int* marks) {
+  // noRepair says which of the two it came through.
+  bool Open(const std::vector<StandinArgument>& args, bool noRepair, std::string* text,
+            int* marks) {
     const std::string& path = args[0].text;
-    std::string name = path.substr(path.find_last_of("\\/") + 1);
-    Log(CallLine("Open " + name, kOpenParameterNames, args, 1));
+    std::string name = NameOf(path);
+    Log(CallLine((noRepair ? "OpenNoRepairDialog " : "Open ") + name, kOpenParameterNames, args,
+                 1));
     auto marked = marks_.find(Folded(name));
     *marks = marked == marks_.end() ? 0 : marked->second;
     if ((*marks & kStandinRefused) != 0) return false;
@@ -128,16 +154,25 @@ class StandinState {
       return false;
     }
     if (!ReadBytes(path, text)) return false;
+    // One the user has open already comes back as it is: no second copy, no macro again.
+    if (open_.count(Folded(name)) != 0) return true;
     if ((*marks & kStandinAutoMacro) != 0 && security_ != kMsoForceDisable) ++counters.macrosRun;
     ++counters.opens;
+    open_[Folded(name)] = false;
+    counters.openNow = static_cast<long>(open_.size());
     return true;
   }
 
   WordStandinCounters counters = {};
   int settings = kStandinSettingsTaken;
+  int options = 0;  // WordStandinOption bits
 
  private:
   static constexpr long kMsoForceDisable = 3;
+
+  static std::string NameOf(const std::string& path) {
+    return path.substr(path.find_last_of("\\/") + 1);
+  }
 
   static std::string Folded(const std::string& name) {
     std::string folded = name;
@@ -174,6 +209,8 @@ class StandinState {
 
   std::string log_;
   std::map<std::string, int> marks_;
+  // Documents open in this Word, by folded name: true for the user's own.
+  std::map<std::string, bool> open_;
   long security_ = kSecurityAtStart;
 };
 

@@ -7,6 +7,8 @@
 //   documents    19 call   -> document (Documents.Open: the file name as a string, then up
 //                             to fifteen optional arguments, each left out or a truth
 //                             value, a number or a string, by value or by reference)
+//   documents    names "OpenNoRepairDialog" (the same call; not kStandinOptionWord2003)
+//                and "Count" (get -> the number of open documents)
 //   document     41 get    -> content range
 //   document     1105 call -> close (SaveChanges, OriginalFormat, RouteDocument optional)
 //   range        0 get     -> the text, a string
@@ -44,6 +46,8 @@ const CLSID kStandinClsid = {
 // The stand-in's own identifiers for the two settings, which callers look up by name.
 constexpr DISPID kDispidAutomationSecurity = 0x5001;
 constexpr DISPID kDispidDisplayAlerts = 0x5002;
+constexpr DISPID kDispidOpenNoRepairDialog = 0x5003;
+constexpr DISPID kDispidCount = 0x5004;
 constexpr DISPID kDispidOpen = 19;
 constexpr DISPID kDispidCloseOrQuit = 1105;
 constexpr DWORD kCancelCall = static_cast<DWORD>(-1);
@@ -162,8 +166,8 @@ class StandinObject : public IDispatch {
  public:
   enum Kind { kApplication, kDocuments, kDocument, kRange };
 
-  StandinObject(Kind kind, std::wstring text, int marks)
-      : kind_(kind), text_(std::move(text)), marks_(marks) {
+  StandinObject(Kind kind, std::wstring text, int marks, std::string path = std::string())
+      : kind_(kind), text_(std::move(text)), marks_(marks), path_(std::move(path)) {
     InterlockedIncrement(&g_state.counters.live);
   }
   virtual ~StandinObject() { InterlockedDecrement(&g_state.counters.live); }
@@ -194,7 +198,8 @@ class StandinObject : public IDispatch {
     if (info != nullptr) *info = nullptr;
     return DISP_E_BADINDEX;
   }
-  // Only the application's two settings are known by name; the rest have fixed ids.
+  // Only the application's two settings and two members of the documents are known by
+  // name; the rest have fixed ids.
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
                                           DISPID* ids) override {
     if (names == nullptr || ids == nullptr || count != 1) return E_INVALIDARG;
@@ -205,6 +210,16 @@ class StandinObject : public IDispatch {
       }
       if (_wcsicmp(names[0], L"DisplayAlerts") == 0) {
         ids[0] = kDispidDisplayAlerts;
+        return S_OK;
+      }
+    }
+    if (kind_ == kDocuments) {
+      if (_wcsicmp(names[0], L"Count") == 0) {
+        ids[0] = kDispidCount;
+        return S_OK;
+      }
+      if (_wcsicmp(names[0], L"OpenNoRepairDialog") == 0 && g_state.HasNoRepairDialog()) {
+        ids[0] = kDispidOpenNoRepairDialog;
         return S_OK;
       }
     }
@@ -229,16 +244,26 @@ class StandinObject : public IDispatch {
         if (id == 6 && get) {
           return argCount == 0 ? Hand(kDocuments, L"", 0, result) : DISP_E_BADPARAMCOUNT;
         }
-        if (id == kDispidCloseOrQuit && call) return CloseOrQuit(false, params);
+        if (id == kDispidCloseOrQuit && call) return CloseOrQuit(false, path_, params);
         break;
       case kDocuments:
-        if (id == kDispidOpen && call) return Open(params, result);
+        if (id == kDispidOpen && call) return Open(params, false, result);
+        if (id == kDispidOpenNoRepairDialog && call && g_state.HasNoRepairDialog()) {
+          return Open(params, true, result);
+        }
+        if (id == kDispidCount && get) {
+          if (argCount != 0) return DISP_E_BADPARAMCOUNT;
+          if (result == nullptr) return E_INVALIDARG;
+          result->vt = VT_I4;
+          result->lVal = g_state.Count();
+          return S_OK;
+        }
         break;
       case kDocument:
         if (id == 41 && get) {
           return argCount == 0 ? Hand(kRange, text_, marks_, result) : DISP_E_BADPARAMCOUNT;
         }
-        if (id == kDispidCloseOrQuit && call) return CloseOrQuit(true, params);
+        if (id == kDispidCloseOrQuit && call) return CloseOrQuit(true, path_, params);
         break;
       case kRange:
         if (id == DISPID_VALUE && get) {
@@ -275,26 +300,28 @@ class StandinObject : public IDispatch {
   }
 
   // Document.Close or Application.Quit: up to three optional arguments.
-  static HRESULT CloseOrQuit(bool close, DISPPARAMS* params) {
+  static HRESULT CloseOrQuit(bool close, const std::string& path, DISPPARAMS* params) {
     std::vector<StandinArgument> args;
     if (params->cArgs > kCloseParameters) return DISP_E_BADPARAMCOUNT;
     if (!ReceivedAll(params, &args)) return DISP_E_TYPEMISMATCH;
-    g_state.CloseOrQuit(close, args);
+    g_state.CloseOrQuit(close, path, args);
     return S_OK;
   }
 
   // Places a new object of kind in *result.
-  static HRESULT Hand(Kind kind, std::wstring text, int marks, VARIANT* result) {
+  static HRESULT Hand(Kind kind, std::wstring text, int marks, VARIANT* result,
+                      std::string path = std::string()) {
     if (result == nullptr) return E_INVALIDARG;
-    StandinObject* object = new (std::nothrow) StandinObject(kind, std::move(text), marks);
+    StandinObject* object =
+        new (std::nothrow) StandinObject(kind, std::move(text), marks, std::move(path));
     if (object == nullptr) return E_OUTOFMEMORY;
     result->vt = VT_DISPATCH;
     result->pdispVal = object;  // the caller's reference
     return S_OK;
   }
 
-  // Documents.Open: the file name as a string, then optional ones.
-  static HRESULT Open(DISPPARAMS* params, VARIANT* result) {
+  // Documents.Open or OpenNoRepairDialog: the file name as a string, then optional ones.
+  static HRESULT Open(DISPPARAMS* params, bool noRepair, VARIANT* result) {
     if (params->cArgs < 1 || params->cArgs > kOpenParameters) return DISP_E_BADPARAMCOUNT;
     std::vector<StandinArgument> args;
     if (!ReceivedAll(params, &args) || args[0].kind != StandinArgument::kText) {
@@ -302,13 +329,14 @@ class StandinObject : public IDispatch {
     }
     std::string bytes;
     int marks = 0;
-    if (!g_state.Open(args, &bytes, &marks)) return DISP_E_EXCEPTION;
-    return Hand(kDocument, Wide(bytes), marks, result);
+    if (!g_state.Open(args, noRepair, &bytes, &marks)) return DISP_E_EXCEPTION;
+    return Hand(kDocument, Wide(bytes), marks, result, args[0].text);
   }
 
   Kind kind_;
   std::wstring text_;  // of a document and its range
   int marks_;          // of a document and its range
+  std::string path_;   // of a document
   LONG references_ = 1;
 };
 
@@ -383,6 +411,10 @@ void WINAPI WordStandinCounts(WordStandinCounters* counters) {
 void WINAPI WordStandinMark(const char* name, int marks) { g_state.Mark(name, marks); }
 
 void WINAPI WordStandinSettings(int settings) { g_state.settings = settings; }
+
+void WINAPI WordStandinUserOpens(const char* name) { g_state.UserOpens(name); }
+
+void WINAPI WordStandinOptions(int options) { g_state.options = options; }
 
 int WINAPI WordStandinLog(char* buffer, int size) {
   const std::string& log = g_state.log();

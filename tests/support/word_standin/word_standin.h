@@ -12,10 +12,15 @@
 //                                  file name by its parameter's name in Word's list (so
 //                                  an argument in the wrong place shows as the wrong name):
 //                                  True/False, a number, or a text in single quotes
+//   OpenNoRepairDialog <file name>[ <Name>:=<value>]...
+//                                  Documents.OpenNoRepairDialog (same parameters), which
+//                                  the stand-in has unless kStandinOptionWord2003 is set
 //   Text                           the text of a document's content was asked for
 //   Text refused                   ... and Word failed to give it
 //   Close[ <Name>:=<value>]...     Document.Close
 //   Quit[ <Name>:=<value>]...      Application.Quit
+//   end process                    the reader asked for Word's process to be ended once
+//                                  released (the native stand-in only)
 //   cancelled after <n> ms         the caller gave up a call that Word kept turning away
 //                                  as busy (WordStandinBusy), n ms after it began
 // Tests reach the DLL's state through the functions below (LoadLibrary,
@@ -37,6 +42,9 @@ struct WordStandinCounters {
   long rejections;    // tries of calls turned away as busy or refused (the DLL only)
   long cancels;       // calls the caller gave up after they were turned away
   long lastCancelMs;  // how long after it began the last one was given up
+  long openNow;       // documents open in this Word now, the user's included
+  long userLost;      // the user's documents open when Word quit (their edits lost)
+  long unanswered;    // calls the native stand-in did not answer (kStandinTextBusy)
 };
 
 // What a document marked by name is like.
@@ -46,7 +54,13 @@ enum WordStandinMark {
   kStandinWritePassword = 4,  // opens only with WritePasswordDocument kStandinPasswordText
   kStandinAutoMacro = 8,      // its macro runs on opening unless macros are force-disabled
   kStandinTextRefused = 16,   // its text cannot be had: Range.Text fails
-  kStandinTextBusy = 32,      // Word turns away Document.Content as busy, for good (the DLL only)
+  kStandinTextBusy = 32,      // Word turns away Document.Content as busy, for good; the native
+                              // stand-in leaves that call unanswered
+};
+
+// Options of the stand-in Word as a whole (WordStandinOptions).
+enum WordStandinOption {
+  kStandinOptionWord2003 = 1,  // no Documents.OpenNoRepairDialog (before Word 2007)
 };
 #define QUORBIX_WORD_STANDIN_PASSWORD "secret"
 // Without a password argument a protected document makes Word prompt for one: the
@@ -77,6 +91,11 @@ typedef int(__stdcall* WordStandinLogFunction)(char* buffer, int size);
 // message filter, as COM does on Windows, whether and when to try again: the filter's
 // waits count as time passed without being slept.
 typedef void(__stdcall* WordStandinBusyFunction)(int calls, int rejectType);
+// Opens the document named name (no directory) in Word as the user would, with unsaved
+// edits: an Open of it hands back that same document.
+typedef void(__stdcall* WordStandinUserOpensFunction)(const char* name);
+// Sets the WordStandinOption bits.
+typedef void(__stdcall* WordStandinOptionsFunction)(int options);
 
 #define QUORBIX_WORD_STANDIN_RESET "WordStandinReset"
 #define QUORBIX_WORD_STANDIN_COUNTS "WordStandinCounts"
@@ -84,4 +103,6 @@ typedef void(__stdcall* WordStandinBusyFunction)(int calls, int rejectType);
 #define QUORBIX_WORD_STANDIN_SETTINGS "WordStandinSettings"
 #define QUORBIX_WORD_STANDIN_LOG "WordStandinLog"
 #define QUORBIX_WORD_STANDIN_BUSY "WordStandinBusy"
+#define QUORBIX_WORD_STANDIN_USER_OPENS "WordStandinUserOpens"
+#define QUORBIX_WORD_STANDIN_OPTIONS "WordStandinOptions"
 #endif
