@@ -11,6 +11,7 @@ packages=(
   googletest libbenchmark-dev
   g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb xauth
   unrtf python3 python3-html5lib
+  zlib1g-dev libminizip-dev libexpat1-dev libz-mingw-w64-dev dpkg-dev
   nsis
   fonts-liberation imagemagick
 )
@@ -28,6 +29,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# minizip and expat for the Windows build, from Debian's source packages.
+bash "$here/tools/windows-deps.sh"
 
 # The posix thread model is what std::mutex and GoogleTest need.
 for tool in x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix; do

@@ -45,6 +45,12 @@ class StreamFile : public File {
     return SeekStream(stream_, offset, origin) == 0;
   }
 
+  bool Tell(int64_t* position) override {
+    if (stream_ == nullptr) return false;
+    *position = TellStream(stream_);
+    return *position >= 0;
+  }
+
   bool Sync() override {
     if (stream_ == nullptr) return false;
     return fflush(stream_) == 0 && SyncStreamToDisk(stream_);

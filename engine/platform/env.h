@@ -89,6 +89,8 @@ class File {
   virtual bool Write(const void* data, size_t size) = 0;
   // Moves the position; origin 0 start, 1 current position, 2 end.
   virtual bool Seek(int64_t offset, int origin) = 0;
+  // Puts the position, counted from the start, in *position; false when it cannot be told.
+  virtual bool Tell(int64_t* position) = 0;
   // Hands everything written so far to the disk itself (FlushFileBuffers, fsync).
   virtual bool Sync() = 0;
   // Closes the file, writing out what is buffered; false when that failed. Every later

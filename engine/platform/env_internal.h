@@ -28,6 +28,8 @@ inline PathProbe ProbeOf(PathKind kind) {
 bool SyncStreamToDisk(FILE* stream);
 // Per platform: the C runtime's 64-bit seek.
 int SeekStream(FILE* stream, int64_t offset, int origin);
+// Per platform: the C runtime's 64-bit position, -1 when it cannot be told.
+int64_t TellStream(FILE* stream);
 
 // OpenFile of every platform: a File over the C runtime's binary stream of path, opened
 // for mode. Null when the file cannot be opened or memory runs out.

@@ -41,6 +41,8 @@ int SeekStream(FILE* stream, int64_t offset, int origin) {
   return fseeko(stream, static_cast<off_t>(offset), origin);
 }
 
+int64_t TellStream(FILE* stream) { return static_cast<int64_t>(ftello(stream)); }
+
 namespace {
 
 // A file seen through the C runtime's text-mode translation: CR LF reads as LF, byte

@@ -38,6 +38,8 @@ int SeekStream(FILE* stream, int64_t offset, int origin) {
   return _fseeki64(stream, offset, origin);
 }
 
+int64_t TellStream(FILE* stream) { return _ftelli64(stream); }
+
 namespace {
 
 // The code page of the ANSI file calls, which a program may switch to the OEM one.

@@ -44,6 +44,9 @@ class FaultFile : public File {
   bool Seek(int64_t offset, int origin) override {
     return env_->Proceed(FaultCall::kSeek, name_) && file_->Seek(offset, origin);
   }
+  bool Tell(int64_t* position) override {
+    return env_->Proceed(FaultCall::kSeek, name_) && file_->Tell(position);
+  }
   bool Sync() override { return env_->Proceed(FaultCall::kFlush, name_) && file_->Sync(); }
   bool Close() override {
     bool proceed = env_->Proceed(FaultCall::kClose, name_);
