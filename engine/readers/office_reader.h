@@ -1,0 +1,66 @@
+// Reader of the office documents that are zip packages of XML parts: Office Open XML word
+// processing documents, spreadsheets and presentations, and OpenDocument files. The text
+// of the parts that hold the document's words is gathered up to kTextLimit bytes,
+// converted into the ANSI code page and handed out in the pieces asked for.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/readers/document_reader.h"
+#include "engine/readers/package_text.h"
+#include "engine/readers/zip_package.h"
+
+namespace quorbix {
+
+class Env;
+
+enum class PackageKind {
+  kWordprocessing,   // .docx .docm .dotx .dotm
+  kSpreadsheet,      // .xlsx .xlsm
+  kPresentation,     // .pptx .pptm
+  kOpenDocumentText,  // .odt .ott
+  kOpenDocumentOther,  // .ods .odp
+};
+
+// Why a package gave no text.
+enum class PackageOutcome {
+  kRead,        // its text, whole or up to the limit or the damage
+  kUnreadable,  // no package, or none of this kind (no main part), or out of memory
+  kEncrypted,   // password protected
+};
+
+class OfficeReader : public DocumentReader {
+ public:
+  // The most bytes of UTF-8 text taken from one document, as of a text file.
+  static constexpr size_t kTextLimit = 3u << 20;
+
+  // env stays owned by the caller and must outlive the reader.
+  OfficeReader(Env* env, PackageKind kind) : env_(env), kind_(kind), text_(kTextLimit) {}
+  ~OfficeReader() override;
+
+  // Reads the package's text; 1 when none can be read (see Outcome).
+  int OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
+  // Forgets the document's text; 0.
+  int CloseDocument() override;
+  int ReadText(char* buffer, int maxChars) override;
+
+  // How the last OpenDocument went.
+  PackageOutcome Outcome() const { return outcome_; }
+
+ private:
+  PackageOutcome Read(const char* path);
+  PackageOutcome ReadWordprocessing(ZipPackage* package);
+  PackageOutcome ReadSpreadsheet(ZipPackage* package);
+  PackageOutcome ReadPresentation(ZipPackage* package);
+  PackageOutcome ReadOpenDocument(ZipPackage* package);
+
+  Env* env_;
+  PackageKind kind_;
+  PackageText text_;
+  PackageOutcome outcome_ = PackageOutcome::kUnreadable;
+  bool open_ = false;
+  size_t position_ = 0;
+};
+
+}  // namespace quorbix
