@@ -187,10 +187,11 @@ class BenchFile {
 
 // Scans one document to its end; the number of tokens.
 int64_t ScanDocument(DocumentReader* reader, const char* path, uint32_t size) {
-  if (WordScanner::BeginDocument(reader, path, 0, size) != 0) abort();
+  static Tokenizer scanner;  // its buffer serves every document, as in a build
+  if (scanner.BeginDocument(reader, path, 0, size) != 0) abort();
   int64_t tokens = 0;
-  while (WordScanner::NextToken() != 0) ++tokens;
-  WordScanner::EndDocument();
+  while (scanner.NextToken() != 0) ++tokens;
+  scanner.EndDocument();
   return tokens;
 }
 

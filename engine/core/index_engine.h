@@ -22,8 +22,6 @@ namespace quorbix {
 class IndexEngine {
  public:
   static constexpr int32_t kMaxDocumentsPerBuild = IndexBuild::kMaxDocumentsPerBuild;
-  static constexpr uint32_t kMaxDocumentSize = IndexBuild::kMaxDocumentSize;
-  static constexpr uint32_t kBatchCapacity = IndexBuild::kBatchCapacity;
   static constexpr size_t kQueryWordBytes = IndexSearch::kQueryWordBytes;
 
   // A core that is not initialised; owner (not owned, may be null) receives the progress
@@ -72,12 +70,6 @@ class IndexEngine {
   // Builds a fresh index from the roots for the document types in doctypes
   // (kTextMask | kWordMask | kHtmlMask), reporting progress to the owner.
   HRESULT Build(int32_t doctypes);
-  // Lists the documents below dir in the scratch lists; always 0.
-  int ScanDirectory(const char* dir) { return build_.ScanDirectory(dir); }
-  // The DocumentType of a file name under the document types of the current build.
-  DocumentType ClassifyFile(const char* name) const { return build_.ClassifyFile(name); }
-  // Reads the documents of the batch and records their words; false when memory ran out.
-  bool CommitBatch() { return build_.CommitBatch(); }
   // Lowers the documents-per-build limit (tests only).
   void SetDocumentLimitForTesting(int32_t limit) { build_.SetDocumentLimitForTesting(limit); }
   // Makes a search list a directory once this many of its documents are in it (tests only;
@@ -120,8 +112,6 @@ class IndexEngine {
   uint32_t QueryWordCount() const { return search_.QueryWordCount(); }
   WordEntry* QueryWord(uint32_t i) const { return search_.QueryWord(i); }
   const std::list<std::unique_ptr<char[]>>& IndexPaths() const { return build_.IndexPaths(); }
-  // Records appended to the text, Word and HTML scratch lists by the last scan.
-  int32_t ListCount(DocumentType type) const { return build_.ListCount(type); }
 
  private:
   void NotifyFilesCompiled(int32_t n);

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "engine/readers/html_reader.h"
+#include "engine/readers/text_reader.h"
+#include "engine/readers/word_reader.h"
 #include "engine/store/dictionary.h"
 
 namespace quorbix {
@@ -23,6 +26,19 @@ void AppendToExcerpt(char* excerpt, uint32_t* length, const char* token) {
   *length += static_cast<uint32_t>(copied);
   if (*length < kExcerptChars) excerpt[(*length)++] = ' ';
   excerpt[*length] = '\0';
+}
+
+std::unique_ptr<TokenCounter> NewTokenCounter(DocumentType type) {
+  switch (type) {
+    case kTextDocument:
+      return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<TextReader>());
+    case kWordDocument:
+      return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<WordReader>());
+    case kHtmlDocument:
+      return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<HtmlReader>());
+    default:
+      return nullptr;
+  }
 }
 
 void DocumentWords::Clear() {

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/indexing/word_scanner.h"
 #include "engine/readers/document_reader.h"
+#include "engine/readers/document_types.h"
 #include "engine/store/formats.h"
 
 namespace quorbix {
@@ -38,6 +40,10 @@ class CountingReader : public Reader, public TokenCounter {
   DocumentReader* AsReader() override { return this; }
   int SetToken(int32_t kind, const char* text) override;
 };
+
+// A reader of type whose tokens go to the DocumentWords it reads; null for kNotIndexed or
+// when memory ran out. The one place that names each type's reader class.
+std::unique_ptr<TokenCounter> NewTokenCounter(DocumentType type);
 
 class DocumentWords {
  public:

@@ -356,18 +356,4 @@ void Tokenizer::SetAllocatorForTesting(void* (*reallocate)(void*, size_t)) {
   g_reallocate = reallocate != nullptr ? reallocate : realloc;
 }
 
-Tokenizer& WordScanner::Shared() {
-  static Tokenizer shared;
-  return shared;
-}
-
-int WordScanner::BeginDocument(DocumentReader* reader, const char* path, uint32_t sizeHigh,
-                               uint32_t sizeLow) {
-  return Shared().BeginDocument(reader, path, sizeHigh, sizeLow);
-}
-
-int WordScanner::NextToken() { return Shared().NextToken(); }
-
-int WordScanner::EndDocument() { return Shared().EndDocument(); }
-
 }  // namespace quorbix

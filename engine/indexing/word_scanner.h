@@ -1,7 +1,6 @@
 // The word scanner: splits a document's plain text into number and word tokens
 // by fixed lexical rules. A Tokenizer holds one scan's state (the reader in use and
-// an input buffer), so each thread that tokenises owns one; WordScanner is the one
-// that the calling thread of a build shares with everything else in the process.
+// an input buffer), so each thread that tokenises owns one.
 #pragma once
 
 #include <cstddef>
@@ -43,18 +42,6 @@ class Tokenizer {
  private:
   ScanInput* input_;                  // owned; null when it could not be had
   DocumentReader* reader_ = nullptr;  // not owned
-};
-
-class WordScanner {
- public:
-  // The process-wide Tokenizer's operations, for the thread that runs the build.
-  static int BeginDocument(DocumentReader* reader, const char* path, uint32_t sizeHigh,
-                           uint32_t sizeLow);
-  static int NextToken();
-  static int EndDocument();
-
- private:
-  static Tokenizer& Shared();
 };
 
 }  // namespace quorbix

@@ -78,12 +78,13 @@ class MemoryReader : public DocumentReader {
 // Scans the document through inner with the given caps; false when it cannot be opened.
 bool Scan(DocumentReader* inner, const std::vector<int>& caps, const char* path, uint32_t size,
           std::vector<Token>* tokens) {
+  static Tokenizer scanner;  // its buffer serves every document, as in a build
   CappedReader reader(inner, caps);
-  if (WordScanner::BeginDocument(&reader, path, 0, size) != 0) return false;
-  while (WordScanner::NextToken() != 0) {
+  if (scanner.BeginDocument(&reader, path, 0, size) != 0) return false;
+  while (scanner.NextToken() != 0) {
     if (reader.m_szToken == nullptr || reader.tokens.back().text != reader.m_szToken) abort();
   }
-  WordScanner::EndDocument();
+  scanner.EndDocument();
   *tokens = std::move(reader.tokens);
   return true;
 }

@@ -59,11 +59,12 @@ class MemoryReader : public DocumentReader {
 
 // Scans one document through reader; false when it could not be opened.
 bool Scan(DocumentReader* reader, const char* path, uint32_t size) {
-  if (WordScanner::BeginDocument(reader, path, 0, size) != 0) return false;
+  static Tokenizer scanner;  // its buffer serves every document, as in a build
+  if (scanner.BeginDocument(reader, path, 0, size) != 0) return false;
   int step;
-  while ((step = WordScanner::NextToken()) == 1) {
+  while ((step = scanner.NextToken()) == 1) {
   }
-  WordScanner::EndDocument();
+  scanner.EndDocument();
   if (step != 0) abort();  // a document of at most the input's size always fits
   return true;
 }

@@ -58,9 +58,9 @@ std::string Describe(const DocumentReader& reader) {
 }
 
 // The remaining tokens of the current document, space-separated.
-std::string RemainingTokens(const DocumentReader& reader) {
+std::string RemainingTokens(Tokenizer* scanner, const DocumentReader& reader) {
   std::string tokens;
-  while (WordScanner::NextToken() != 0) {
+  while (scanner->NextToken() != 0) {
     if (!tokens.empty()) tokens += ' ';
     tokens += Describe(reader);
   }
@@ -69,9 +69,10 @@ std::string RemainingTokens(const DocumentReader& reader) {
 
 std::string ScanAll(const std::string& text, size_t chunk = 8192) {
   StringReader reader(text, chunk);
-  EXPECT_EQ(WordScanner::BeginDocument(&reader, "memory", 0, 0), 0);
-  std::string tokens = RemainingTokens(reader);
-  WordScanner::EndDocument();
+  Tokenizer scanner;
+  EXPECT_EQ(scanner.BeginDocument(&reader, "memory", 0, 0), 0);
+  std::string tokens = RemainingTokens(&scanner, reader);
+  scanner.EndDocument();
   return tokens;
 }
 
@@ -194,47 +195,50 @@ TEST(WordScannerTest, TokensLongerThanTheBufferAreDeliveredWhole) {
 }
 
 TEST(WordScannerTest, EndOfTextIsReportedOnceThenTheNextCallStartsAfresh) {
+  Tokenizer scanner;
   StringReader reader("first last", 4);
-  ASSERT_EQ(WordScanner::BeginDocument(&reader, "memory", 0, 0), 0);
-  EXPECT_EQ(RemainingTokens(reader), "W:first W:last");
+  ASSERT_EQ(scanner.BeginDocument(&reader, "memory", 0, 0), 0);
+  EXPECT_EQ(RemainingTokens(&scanner, reader), "W:first W:last");
   // "firs", "t la", "st" and the empty read that completed "last"; the end of the text
   // that followed was known without asking again.
   EXPECT_EQ(reader.reads, 4);
-  EXPECT_EQ(WordScanner::NextToken(), 0);
+  EXPECT_EQ(scanner.NextToken(), 0);
   EXPECT_EQ(reader.reads, 5);
   reader.closeResult = 7;
-  EXPECT_EQ(WordScanner::EndDocument(), 7);
+  EXPECT_EQ(scanner.EndDocument(), 7);
   EXPECT_EQ(reader.closes, 1);
 }
 
 TEST(WordScannerTest, AbandonedDocumentLeavesNothingBehind) {
+  Tokenizer scanner;
   StringReader first("one two three 3.14 four", 5);
-  ASSERT_EQ(WordScanner::BeginDocument(&first, "first", 0, 0), 0);
-  ASSERT_EQ(WordScanner::NextToken(), 1);
+  ASSERT_EQ(scanner.BeginDocument(&first, "first", 0, 0), 0);
+  ASSERT_EQ(scanner.NextToken(), 1);
   EXPECT_EQ(Describe(first), "W:one");
-  WordScanner::EndDocument();
+  scanner.EndDocument();
 
   StringReader second("five 6");
-  ASSERT_EQ(WordScanner::BeginDocument(&second, "second", 0, 0), 0);
-  EXPECT_EQ(RemainingTokens(second), "W:five N:6");
-  WordScanner::EndDocument();
+  ASSERT_EQ(scanner.BeginDocument(&second, "second", 0, 0), 0);
+  EXPECT_EQ(RemainingTokens(&scanner, second), "W:five N:6");
+  scanner.EndDocument();
   EXPECT_EQ(Describe(first), "W:one");  // nothing more went to the first reader
 }
 
 TEST(WordScannerTest, EachDocumentGoesToItsOwnReader) {
+  Tokenizer scanner;
   StringReader first("alpha 1");
   StringReader second("beta");
-  ASSERT_EQ(WordScanner::BeginDocument(&first, "first", 0, 0), 0);
-  EXPECT_EQ(RemainingTokens(first), "W:alpha N:1");
-  WordScanner::EndDocument();
-  ASSERT_EQ(WordScanner::BeginDocument(&second, "second", 0, 0), 0);
-  EXPECT_EQ(RemainingTokens(second), "W:beta");
-  WordScanner::EndDocument();
+  ASSERT_EQ(scanner.BeginDocument(&first, "first", 0, 0), 0);
+  EXPECT_EQ(RemainingTokens(&scanner, first), "W:alpha N:1");
+  scanner.EndDocument();
+  ASSERT_EQ(scanner.BeginDocument(&second, "second", 0, 0), 0);
+  EXPECT_EQ(RemainingTokens(&scanner, second), "W:beta");
+  scanner.EndDocument();
   EXPECT_EQ(Describe(first), "N:1");
 
   StringReader unreadable("gamma");
   unreadable.openResult = 1;
-  EXPECT_EQ(WordScanner::BeginDocument(&unreadable, "unreadable", 0, 0), 1);
+  EXPECT_EQ(scanner.BeginDocument(&unreadable, "unreadable", 0, 0), 1);
 }
 
 // Refuses every allocation above a size, as a machine out of memory would.
