@@ -1,65 +1,25 @@
 #include "engine/readers/document_text.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "engine/platform/env.h"
-
 namespace quorbix {
 
-DocumentText::~DocumentText() { free(bytes_); }
-
-bool DocumentText::Reserve(size_t size) {
-  if (capacity_ >= size) return true;
-  // Replaced rather than grown: nothing of the last document is kept.
-  free(bytes_);
-  bytes_ = static_cast<char*>(malloc(size));
-  capacity_ = bytes_ != nullptr ? size : 0;
-  return bytes_ != nullptr;
-}
-
-bool DocumentText::Read(const char* path, const char* mode, uint32_t sizeHint, size_t limit) {
-  count_ = 0;
-  const size_t first = sizeHint < limit ? static_cast<size_t>(sizeHint) + 1 : limit;
-  FILE* file = Env::Default()->OpenStream(path, mode);
-  if (file == nullptr) return false;
-  if (first > 0 && !Reserve(first)) {
-    fclose(file);
-    return false;
-  }
-  for (;;) {
-    const size_t wanted = (capacity_ < limit ? capacity_ : limit) - count_;
-    if (wanted == 0) {
-      if (count_ >= limit) break;
-      // Grown since the scan: on in a larger buffer while memory lasts.
-      const size_t larger = capacity_ * 2 < limit ? capacity_ * 2 : limit;
-      char* grown = static_cast<char*>(realloc(bytes_, larger));
-      if (grown == nullptr) break;
-      bytes_ = grown;
-      capacity_ = larger;
-      continue;
-    }
-    const size_t got = fread(bytes_ + count_, 1, wanted, file);
-    count_ += got;
-    if (got < wanted) break;  // the end, or a read error
-  }
-  fclose(file);
-  return true;
-}
+DocumentText::~DocumentText() = default;
 
 bool DocumentText::Load(const char* path, uint32_t sizeHint, size_t limit, bool html) {
   text_ = "";
   length_ = 0;
-  if (!Read(path, "r", sizeHint, limit)) return false;
-  if (TextDecoder::MayBeUtf16(bytes_, count_, html) && !Read(path, "rb", sizeHint, limit)) {
+  if (!bytes_.Read(path, "r", sizeHint, limit)) return false;
+  if (TextDecoder::MayBeUtf16(bytes_.Data(), bytes_.Size(), html) &&
+      !bytes_.Read(path, "rb", sizeHint, limit)) {
     return false;
   }
+  const char* bytes = bytes_.Data();
+  const size_t count = bytes_.Size();
   const TextDecoder::Choice choice =
-      html ? TextDecoder::ForHtml(bytes_, count_) : TextDecoder::ForText(bytes_, count_);
+      html ? TextDecoder::ForHtml(bytes, count) : TextDecoder::ForText(bytes, count);
   const char* text;
   size_t length;
-  if (count_ == 0 || !decoder_.Decode(bytes_, count_, choice, html, &text, &length)) {
-    return count_ == 0;
+  if (count == 0 || !decoder_.Decode(bytes, count, choice, html, &text, &length)) {
+    return count == 0;
   }
   text_ = text;
   length_ = length;

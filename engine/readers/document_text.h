@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/readers/file_bytes.h"
 #include "engine/readers/text_decoder.h"
 
 namespace quorbix {
@@ -12,7 +13,6 @@ namespace quorbix {
 class DocumentText {
  public:
   DocumentText() = default;
-  // Frees the buffers.
   ~DocumentText();
   DocumentText(const DocumentText&) = delete;
   DocumentText& operator=(const DocumentText&) = delete;
@@ -28,14 +28,7 @@ class DocumentText {
   size_t Length() const { return length_; }
 
  private:
-  // Reads up to limit bytes of path with mode into bytes_; false when it cannot be opened
-  // or the first sizeHint bytes cannot be held.
-  bool Read(const char* path, const char* mode, uint32_t sizeHint, size_t limit);
-  bool Reserve(size_t size);
-
-  char* bytes_ = nullptr;  // owned; the file as read
-  size_t capacity_ = 0;
-  size_t count_ = 0;
+  FileBytes bytes_;  // the file as read
   TextDecoder decoder_;
   const char* text_ = "";
   size_t length_ = 0;
