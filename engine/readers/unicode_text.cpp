@@ -1,0 +1,48 @@
+#include "engine/readers/unicode_text.h"
+
+#include <cstdlib>
+
+namespace quorbix {
+
+UnicodeText::~UnicodeText() { free(units_); }
+
+void UnicodeText::Clear() {
+  count_ = 0;
+  full_ = false;
+  // A large text's memory goes back rather than staying with the reader for good.
+  constexpr size_t kKeptUnits = 1u << 16;
+  if (capacity_ > kKeptUnits) {
+    free(units_);
+    units_ = nullptr;
+    capacity_ = 0;
+  }
+}
+
+bool UnicodeText::Grow() {
+  if (full_ || capacity_ >= maxUnits_) {
+    full_ = true;
+    return false;
+  }
+  size_t wanted = capacity_ < 4096 ? 4096 : capacity_ * 2;
+  if (wanted > maxUnits_) wanted = maxUnits_;
+  char* grown = static_cast<char*>(realloc(units_, 2 * wanted));
+  if (grown == nullptr) {
+    full_ = true;
+    return false;
+  }
+  units_ = grown;
+  capacity_ = wanted;
+  return true;
+}
+
+bool UnicodeText::ToAnsi(TextDecoder* decoder, const char** text, size_t* length) {
+  if (count_ == 0) {
+    *text = "";
+    *length = 0;
+    return true;
+  }
+  const TextDecoder::Choice utf16 = {TextEncoding::kUtf16LE, 0};
+  return decoder->Decode(units_, 2 * count_, utf16, false, text, length);
+}
+
+}  // namespace quorbix
