@@ -61,8 +61,7 @@ void DirectoryScan::Scan(const char* dir) {
       if (!JoinPath(dir, name != nullptr ? name : data.cFileName, path)) continue;
       if (directory) {
         Scan(path);
-      } else if (data.nFileSizeHigh == 0 && data.nFileSizeLow <= kMaxDocumentSize &&
-                 !RecallsFromCloud(data)) {
+      } else if (!RecallsFromCloud(data)) {
         ListFile(data, path);
       }
     } while (env_->FindNext(search, &data));
@@ -73,6 +72,12 @@ void DirectoryScan::Scan(const char* dir) {
 }
 
 void DirectoryScan::ListFile(const FindData& data, const char* path) {
+  // Each format's own limit: a container holds pictures beside its text.
+  const DocumentFormat* format = FindDocumentFormat(data.cFileName);
+  if (format != nullptr &&
+      (data.nFileSizeHigh != 0 || data.nFileSizeLow > format->largestFile)) {
+    return;
+  }
   const DocumentType type = ClassifyFile(data.cFileName, doctypes_);
   if (type != kNotIndexed) {
     ScratchRecord record;

@@ -14,8 +14,6 @@ namespace quorbix {
 
 class DirectoryScan {
  public:
-  static constexpr uint32_t kMaxDocumentSize = 3145728;  // 3 MiB
-
   // A scan for the formats that doctypes selects into lists (borrowed, must outlive it),
   // through env; owner (not owned, may be null) receives the count of files found.
   DirectoryScan(Env* env, ScratchLists* lists, int32_t doctypes, EngineOwner* owner)

@@ -6,7 +6,7 @@
 
 #include "engine/readers/html_reader.h"
 #include "engine/readers/text_reader.h"
-#include "engine/readers/word_reader.h"
+#include "engine/readers/word_binary_reader.h"
 #include "engine/store/dictionary.h"
 
 namespace quorbix {
@@ -33,7 +33,7 @@ std::unique_ptr<TokenCounter> NewTokenCounter(DocumentType type) {
     case kTextDocument:
       return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<TextReader>());
     case kWordDocument:
-      return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<WordReader>());
+      return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<WordBinaryReader>());
     case kHtmlDocument:
       return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<HtmlReader>());
     default:

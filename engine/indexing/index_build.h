@@ -27,7 +27,6 @@ class ReadAhead;
 class IndexBuild {
  public:
   static constexpr int32_t kMaxDocumentsPerBuild = 5000;
-  static constexpr uint32_t kMaxDocumentSize = DirectoryScan::kMaxDocumentSize;
 
   // A build into index (borrowed, must outlive it) that has no roots; owner (not owned,
   // may be null) receives its progress reports and must outlive it.

@@ -52,6 +52,10 @@ char16_t UpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? c - u'a' + u'A
 
 }  // namespace
 
+bool CompoundFile::HasSignature(const char* data, size_t size) {
+  return size >= sizeof(kSignature) && memcmp(data, kSignature, sizeof(kSignature)) == 0;
+}
+
 bool CompoundFile::Open(const char* data, size_t size) {
   data_ = reinterpret_cast<const unsigned char*>(data);
   size_ = size;
@@ -59,7 +63,7 @@ bool CompoundFile::Open(const char* data, size_t size) {
   miniFat_.clear();
   miniStream_.clear();
   entries_.clear();
-  if (size < kHeaderSize || memcmp(data_, kSignature, sizeof(kSignature)) != 0) return false;
+  if (size < kHeaderSize || !HasSignature(data, size)) return false;
   if (Read16(data_ + kByteOrderAt) != 0xFFFE) return false;
   // Version 3 files have sectors of 512 bytes, version 4 files of 4096.
   sectorShift_ = Read16(data_ + kSectorShiftAt);

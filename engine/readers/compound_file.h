@@ -15,6 +15,8 @@ class CompoundFile {
  public:
   CompoundFile() = default;
 
+  // Whether data[0, size) begins as a compound file does, damaged or not.
+  static bool HasSignature(const char* data, size_t size);
   // Reads the structure of the compound file in data[0, size), which must outlive this
   // object's use; false when it is no compound file or its structure is damaged.
   bool Open(const char* data, size_t size);

@@ -6,15 +6,18 @@
 
 namespace quorbix {
 
-DocumentType ClassifyFile(const char* name, int32_t doctypes) {
+const DocumentFormat* FindDocumentFormat(const char* name) {
   const char* dot = strrchr(name, '.');
-  if (dot == nullptr) return kNotIndexed;
+  if (dot == nullptr) return nullptr;
   for (const DocumentFormat& format : kDocumentFormats) {
-    if (CompareAsciiNoCase(dot + 1, format.extension) == 0) {
-      return (doctypes & format.typeBit) != 0 ? format.reader : kNotIndexed;
-    }
+    if (CompareAsciiNoCase(dot + 1, format.extension) == 0) return &format;
   }
-  return kNotIndexed;
+  return nullptr;
+}
+
+DocumentType ClassifyFile(const char* name, int32_t doctypes) {
+  const DocumentFormat* format = FindDocumentFormat(name);
+  return format != nullptr && (doctypes & format->typeBit) != 0 ? format->reader : kNotIndexed;
 }
 
 }  // namespace quorbix

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/readers/document_limits.h"
+
 namespace quorbix {
 
 // The reader of a document, and the scratch list its record waits in during a build.
@@ -21,18 +23,28 @@ constexpr int32_t kTextMask = 1;
 constexpr int32_t kWordMask = 2;
 constexpr int32_t kHtmlMask = 4;
 
+// The largest text or HTML file a build reads.
+constexpr uint32_t kMaxTextFileSize = 3u << 20;  // 3 MiB
+
 struct DocumentFormat {
   const char* extension;  // without its dot; matched ignoring ASCII case
   DocumentType reader;
   int32_t typeBit;
+  uint32_t largestFile;  // bytes on disk; a larger file is passed over
 };
 
 inline constexpr DocumentFormat kDocumentFormats[] = {
-    {"txt", kTextDocument, kTextMask},  {"text", kTextDocument, kTextMask},
-    {"doc", kWordDocument, kWordMask},  {"htm", kHtmlDocument, kHtmlMask},
-    {"html", kHtmlDocument, kHtmlMask},
+    {"txt", kTextDocument, kTextMask, kMaxTextFileSize},
+    {"text", kTextDocument, kTextMask, kMaxTextFileSize},
+    {"doc", kWordDocument, kWordMask, kMaxContainerSize},
+    {"dot", kWordDocument, kWordMask, kMaxContainerSize},
+    {"rtf", kWordDocument, kWordMask, kMaxContainerSize},
+    {"htm", kHtmlDocument, kHtmlMask, kMaxTextFileSize},
+    {"html", kHtmlDocument, kHtmlMask, kMaxTextFileSize},
 };
 
+// The format of the file called name (its last extension); null when none is read.
+const DocumentFormat* FindDocumentFormat(const char* name);
 // The reader of the file called name (its last extension) when doctypes selects that
 // format's type bit; kNotIndexed otherwise.
 DocumentType ClassifyFile(const char* name, int32_t doctypes);

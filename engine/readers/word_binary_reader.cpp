@@ -1,25 +1,17 @@
 #include "engine/readers/word_binary_reader.h"
 
-#include <cstring>
+#include <new>
 #include <utility>
 
 #include "engine/readers/compound_file.h"
 #include "engine/readers/rtf_text.h"
 #include "engine/readers/word_binary_text.h"
+#include "engine/readers/word_reader.h"
 
 namespace quorbix {
 
-namespace {
-
-// Word 2 documents are no compound files: their own header begins with one of these.
-bool IsWord2(const char* bytes, size_t size) {
-  if (size < 2) return false;
-  const unsigned ident =
-      static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8;
-  return ident == 0xA59B || ident == 0xA5DB;
-}
-
-}  // namespace
+WordBinaryReader::WordBinaryReader()
+    : fallback_(std::unique_ptr<DocumentReader>(new (std::nothrow) WordReader())) {}
 
 WordBinaryReader::WordBinaryReader(std::unique_ptr<DocumentReader> fallback)
     : fallback_(std::move(fallback)) {}
@@ -28,10 +20,11 @@ WordBinaryReader::~WordBinaryReader() = default;
 
 Extraction WordBinaryReader::Extract(const char* bytes, size_t size, UnicodeText* text) {
   if (RtfText::Extract(bytes, size, text)) return Extraction::kTaken;
+  // Word 2 documents, and text or HTML saved under a Word name, Word may open; a damaged
+  // compound file is not worth its risk.
+  if (!CompoundFile::HasSignature(bytes, size)) return Extraction::kElsewhere;
   CompoundFile file;
-  if (!file.Open(bytes, size)) {
-    return IsWord2(bytes, size) ? Extraction::kElsewhere : Extraction::kRefused;
-  }
+  if (!file.Open(bytes, size)) return Extraction::kRefused;
   return WordBinaryText::Extract(file, text);
 }
 

@@ -1,7 +1,9 @@
-// Reader of Word 97-2003 documents (.doc, .dot) by the engine itself: a compound file
-// read through WordBinaryText, or an RTF file that was given a Word name. The documents
-// that only Word can read (encrypted ones, and those of Word 6, 95 and 2) go to the
-// fallback reader, Word's automation, which is started only when one of them comes.
+// Reader of Word documents by the engine itself: Word 97-2003 documents (.doc, .dot), a
+// compound file read through WordBinaryText, and RTF (.rtf, or under a Word name). The
+// documents that only Word can read (encrypted ones, those of Word 6, 95 and 2, and the
+// files of other forms under a Word name) go to the fallback reader, Word's automation,
+// which is started only when one of them comes. A damaged Word 97-2003 document is not
+// read at all.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,8 @@ namespace quorbix {
 
 class WordBinaryReader : public ExtractedTextReader {
  public:
+  // Leaves to Word's automation (WordReader) what only Word reads.
+  WordBinaryReader();
   // fallback (owned; may be null) reads what this reader leaves to Word.
   explicit WordBinaryReader(std::unique_ptr<DocumentReader> fallback);
   ~WordBinaryReader() override;

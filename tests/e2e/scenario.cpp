@@ -545,7 +545,7 @@ bool Scenario::BuildIndexThroughWizard() {
   if (!Check(types != nullptr, "the wizard's document-types page opens")) return false;
   Check(WaitUntil([&] { return !IsWindowVisible(main_); }, kReactMs),
         "the main window is hidden while the wizard runs");
-  HWND word = FindControl(types, L"Button", L"Documents (.doc)");
+  HWND word = FindControl(types, L"Button", L"Documents (.doc, .dot, .rtf)");
   HWND text = FindControl(types, L"Button", L"Text Documents (.txt, .text)");
   HWND html = FindControl(types, L"Button", L"HTML Documents (.htm, .html)");
   if (!Check(word != nullptr && text != nullptr && html != nullptr, "the three type boxes show")) {
@@ -912,7 +912,7 @@ bool Scenario::OpenSummaryByKeyboard(HWND* summary) {
     return false;
   }
   HWND types = WaitForWindow(L"Create Index", kReactMs);
-  HWND word = types ? FindNamed(types, L"Button", L"Documents (.doc)") : nullptr;
+  HWND word = types ? FindNamed(types, L"Button", L"Documents (.doc, .dot, .rtf)") : nullptr;
   if (!Check(word != nullptr && MakeForeground(types) &&
                  WaitUntil([&] { return FocusOf(types) == word; }, kReactMs) && TapKey(VK_SPACE) &&
                  WaitUntil([&] { return AskValue(word, BM_GETCHECK) == BST_UNCHECKED; }, kReactMs),

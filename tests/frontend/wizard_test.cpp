@@ -249,7 +249,7 @@ TEST(WizardDocumentTypesTest, MaskHasTheBitOfEachCheckedType) {
 TEST(WizardSummaryTextTest, AllTypesAndOneDrive) {
   EXPECT_EQ(
       "The following document type(s) will be indexed:\r\n"
-      "Documents (.doc)\r\n"
+      "Documents (.doc, .dot, .rtf)\r\n"
       "Text Documents (.txt, .text)\r\n"
       "HTML Documents (.htm, .html)\r\n"
       "\r\n"
@@ -265,7 +265,8 @@ TEST(WizardSummaryTextTest, AllTypesAndOneDrive) {
       "CLOSE ALL APPLICATIONS BEFORE YOU CLICK ON THE START BUTTON.\r\n"
       "Password protected word documents will not be indexed unless you approve it.\r\n",
       BuildSummaryText(
-          {"Documents (.doc)", "Text Documents (.txt, .text)", "HTML Documents (.htm, .html)"},
+          {"Documents (.doc, .dot, .rtf)", "Text Documents (.txt, .text)",
+           "HTML Documents (.htm, .html)"},
           {"Local Drive (C:)"}));
 }
 
@@ -279,7 +280,7 @@ TEST_F(WizardTest, PagesShowTheirCaptionsAndControls) {
       {types_, DocumentTypesPage::kHeadingId, "Create index"},
       {types_, DocumentTypesPage::kIntroId, "Check document type to include in your searchindex."},
       {types_, DocumentTypesPage::kSelectFrameId, " Select document types "},
-      {types_, DocumentTypesPage::kDocumentsId, "&Documents (.doc)"},
+      {types_, DocumentTypesPage::kDocumentsId, "&Documents (.doc, .dot, .rtf)"},
       {types_, DocumentTypesPage::kTextId, "&Text Documents (.txt, .text)"},
       {types_, DocumentTypesPage::kHtmlId, "&HTML Documents (.htm, .html)"},
       {types_, DocumentTypesPage::kWarningFrameId, " Warning "},

@@ -18,6 +18,7 @@
 #include "tests/support/fault_env.h"
 #include "tests/support/recording_owner.h"
 #include "tests/support/test_env.h"
+#include "tests/readers/word_document_builder.h"
 #include "tests/support/word_standin/standin_session.h"
 
 namespace quorbix {
@@ -228,6 +229,19 @@ TEST_F(BuildTest, SizeLimitIsThreeMebibytes) {
   EXPECT_EQ(SortedTakenUp(), (Names{"exact.txt", "small.txt"}));
   EXPECT_EQ(build_.ListCount(kTextDocument), 2);
   EXPECT_EQ(build_.DocumentsIndexed(), 2);
+}
+
+// Word documents carry their pictures: they may be up to 64 MiB.
+TEST_F(BuildTest, SizeLimitOfWordDocumentsIsSixtyFourMebibytes) {
+  WriteSized("pictures.rtf", 3145729);
+  for (const char* name : {"exact.doc", "over.doc", "huge.dot"}) Write(name, "reported larger");
+  FakeEnv env;
+  env.SetFileSize("exact.doc", 0, 64u << 20);
+  env.SetFileSize("over.doc", 0, (64u << 20) + 1);
+  env.SetFileSize("huge.dot", 1, 0);
+  ASSERT_EQ(Build(kWordMask), S_OK);
+  EXPECT_EQ(SortedTakenUp(), (Names{"exact.doc", "pictures.rtf"}));
+  EXPECT_EQ(build_.ListCount(kWordDocument), 2);
 }
 
 // A placeholder whose content the cloud provider fetches on reading is passed over like
@@ -454,7 +468,9 @@ TEST_F(BuildTest, LimitReachedInAnEarlierPassTakesUpNoLaterType) {
   for (const std::string& name : taken) EXPECT_NE(name.find(".htm"), std::string::npos) << name;
 }
 
-TEST_F(BuildTest, WordDocumentsWithoutWordAreSkipped) {
+// Without Word the engine reads Word 97-2003 documents and RTF itself; the documents that
+// only Word reads (here text under a Word name, and an encrypted one) are listed unread.
+TEST_F(BuildTest, WordDocumentsOnlyWordReadsAreSkippedWithoutWord) {
 #ifdef _WIN32
   testing::ScopedCom com;  // COM works; there is just no Word registered
   ASSERT_TRUE(com.ok());
@@ -464,9 +480,19 @@ TEST_F(BuildTest, WordDocumentsWithoutWordAreSkipped) {
   Write("a.doc", "alpha in word");
   Write("b.doc", "beta in word");
   Write("c.txt", "visible text");
+  testing::WordDocumentSpec binary;
+  binary.pieces = {{u"gamma in a Word file\r", true}};
+  Write("d.doc", testing::BuildWordFile(binary));
+  Write("e.rtf", "{\\rtf1\\ansi delta in {\\b rich} text\\par}");
+  testing::WordDocumentSpec locked = binary;
+  locked.encrypted = true;
+  Write("f.dot", testing::BuildWordFile(locked));
   ASSERT_EQ(Build(7), S_OK);
-  EXPECT_EQ(index_.GetFileTable()->Count(), 3);
-  EXPECT_EQ(build_.DocumentsIndexed(), 1);
+  EXPECT_EQ(index_.GetFileTable()->Count(), 6);
+  EXPECT_EQ(build_.DocumentsIndexed(), 3);
+  EXPECT_EQ(Postings("gamma"), (Names{"d.doc:1"}));
+  EXPECT_EQ(Postings("rich"), (Names{"e.rtf:1"}));
+  EXPECT_EQ(Entry("f.dot")->wordCount, 0u);
   for (const char* name : {"a.doc", "b.doc"}) {
     FileEntry* entry = Entry(name);
     ASSERT_NE(entry, nullptr) << name;

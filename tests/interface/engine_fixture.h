@@ -24,12 +24,13 @@ class EngineFixture : public ::testing::Test {
   void AddDocument(const std::string& name, const std::string& bytes) {
     ASSERT_TRUE(WriteFileBytes(documents_.File(name), bytes));
   }
-  // Rebuilds the index from the documents folder alone, for text documents.
-  HRESULT IndexDocuments() {
+  // Rebuilds the index from the documents folder alone, for the document types of doctypes
+  // (text documents unless given).
+  HRESULT IndexDocuments(LONG doctypes = 1) {
     Bstr path(Widen(documents_.Path()).c_str());
     engine_->ResetIndexPath();
     const HRESULT hr = engine_->AddIndexPath(path.get());
-    return FAILED(hr) ? hr : engine_->index(1);
+    return FAILED(hr) ? hr : engine_->index(doctypes);
   }
   LONG IndexedFiles() {
     LONG files = -1;

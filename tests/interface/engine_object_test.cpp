@@ -179,6 +179,31 @@ TEST_F(EngineObjectTest, TypedWordsFindTheirUnicodeSpellingInDocuments) {
   }
 }
 
+// Word documents that LibreOffice wrote, read by the engine itself on a machine without
+// Word: the words of their text, footnotes, headers and text boxes are found.
+TEST_F(EngineObjectTest, WordDocumentsAreReadWithoutWord) {
+  CLSID word;
+  if (SUCCEEDED(CLSIDFromProgID(L"Word.Application", &word))) GTEST_SKIP() << "a Word is here";
+  for (const char* name : {"stories.doc", "stories.rtf"}) {
+    const std::string bytes = ReadFileBytes(std::string(QUORBIX_READER_FIXTURES) + "/" + name);
+    ASSERT_FALSE(bytes.empty()) << name;
+    AddDocument(name, bytes);
+  }
+  AddDocument("notes.txt", "quokka in a text file, not taken for Word documents alone");
+  ASSERT_EQ(IndexDocuments(2), S_OK);
+  ASSERT_EQ(IndexedFiles(), 2);
+  for (const wchar_t* typed : {L"Bodyword", L"quokka", L"zebra", L"walrus", L"\u0153uvre"}) {
+    SCOPED_TRACE(Narrow(typed));
+    VARIANT_BOOL found = VARIANT_FALSE;
+    LONG results = 0;
+    Bstr query(typed);
+    EXPECT_EQ(engine_->InitSearch(query.get(), &found), S_OK);
+    EXPECT_EQ(found, VARIANT_TRUE);
+    EXPECT_EQ(engine_->ExecuteSearch(&results), S_OK);
+    EXPECT_EQ(results, 2);
+  }
+}
+
 TEST_F(EngineObjectTest, OutPointersMayBeNull) {
   ASSERT_EQ(engine_->init(VARIANT_FALSE), S_OK);
   Bstr word(L"word");

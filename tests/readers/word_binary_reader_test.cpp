@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/readers/compound_file_builder.h"
 #include "tests/readers/word_document_builder.h"
 #include "tests/support/read_all_text.h"
 #include "tests/support/test_env.h"
@@ -82,8 +83,11 @@ TEST_F(WordBinaryReaderTest, ReadsItselfWhatItCanAndLeavesTheRestToWord) {
       {"encrypted", testing::BuildWordFile(encrypted), "from Word", 1},
       {"Word 6", testing::BuildWordFile(word6), "from Word", 1},
       {"Word 2", std::string("\x9B\xA5", 2) + std::string(600, '\0'), "from Word", 1},
-      {"something else", "PK\x03\x04 not a Word file", "<not read>", 0},
-      {"empty", "", "<not read>", 0},
+      {"text under a Word name", "plain words", "from Word", 1},
+      {"empty", "", "from Word", 1},
+      {"a compound file of no Word document",
+       testing::BuildCompoundFile({{"Workbook", std::string(5000, 'x')}}).bytes, "<not read>", 0},
+      {"a damaged Word document", testing::BuildWordFile(plain).substr(0, 3000), "<not read>", 0},
   };
   for (const Case& c : cases) {
     fallbackOpened_ = 0;
