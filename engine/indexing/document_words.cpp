@@ -4,7 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "engine/platform/env.h"
 #include "engine/readers/html_reader.h"
+#include "engine/readers/office_reader.h"
 #include "engine/readers/text_reader.h"
 #include "engine/readers/word_binary_reader.h"
 #include "engine/store/dictionary.h"
@@ -36,6 +38,9 @@ std::unique_ptr<TokenCounter> NewTokenCounter(DocumentType type) {
       return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<WordBinaryReader>());
     case kHtmlDocument:
       return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<HtmlReader>());
+    case kPackageDocument:
+      return std::unique_ptr<TokenCounter>(new (std::nothrow)
+                                               CountingReader<OfficeReader>(Env::Default()));
     default:
       return nullptr;
   }

@@ -37,6 +37,7 @@ class TokenCounter {
 template <typename Reader>
 class CountingReader : public Reader, public TokenCounter {
  public:
+  using Reader::Reader;
   DocumentReader* AsReader() override { return this; }
   int SetToken(int32_t kind, const char* text) override;
 };

@@ -13,6 +13,10 @@ namespace quorbix {
 
 namespace {
 
+// Whether the documents of type are read by the read-ahead's workers: text and pages, whose
+// readers need nothing of the calling thread and hold at most a few MiB each.
+bool IsReadAhead(DocumentType type) { return type == kHtmlDocument || type == kTextDocument; }
+
 // A posting holds 16 bits of occurrences; a word met more often than that in one
 // document keeps the highest count that fits rather than wrapping to a small one.
 uint16_t HitCount(uint32_t occurrences) {
@@ -67,7 +71,7 @@ HRESULT IndexBuild::Build(int32_t doctypes) {
     const bool readingAhead = readAheadWorkers_ > 0 && ahead.Start(readAheadWorkers_);
     for (DocumentType type : ScratchLists::kPassOrder) {
       for (int32_t k = 0; k < lists_.Count(type) && documentsIndexed_ < documentLimit_; ++k) {
-        if (readingAhead && type != kWordDocument) {
+        if (readingAhead && IsReadAhead(type)) {
           QueueReadAhead(&ahead, &cursor);
           const ReadAhead::Document* document = ahead.Next();
           if (document->recordRead) {

@@ -89,7 +89,8 @@ class IndexBuild {
   IndexStores* index_;
   EngineOwner* owner_;
   int32_t documentsIndexed_ = -1;
-  std::unique_ptr<TokenCounter> readers_[3];  // by DocumentType, during a build
+  // By DocumentType, during a build.
+  std::unique_ptr<TokenCounter> readers_[kDocumentTypeCount];
   Tokenizer tokenizer_;                       // of the documents read on this thread
   DocumentWords words_;                       // of the document read on this thread
   ScratchLists lists_;

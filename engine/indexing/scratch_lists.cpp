@@ -12,6 +12,8 @@ const char* ListName(DocumentType type) {
       return kWordListFile;
     case kHtmlDocument:
       return kHtmlListFile;
+    case kPackageDocument:
+      return kPackageListFile;
     default:
       return kTextListFile;
   }
@@ -68,7 +70,9 @@ bool ScratchLists::Read(DocumentType type, ScratchRecord* record) {
 }
 
 int32_t ScratchLists::Total() const {
-  return counts_[kTextDocument] + counts_[kWordDocument] + counts_[kHtmlDocument];
+  int32_t total = 0;
+  for (int32_t count : counts_) total += count;
+  return total;
 }
 
 RecordFile* ScratchLists::List(DocumentType type) {
@@ -77,6 +81,8 @@ RecordFile* ScratchLists::List(DocumentType type) {
       return &wordList_;
     case kHtmlDocument:
       return &htmlList_;
+    case kPackageDocument:
+      return &packageList_;
     default:
       return &textList_;
   }

@@ -1,4 +1,4 @@
-// The build's scratch lists on disk, one per reader type (Word, HTML, text): the scan
+// The build's scratch lists on disk, one per reader type: the scan
 // appends a record for each document it finds, the passes read them back in order. They
 // keep a build's memory in bounds however many files the roots hold.
 #pragma once
@@ -18,17 +18,20 @@ bool HoldsUnshownCharacters(const char* name);
 
 class ScratchLists {
  public:
-  // The types of the lists, in the order they are created and the passes take them.
-  static constexpr DocumentType kPassOrder[] = {kWordDocument, kHtmlDocument, kTextDocument};
+  // The types of the lists, in the order they are created and the passes take them:
+  // documents that people wrote first, so that the build's document limit leaves out
+  // generated pages and text before them.
+  static constexpr DocumentType kPassOrder[] = {kPackageDocument, kWordDocument, kHtmlDocument,
+                                                kTextDocument};
 
   ScratchLists() = default;
   ScratchLists(const ScratchLists&) = delete;
   ScratchLists& operator=(const ScratchLists&) = delete;
 
-  // Creates (or empties) the three lists, with no records and no failure; E_ENGINE_WRITE,
+  // Creates (or empties) the lists, with no records and no failure; E_ENGINE_WRITE,
   // all of them closed, when one cannot be created.
   HRESULT Create();
-  // Closes the three lists and removes their files.
+  // Closes the lists and removes their files.
   void Remove();
   // Appends record to type's list. A failed write may leave part of a record behind, and a
   // record after it would be read back askew: the list then takes nothing more and reads
@@ -44,7 +47,7 @@ class ScratchLists {
 
   // Records appended to type's list since Create.
   int32_t Count(DocumentType type) const { return counts_[type]; }
-  // Records appended to all three lists since Create.
+  // Records appended to all the lists since Create.
   int32_t Total() const;
   // S_OK, or E_ENGINE_WRITE once a list lost a record: the documents lost with it would
   // leave a smaller index in place of the saved one.
@@ -56,7 +59,8 @@ class ScratchLists {
   RecordFile wordList_;
   RecordFile htmlList_;
   RecordFile textList_;
-  int32_t counts_[3] = {};  // by DocumentType: text, Word, HTML
+  RecordFile packageList_;
+  int32_t counts_[kDocumentTypeCount] = {};  // by DocumentType
   HRESULT result_ = S_OK;
 };
 

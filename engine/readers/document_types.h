@@ -15,13 +15,17 @@ enum DocumentType : int32_t {
   kTextDocument = 0,
   kWordDocument = 1,
   kHtmlDocument = 2,
-  kNotIndexed = 3,
+  kPackageDocument = 3,  // zip packages of XML: Office Open XML and OpenDocument
+  kNotIndexed = 4,
 };
+constexpr int kDocumentTypeCount = kNotIndexed;
 
 // The bits of a build's document type mask; other bits are ignored.
 constexpr int32_t kTextMask = 1;
 constexpr int32_t kWordMask = 2;
 constexpr int32_t kHtmlMask = 4;
+constexpr int32_t kSheetsMask = 8;  // spreadsheets and presentations
+// Bit 16 is kept for PDF documents.
 
 // The largest text or HTML file a build reads.
 constexpr uint32_t kMaxTextFileSize = 3u << 20;  // 3 MiB
@@ -41,6 +45,18 @@ inline constexpr DocumentFormat kDocumentFormats[] = {
     {"rtf", kWordDocument, kWordMask, kMaxContainerSize},
     {"htm", kHtmlDocument, kHtmlMask, kMaxTextFileSize},
     {"html", kHtmlDocument, kHtmlMask, kMaxTextFileSize},
+    {"docx", kPackageDocument, kWordMask, kMaxContainerSize},
+    {"docm", kPackageDocument, kWordMask, kMaxContainerSize},
+    {"dotx", kPackageDocument, kWordMask, kMaxContainerSize},
+    {"dotm", kPackageDocument, kWordMask, kMaxContainerSize},
+    {"odt", kPackageDocument, kWordMask, kMaxContainerSize},
+    {"ott", kPackageDocument, kWordMask, kMaxContainerSize},
+    {"xlsx", kPackageDocument, kSheetsMask, kMaxContainerSize},
+    {"xlsm", kPackageDocument, kSheetsMask, kMaxContainerSize},
+    {"pptx", kPackageDocument, kSheetsMask, kMaxContainerSize},
+    {"pptm", kPackageDocument, kSheetsMask, kMaxContainerSize},
+    {"ods", kPackageDocument, kSheetsMask, kMaxContainerSize},
+    {"odp", kPackageDocument, kSheetsMask, kMaxContainerSize},
 };
 
 // The format of the file called name (its last extension); null when none is read.

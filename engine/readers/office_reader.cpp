@@ -1,9 +1,11 @@
 #include "engine/readers/office_reader.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "engine/platform/ascii_case.h"
 #include "engine/readers/open_document_manifest.h"
 #include "engine/readers/open_document_text.h"
 #include "engine/readers/package_parts.h"
@@ -69,6 +71,29 @@ PackageOutcome OutcomeOfMain(PartRead read) {
 }  // namespace
 
 OfficeReader::~OfficeReader() = default;
+
+bool OfficeReader::KindOfName(const char* name, PackageKind* kind) {
+  static const struct {
+    const char* extension;
+    PackageKind kind;
+  } kKinds[] = {
+      {"docx", PackageKind::kWordprocessing},    {"docm", PackageKind::kWordprocessing},
+      {"dotx", PackageKind::kWordprocessing},    {"dotm", PackageKind::kWordprocessing},
+      {"xlsx", PackageKind::kSpreadsheet},       {"xlsm", PackageKind::kSpreadsheet},
+      {"pptx", PackageKind::kPresentation},      {"pptm", PackageKind::kPresentation},
+      {"odt", PackageKind::kOpenDocumentText},   {"ott", PackageKind::kOpenDocumentText},
+      {"ods", PackageKind::kOpenDocumentOther},  {"odp", PackageKind::kOpenDocumentOther},
+  };
+  const char* dot = strrchr(name, '.');
+  if (dot == nullptr) return false;
+  for (const auto& row : kKinds) {
+    if (CompareAsciiNoCase(dot + 1, row.extension) == 0) {
+      *kind = row.kind;
+      return true;
+    }
+  }
+  return false;
+}
 
 PackageOutcome OfficeReader::ReadWordprocessing(ZipPackage* package) {
   const std::string main = MainPart(package, "word/document.xml");
@@ -172,6 +197,10 @@ int OfficeReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t
   text_.Clear();
   position_ = 0;
   open_ = false;
+  if (!fixedKind_ && !KindOfName(path, &kind_)) {
+    outcome_ = PackageOutcome::kUnreadable;
+    return 1;
+  }
   try {
     outcome_ = Read(path);
     if (outcome_ == PackageOutcome::kRead && !text_.Convert()) outcome_ = PackageOutcome::kUnreadable;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/readers/document_limits.h"
 #include "engine/readers/document_reader.h"
 #include "engine/readers/package_text.h"
 #include "engine/readers/zip_package.h"
@@ -33,10 +34,16 @@ enum class PackageOutcome {
 class OfficeReader : public DocumentReader {
  public:
   // The most bytes of UTF-8 text taken from one document, as of a text file.
-  static constexpr size_t kTextLimit = 3u << 20;
+  static constexpr size_t kTextLimit = kMaxTakenText;
 
-  // env stays owned by the caller and must outlive the reader.
-  OfficeReader(Env* env, PackageKind kind) : env_(env), kind_(kind), text_(kTextLimit) {}
+  // A reader of every kind, each document read as its name's extension says. env stays
+  // owned by the caller and must outlive the reader.
+  explicit OfficeReader(Env* env) : env_(env), text_(kTextLimit) {}
+  // A reader of kind alone, whatever the name.
+  OfficeReader(Env* env, PackageKind kind) : env_(env), fixedKind_(true), kind_(kind), text_(kTextLimit) {}
+
+  // The kind of package a file of that name is by its extension; false when it is none.
+  static bool KindOfName(const char* name, PackageKind* kind);
   ~OfficeReader() override;
 
   // Reads the package's text; 1 when none can be read (see Outcome).
@@ -56,7 +63,8 @@ class OfficeReader : public DocumentReader {
   PackageOutcome ReadOpenDocument(ZipPackage* package);
 
   Env* env_;
-  PackageKind kind_;
+  bool fixedKind_ = false;
+  PackageKind kind_ = PackageKind::kWordprocessing;
   PackageText text_;
   PackageOutcome outcome_ = PackageOutcome::kUnreadable;
   bool open_ = false;

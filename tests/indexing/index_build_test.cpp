@@ -20,6 +20,7 @@
 #include "tests/support/test_env.h"
 #include "tests/readers/word_document_builder.h"
 #include "tests/support/word_standin/standin_session.h"
+#include "tests/support/zip_writer.h"
 
 namespace quorbix {
 namespace {
@@ -863,6 +864,53 @@ TEST_F(WordBuildTest, LimitReachedInTheWordPassTakesUpNoText) {
   ASSERT_EQ(taken.size(), 3u);
   for (const std::string& name : taken) EXPECT_NE(name.find(".doc"), std::string::npos) << name;
   EXPECT_EQ(standin_.Counts().opens, 3);
+}
+
+TEST_F(BuildTest, OfficePackagesComeFirstUpToTheirOwnSizeLimit) {
+  using testing::ZipPart;
+  const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+  // A picture makes the package larger than a text file may be; its text is one word.
+  const std::vector<ZipPart> docx = {
+      {"_rels/.rels", testing::Relationships({{"r", "officeDocument", "word/document.xml"}})},
+      {"word/document.xml", "<w:document " + w + "><w:body><w:p><w:r><w:t>packaged</w:t></w:r>"
+                            "</w:p></w:body></w:document>"},
+      {"word/media/picture.bin", std::string(kMaxTextFileSize + 1000, 'p'), true}};
+  const std::string odf = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"";
+  const std::vector<ZipPart> odt = {
+      {"mimetype", "application/vnd.oasis.opendocument.text", true},
+      {"content.xml", "<office:document-content " + odf + "><office:body><office:text><text:p>"
+                      "opendoc</text:p></office:text></office:body></office:document-content>"}};
+  const std::vector<ZipPart> ods = {
+      {"mimetype", "application/vnd.oasis.opendocument.spreadsheet", true},
+      {"content.xml", "<office:document-content " + odf + "><office:body><office:spreadsheet>"
+                      "<text:p>tabular</text:p></office:spreadsheet></office:body>"
+                      "</office:document-content>"}};
+  MakeFolder("p");
+  ASSERT_TRUE(testing::WriteZip(Path("p/a.docx"), docx));
+  ASSERT_TRUE(testing::WriteZip(Path("p/c.odt"), odt));
+  ASSERT_TRUE(testing::WriteZip(Path("p/d.ods"), ods));
+  Write("s/sealed.docx", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(1024, '\0'));
+  Write("p/b.txt", "plain");
+  WriteSized("p/huge.docx", kMaxContainerSize + 1);
+
+  build_.SetDocumentLimitForTesting(2);
+  // The protected document is listed first, and as it is not read it counts for nothing.
+  ASSERT_EQ(Build(kWordMask | kTextMask, {"s", "p"}), S_OK);
+  EXPECT_EQ(build_.DocumentsIndexed(), 2);
+  EXPECT_EQ(Postings("packaged"), (Names{"p/a.docx:1"}));
+  EXPECT_EQ(Postings("opendoc"), (Names{"p/c.odt:1"}));
+  FileEntry* sealed = Entry("s/sealed.docx");
+  ASSERT_NE(sealed, nullptr);  // taken up, not read: a password protects it
+  EXPECT_EQ(sealed->wordCount, 0u);
+  EXPECT_EQ(Entry("p/b.txt"), nullptr);  // the limit was reached by the documents before it
+  EXPECT_EQ(Entry("p/d.ods"), nullptr);  // not a type of this build
+  EXPECT_EQ(Entry("p/huge.docx"), nullptr);
+
+  build_.SetDocumentLimitForTesting(IndexBuild::kMaxDocumentsPerBuild);
+  ASSERT_EQ(Build(kSheetsMask, {"p"}), S_OK);
+  EXPECT_EQ(SortedTakenUp(), (Names{"p/d.ods"}));
+  EXPECT_EQ(Postings("tabular"), (Names{"p/d.ods:1"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine/platform/ansi_code_page.h"
 #include "engine/platform/env.h"
+#include "engine/readers/document_types.h"
 #include "tests/support/read_all_text.h"
 #include "tests/support/test_env.h"
 #include "tests/support/zip_writer.h"
@@ -383,6 +384,25 @@ TEST_F(OfficeReaderTest, TextIsCappedAtTheLimit) {
   ASSERT_EQ(0, Read(PackageKind::kWordprocessing, Docx(body), &text));
   EXPECT_EQ(OfficeReader::kTextLimit, text.size());
   EXPECT_EQ(std::string(1000, 'a') + " ", text.substr(0, 1001));
+}
+
+TEST_F(OfficeReaderTest, EveryPackageFormatHasAKindAndNoOtherFormatDoes) {
+  for (const DocumentFormat& format : kDocumentFormats) {
+    PackageKind kind;
+    EXPECT_EQ(format.reader == kPackageDocument,
+              OfficeReader::KindOfName((std::string("name.") + format.extension).c_str(), &kind))
+        << format.extension;
+  }
+  // A reader of every kind reads each file as its name says.
+  const std::string path = dir_.File("Letter.DOCX");
+  ASSERT_TRUE(testing::WriteZip(path, Docx(Paragraph({"named"}))));
+  OfficeReader reader(Env::Default());
+  ASSERT_EQ(0, reader.OpenDocument(path.c_str(), 0, 0));
+  EXPECT_EQ("named ", testing::ReadAllText(&reader, 100));
+  reader.CloseDocument();
+  const std::string renamed = dir_.File("Letter.odt");
+  ASSERT_TRUE(testing::WriteZip(renamed, Docx(Paragraph({"named"}))));
+  EXPECT_EQ(1, reader.OpenDocument(renamed.c_str(), 0, 0));  // no OpenDocument content
 }
 
 }  // namespace
