@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/interface/engine_fixture.h"
+#include "tests/support/zip_writer.h"
 
 namespace quorbix {
 namespace testing {
@@ -201,6 +202,39 @@ TEST_F(EngineObjectTest, WordDocumentsAreReadWithoutWord) {
     EXPECT_EQ(found, VARIANT_TRUE);
     EXPECT_EQ(engine_->ExecuteSearch(&results), S_OK);
     EXPECT_EQ(results, 2);
+  }
+}
+
+// Office documents are read by the engine itself: no Word is asked for them.
+TEST_F(EngineObjectTest, OfficeDocumentsAreFoundWithoutWord) {
+  const std::string w = "xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"";
+  ASSERT_TRUE(WriteZip(
+      documents_.File("letter.docx"),
+      {{"_rels/.rels", Relationships({{"r", "officeDocument", "word/document.xml"}})},
+       {"word/document.xml", "<w:document " + w + "><w:body><w:p><w:r><w:t>Quarter</w:t></w:r>"
+                             "<w:r><w:t>ly</w:t></w:r><w:r><w:t xml:space=\"preserve\"> r\xC3\xA9"
+                             "sum\xC3\xA9</w:t></w:r></w:p></w:body></w:document>"}}));
+  const std::string office = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                             "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"";
+  const std::string content = "<office:document-content " + office +
+                              "><office:body><office:text><text:p>quarterly</text:p>"
+                              "</office:text></office:body></office:document-content>";
+  ASSERT_TRUE(WriteZip(documents_.File("minutes.odt"),
+                       {{"mimetype", "application/vnd.oasis.opendocument.text", true},
+                        {"content.xml", content}}));
+  AddDocument("notes.txt", "quarterly");
+  ASSERT_EQ(IndexDocuments(2), S_OK);
+  EXPECT_EQ(IndexedFiles(), 2);
+  for (const auto& query :
+       {std::make_pair(L"quarterly", 2), std::make_pair(L"r\u00E9sum\u00E9", 1)}) {
+    SCOPED_TRACE(Narrow(query.first));
+    VARIANT_BOOL found = VARIANT_FALSE;
+    LONG results = 0;
+    Bstr words(query.first);
+    EXPECT_EQ(engine_->InitSearch(words.get(), &found), S_OK);
+    EXPECT_EQ(found, VARIANT_TRUE);
+    EXPECT_EQ(engine_->ExecuteSearch(&results), S_OK);
+    EXPECT_EQ(results, query.second);
   }
 }
 
