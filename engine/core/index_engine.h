@@ -68,7 +68,7 @@ class IndexEngine {
   // --- Index build ---
 
   // Builds a fresh index from the roots for the document types in doctypes
-  // (kTextMask | kWordMask | kHtmlMask), reporting progress to the owner.
+  // (kTextMask | kWordMask | kHtmlMask | kSheetsMask), reporting progress to the owner.
   HRESULT Build(int32_t doctypes);
   // Lowers the documents-per-build limit (tests only).
   void SetDocumentLimitForTesting(int32_t limit) { build_.SetDocumentLimitForTesting(limit); }

@@ -43,8 +43,8 @@ class IndexBuild {
   const std::list<std::unique_ptr<char[]>>& IndexPaths() const { return indexPaths_; }
 
   // Builds a fresh index from the roots for the document types in doctypes
-  // (kTextMask | kWordMask | kHtmlMask) into the index's stores, reporting progress to
-  // the owner.
+  // (kTextMask | kWordMask | kHtmlMask | kSheetsMask) into the index's stores, reporting
+  // progress to the owner.
   HRESULT Build(int32_t doctypes);
 
   // Documents read and committed by the current or last build; -1 before any build.

@@ -36,8 +36,10 @@ struct IEngine : public IDispatch {
   // files could not be opened, or what an interrupted save left could not be settled;
   // E_ENGINE_WRITE when the lock file cannot be made in the index directory.
   virtual HRESULT STDMETHODCALLTYPE init(VARIANT_BOOL fLoad) = 0;
-  // [id 2] Rebuilds the index from the index paths for the types in doctypes (1 text,
-  // 2 Word, 4 HTML), firing OnFilesFound and OnFilesCompiled as it goes. E_ENGINE_BUSY
+  // [id 2] Rebuilds the index from the index paths for the types in doctypes (1 text;
+  // 2 documents: .doc .docx .docm .dotx .dotm .odt .ott; 4 HTML; 8 spreadsheets and
+  // presentations: .xlsx .xlsm .pptx .pptm .ods .odp; 16 is kept for PDF; other bits are
+  // ignored), firing OnFilesFound and OnFilesCompiled as it goes. E_ENGINE_BUSY
   // when another build into the same index directory runs (in any process, or a call
   // from one of this build's event handlers).
   // E_ENGINE_WRITE (0xEBBB0004) when the new index could not be saved, the old one kept;

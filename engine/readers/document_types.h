@@ -4,7 +4,9 @@
 // row. Header only: the front end reads the table without linking the engine.
 #pragma once
 
+#include <climits>
 #include <cstdint>
+#include <string>
 
 #include "engine/readers/document_limits.h"
 
@@ -37,30 +39,46 @@ struct DocumentFormat {
   uint32_t largestFile;  // bytes on disk; a larger file is passed over
 };
 
+// Within a type bit the commonest formats come first: the wizard names the first few.
 inline constexpr DocumentFormat kDocumentFormats[] = {
-    {"txt", kTextDocument, kTextMask, kMaxTextFileSize},
-    {"text", kTextDocument, kTextMask, kMaxTextFileSize},
     {"doc", kWordDocument, kWordMask, kMaxContainerSize},
-    {"dot", kWordDocument, kWordMask, kMaxContainerSize},
-    {"rtf", kWordDocument, kWordMask, kMaxContainerSize},
-    {"htm", kHtmlDocument, kHtmlMask, kMaxTextFileSize},
-    {"html", kHtmlDocument, kHtmlMask, kMaxTextFileSize},
     {"docx", kPackageDocument, kWordMask, kMaxContainerSize},
+    {"odt", kPackageDocument, kWordMask, kMaxContainerSize},
+    {"rtf", kWordDocument, kWordMask, kMaxContainerSize},
+    {"dot", kWordDocument, kWordMask, kMaxContainerSize},
     {"docm", kPackageDocument, kWordMask, kMaxContainerSize},
     {"dotx", kPackageDocument, kWordMask, kMaxContainerSize},
     {"dotm", kPackageDocument, kWordMask, kMaxContainerSize},
-    {"odt", kPackageDocument, kWordMask, kMaxContainerSize},
     {"ott", kPackageDocument, kWordMask, kMaxContainerSize},
     {"xlsx", kPackageDocument, kSheetsMask, kMaxContainerSize},
-    {"xlsm", kPackageDocument, kSheetsMask, kMaxContainerSize},
     {"pptx", kPackageDocument, kSheetsMask, kMaxContainerSize},
-    {"pptm", kPackageDocument, kSheetsMask, kMaxContainerSize},
     {"ods", kPackageDocument, kSheetsMask, kMaxContainerSize},
     {"odp", kPackageDocument, kSheetsMask, kMaxContainerSize},
+    {"xlsm", kPackageDocument, kSheetsMask, kMaxContainerSize},
+    {"pptm", kPackageDocument, kSheetsMask, kMaxContainerSize},
+    {"txt", kTextDocument, kTextMask, kMaxTextFileSize},
+    {"text", kTextDocument, kTextMask, kMaxTextFileSize},
+    {"htm", kHtmlDocument, kHtmlMask, kMaxTextFileSize},
+    {"html", kHtmlDocument, kHtmlMask, kMaxTextFileSize},
 };
 
 // The format of the file called name (its last extension); null when none is read.
 const DocumentFormat* FindDocumentFormat(const char* name);
+
+// The extensions that typeBit selects, as ".a, .b, .c"; past limit of them the rest is
+// "...".
+inline std::string ExtensionList(int32_t typeBit, int limit = INT_MAX) {
+  std::string list;
+  int named = 0;
+  for (const DocumentFormat& format : kDocumentFormats) {
+    if (format.typeBit != typeBit) continue;
+    if (!list.empty()) list += ", ";
+    if (named++ == limit) return list + "...";
+    list += std::string(".") + format.extension;
+  }
+  return list;
+}
+
 // The reader of the file called name (its last extension) when doctypes selects that
 // format's type bit; kNotIndexed otherwise.
 DocumentType ClassifyFile(const char* name, int32_t doctypes);

@@ -1,5 +1,7 @@
 #include "frontend/help/help_texts.h"
 
+#include "engine/readers/document_types.h"
+
 namespace quorbix {
 namespace help {
 
@@ -79,13 +81,22 @@ std::string DocumentTypeText() {
   std::string text = kBreak;
   text += "You can index the following documents with Quorbix search engine:";
   text += kTwoBreaks;
-  text += " -   Text documents with the extension .txt ";
+  text += " -   Text documents with the extension " + ExtensionList(kTextMask);
   text += kBreak;
+  text += " - Documents with the extension " + ExtensionList(kWordMask) +
+          " (Word, RTF, Office Open XML and OpenDocument text). They are read without "
+          "Microsoft "
+          "Word, except password protected .doc documents and those of Word 6.0 and 95, "
+          "which are read through Word where it is installed";
+  text += kBreak;
+  text += " - Spreadsheets and presentations with the extension " + ExtensionList(kSheetsMask);
+  text += kBreak;
+  text += "-  WebPages with the extension " + ExtensionList(kHtmlMask);
+  text += kTwoBreaks;
   text +=
-      " - Word documents with the extension .doc (it is not possible to index .doc documents "
-      "unless Microsoft word is installed)";
-  text += kBreak;
-  text += "-  WebPages with the extension .htm,.html";
+      "Password protected Office Open XML and OpenDocument files are not indexed. Text "
+      "documents and web pages up to 3 MB are indexed, other documents up to 64 MB, and of "
+      "each document the first 3 MB of its text.";
   text += kTwoBreaks;
   text += "Warning!";
   text += kBreak;

@@ -9,8 +9,9 @@
 
 namespace quorbix {
 
-// The DocumentTypeMask of the checked types: 2 Word, 1 text, 4 HTML.
-int32_t DocumentTypeMask(bool documents, bool text, bool html);
+// The DocumentTypeMask of the checked types: 2 documents, 8 spreadsheets and
+// presentations, 1 text, 4 HTML.
+int32_t DocumentTypeMask(bool documents, bool sheets, bool text, bool html);
 
 class DocumentTypesPage : public WizardPage {
  public:
@@ -22,14 +23,16 @@ class DocumentTypesPage : public WizardPage {
   static constexpr int kHeadingId = 106;
   static constexpr int kIntroId = 107;
   static constexpr int kWarningId = 108;
+  static constexpr int kSheetsId = 109;  // spreadsheets and presentations
 
   explicit DocumentTypesPage(IndexWizard* wizard) : WizardPage(wizard) {}
 
   // Creates the hidden page with its controls; false on failure.
   bool Create();
-  // Checks all three types.
+  // Checks every type.
   void InitForm();
-  // The captions of the checked boxes, in the order Word, text, HTML.
+  // The captions of the checked boxes, from the top: documents, spreadsheets and
+  // presentations, text, HTML.
   std::vector<std::string> CheckedCaptions() const;
 
  private:

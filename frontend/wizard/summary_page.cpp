@@ -26,7 +26,8 @@ std::string BuildSummaryText(const std::vector<std::string>& typeCaptions,
   line("Press the Start button to start indexing.");
   line("");
   line("THE FOLLOWING LIMITATIONS APPLY TO THIS VERSION: ");
-  line("Documents larger than 3MB will not be indexed, ");
+  line("Text documents and web pages larger than 3MB, and other documents larger than 64MB, "
+       "will not be indexed, ");
   line("Max 5000 documents will be indexed.");
   line("");
   line("CLOSE ALL APPLICATIONS BEFORE YOU CLICK ON THE START BUTTON.");

@@ -545,14 +545,18 @@ bool Scenario::BuildIndexThroughWizard() {
   if (!Check(types != nullptr, "the wizard's document-types page opens")) return false;
   Check(WaitUntil([&] { return !IsWindowVisible(main_); }, kReactMs),
         "the main window is hidden while the wizard runs");
-  HWND word = FindControl(types, L"Button", L"Documents (.doc, .dot, .rtf)");
+  HWND word = FindControl(types, L"Button", L"Documents (.doc, .docx, .odt, ...)");
   HWND text = FindControl(types, L"Button", L"Text Documents (.txt, .text)");
   HWND html = FindControl(types, L"Button", L"HTML Documents (.htm, .html)");
-  if (!Check(word != nullptr && text != nullptr && html != nullptr, "the three type boxes show")) {
+  HWND sheets =
+      FindControl(types, L"Button", L"Spreadsheets and presentations (.xlsx, .pptx, .ods, ...)");
+  if (!Check(word != nullptr && sheets != nullptr && text != nullptr && html != nullptr,
+             "the four type boxes show")) {
     return false;
   }
   auto checked = [](HWND box) { return AskValue(box, BM_GETCHECK) == BST_CHECKED; };
-  if (!Check(checked(word) && checked(text) && checked(html), "all three start checked")) {
+  if (!Check(checked(word) && checked(sheets) && checked(text) && checked(html),
+             "all four start checked")) {
     return false;
   }
   if (!Check(ClickControl(word) && WaitUntil([&] { return !checked(word); }, kReactMs),
@@ -593,10 +597,11 @@ bool Scenario::BuildIndexThroughWizard() {
   }
   const std::wstring params = TextOf(FindControl(summary, L"Edit", [](HWND) { return true; }));
   const std::wstring chosen =
-      L"indexed:\r\nText Documents (.txt, .text)\r\nHTML Documents (.htm, .html)\r\n\r\n";
+      L"indexed:\r\nSpreadsheets and presentations (.xlsx, .pptx, .ods, ...)\r\n"
+      L"Text Documents (.txt, .text)\r\nHTML Documents (.htm, .html)\r\n\r\n";
   if (!Check(Contains(params, chosen) &&
                  Contains(params, L"document type(s):\r\n" + entries[testDrive] + L"\r\n\r\n"),
-             "the summary names the two types and the test drive")) {
+             "the summary names the three types and the test drive")) {
     return false;
   }
   Shoot(summary, "wizard_summary");
@@ -912,7 +917,8 @@ bool Scenario::OpenSummaryByKeyboard(HWND* summary) {
     return false;
   }
   HWND types = WaitForWindow(L"Create Index", kReactMs);
-  HWND word = types ? FindNamed(types, L"Button", L"Documents (.doc, .dot, .rtf)") : nullptr;
+  HWND word =
+      types ? FindNamed(types, L"Button", L"Documents (.doc, .docx, .odt, ...)") : nullptr;
   if (!Check(word != nullptr && MakeForeground(types) &&
                  WaitUntil([&] { return FocusOf(types) == word; }, kReactMs) && TapKey(VK_SPACE) &&
                  WaitUntil([&] { return AskValue(word, BM_GETCHECK) == BST_UNCHECKED; }, kReactMs),

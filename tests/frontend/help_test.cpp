@@ -183,10 +183,19 @@ TEST(HelpTextsTest, TopicTextsFollowTheirPieces) {
                      "always are fresh with unique search terms."}));
   EXPECT_EQ(help::DocumentTypeText(),
             Compose({"\n", "You can index the following documents with Quorbix search engine:",
-                     "\n\n", " -   Text documents with the extension .txt ", "\n",
-                     " - Word documents with the extension .doc (it is not possible to index "
-                     ".doc documents unless Microsoft word is installed)",
-                     "\n", "-  WebPages with the extension .htm,.html", "\n\n", "Warning!", "\n",
+                     "\n\n", " -   Text documents with the extension .txt, .text", "\n",
+                     " - Documents with the extension .doc, .docx, .odt, .rtf, .dot, .docm, "
+                     ".dotx, .dotm, .ott (Word, RTF, Office Open XML and OpenDocument text). They "
+                     "are read without Microsoft Word, except password protected .doc documents and those of "
+                     "Word 6.0 and 95, which are read through Word where it is installed",
+                     "\n",
+                     " - Spreadsheets and presentations with the extension .xlsx, .pptx, .ods, "
+                     ".odp, .xlsm, .pptm",
+                     "\n", "-  WebPages with the extension .htm, .html", "\n\n",
+                     "Password protected Office Open XML and OpenDocument files are not indexed. "
+                     "Text documents and web pages up to 3 MB are indexed, other documents up to "
+                     "64 MB, and of each document the first 3 MB of its text.",
+                     "\n\n", "Warning!", "\n",
                      "Most of the documents with the extension .txt on a computer are read me "
                      "files from producers of different applications installed. Also cookies "
                      "from the webbrowser are stored in the .txt format. It is therefore smart "

@@ -98,8 +98,11 @@ bool Shown(HWND page) { return IsWindowVisible(page) != 0; }
 void Click(HWND page, int id) { SendMessageA(GetDlgItem(page, id), BM_CLICK, 0, 0); }
 void CloseBox(HWND page) { SendMessageA(page, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
-void SetChecks(HWND typesPage, bool documents, bool text, bool html) {
+// Sets the type boxes; spreadsheets and presentations go with documents unless given.
+void SetChecks(HWND typesPage, bool documents, bool text, bool html, int sheets = -1) {
   const std::pair<int, bool> boxes[] = {{DocumentTypesPage::kDocumentsId, documents},
+                                        {DocumentTypesPage::kSheetsId,
+                                         sheets < 0 ? documents : sheets != 0},
                                         {DocumentTypesPage::kTextId, text},
                                         {DocumentTypesPage::kHtmlId, html}};
   for (const auto& box : boxes) {
@@ -238,18 +241,20 @@ TEST(WizardDriveListTest, SystemDrivesAgreeWithTheSystem) {
 }
 
 TEST(WizardDocumentTypesTest, MaskHasTheBitOfEachCheckedType) {
-  EXPECT_EQ(0, DocumentTypeMask(false, false, false));
-  EXPECT_EQ(2, DocumentTypeMask(true, false, false));
-  EXPECT_EQ(1, DocumentTypeMask(false, true, false));
-  EXPECT_EQ(4, DocumentTypeMask(false, false, true));
-  EXPECT_EQ(3, DocumentTypeMask(true, true, false));
-  EXPECT_EQ(7, DocumentTypeMask(true, true, true));
+  EXPECT_EQ(0, DocumentTypeMask(false, false, false, false));
+  EXPECT_EQ(2, DocumentTypeMask(true, false, false, false));
+  EXPECT_EQ(8, DocumentTypeMask(false, true, false, false));
+  EXPECT_EQ(1, DocumentTypeMask(false, false, true, false));
+  EXPECT_EQ(4, DocumentTypeMask(false, false, false, true));
+  EXPECT_EQ(3, DocumentTypeMask(true, false, true, false));
+  EXPECT_EQ(15, DocumentTypeMask(true, true, true, true));
 }
 
 TEST(WizardSummaryTextTest, AllTypesAndOneDrive) {
   EXPECT_EQ(
       "The following document type(s) will be indexed:\r\n"
-      "Documents (.doc, .dot, .rtf)\r\n"
+      "Documents (.doc, .docx, .odt, ...)\r\n"
+      "Spreadsheets and presentations (.xlsx, .pptx, .ods, ...)\r\n"
       "Text Documents (.txt, .text)\r\n"
       "HTML Documents (.htm, .html)\r\n"
       "\r\n"
@@ -259,14 +264,16 @@ TEST(WizardSummaryTextTest, AllTypesAndOneDrive) {
       "Press the Start button to start indexing.\r\n"
       "\r\n"
       "THE FOLLOWING LIMITATIONS APPLY TO THIS VERSION: \r\n"
-      "Documents larger than 3MB will not be indexed, \r\n"
+      "Text documents and web pages larger than 3MB, and other documents larger than 64MB, "
+      "will not be indexed, \r\n"
       "Max 5000 documents will be indexed.\r\n"
       "\r\n"
       "CLOSE ALL APPLICATIONS BEFORE YOU CLICK ON THE START BUTTON.\r\n"
       "Password protected word documents will not be indexed unless you approve it.\r\n",
       BuildSummaryText(
-          {"Documents (.doc, .dot, .rtf)", "Text Documents (.txt, .text)",
-           "HTML Documents (.htm, .html)"},
+          {"Documents (.doc, .docx, .odt, ...)",
+           "Spreadsheets and presentations (.xlsx, .pptx, .ods, ...)",
+           "Text Documents (.txt, .text)", "HTML Documents (.htm, .html)"},
           {"Local Drive (C:)"}));
 }
 
@@ -280,13 +287,16 @@ TEST_F(WizardTest, PagesShowTheirCaptionsAndControls) {
       {types_, DocumentTypesPage::kHeadingId, "Create index"},
       {types_, DocumentTypesPage::kIntroId, "Check document type to include in your searchindex."},
       {types_, DocumentTypesPage::kSelectFrameId, " Select document types "},
-      {types_, DocumentTypesPage::kDocumentsId, "&Documents (.doc, .dot, .rtf)"},
+      {types_, DocumentTypesPage::kDocumentsId, "&Documents (.doc, .docx, .odt, ...)"},
+      {types_, DocumentTypesPage::kSheetsId,
+       "&Spreadsheets and presentations (.xlsx, .pptx, .ods, ...)"},
       {types_, DocumentTypesPage::kTextId, "&Text Documents (.txt, .text)"},
       {types_, DocumentTypesPage::kHtmlId, "&HTML Documents (.htm, .html)"},
       {types_, DocumentTypesPage::kWarningFrameId, " Warning "},
       {types_, DocumentTypesPage::kWarningId,
-       "It is not possible to index documents unless Microsoft Word is installed in this "
-       "version. Choose only .txt and/or .html documents if word is not installed."},
+       "Documents are read without Microsoft Word, except password protected .doc documents "
+       "and those of Word 6.0 and 95, which need Word installed. Password protected .docx, "
+       ".xlsx, .pptx and OpenDocument files are not indexed."},
       {types_, WizardPage::kBackId, "< &Back"},
       {types_, WizardPage::kForwardId, "&Next >"},
       {types_, WizardPage::kCancelId, "Cancel"},
@@ -329,7 +339,8 @@ TEST_F(WizardTest, StartChecksAllTypesAndListsDrivesWithoutSelection) {
   EXPECT_FALSE(Shown(areas_));
   EXPECT_FALSE(Shown(summary_));
   for (int id :
-       {DocumentTypesPage::kDocumentsId, DocumentTypesPage::kTextId, DocumentTypesPage::kHtmlId}) {
+       {DocumentTypesPage::kDocumentsId, DocumentTypesPage::kSheetsId, DocumentTypesPage::kTextId,
+        DocumentTypesPage::kHtmlId}) {
     EXPECT_TRUE(Checked(types_, id));
   }
   const std::vector<std::string> expected = {"Local Drive (C:)", "Data (D:)", "S (Z:)"};
@@ -350,18 +361,19 @@ TEST_F(WizardTest, StartChecksAllTypesAndListsDrivesWithoutSelection) {
 
 TEST_F(WizardTest, DocumentTypesNextSetsTheMaskOrAsksForAType) {
   const struct {
-    bool documents, text, html;
+    bool documents, sheets, text, html;
     int32_t mask;  // 0: refused
   } cases[] = {
-      {true, true, true, 7},
-      {false, false, true, 4},
-      {false, false, false, 0},
+      {true, true, true, true, 15},
+      {false, false, false, true, 4},
+      {false, true, false, false, 8},
+      {false, false, false, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mask);
     ASSERT_TRUE(wizard_.Start());
     messages_.clear();
-    SetChecks(types_, c.documents, c.text, c.html);
+    SetChecks(types_, c.documents, c.text, c.html, c.sheets);
     Click(types_, WizardPage::kForwardId);
     EXPECT_EQ(c.mask, wizard_.SelectedDocumentTypes());
     EXPECT_EQ(c.mask == 0, Shown(types_));
@@ -408,7 +420,8 @@ TEST_F(WizardTest, StartRunsTheBuildOverTheSelectedDrivesAndFinishes) {
       "Press the Start button to start indexing.\r\n"
       "\r\n"
       "THE FOLLOWING LIMITATIONS APPLY TO THIS VERSION: \r\n"
-      "Documents larger than 3MB will not be indexed, \r\n"
+      "Text documents and web pages larger than 3MB, and other documents larger than 64MB, "
+      "will not be indexed, \r\n"
       "Max 5000 documents will be indexed.\r\n"
       "\r\n"
       "CLOSE ALL APPLICATIONS BEFORE YOU CLICK ON THE START BUTTON.\r\n"
@@ -649,8 +662,8 @@ TEST_F(WizardTest, EveryPageStartsWithItsFirstControlAndTabsInReadingOrder) {
                 kCancel = WizardPage::kCancelId;
   testing::Pump();
   ASSERT_EQ(GetDlgItem(types_, DocumentTypesPage::kDocumentsId), GetFocus());
-  EXPECT_EQ((Ids{DocumentTypesPage::kDocumentsId, DocumentTypesPage::kTextId,
-                 DocumentTypesPage::kHtmlId, kBack, kForward, kCancel}),
+  EXPECT_EQ((Ids{DocumentTypesPage::kDocumentsId, DocumentTypesPage::kSheetsId,
+                 DocumentTypesPage::kTextId, DocumentTypesPage::kHtmlId, kBack, kForward, kCancel}),
             TabOrder(types_));
   EXPECT_EQ(kForward, DefaultDrawn(types_));
 

@@ -360,7 +360,10 @@ TEST(TypeLibrary, DescribesTheEngine) {
   ExpectMembers(
       vtable.get(),
       {{L"init", INVOKE_FUNC, L"method init", {L"fLoad"}, {}},
-       {L"index", INVOKE_FUNC, L"method index", {L"doctypes"}, {}},
+       {L"index", INVOKE_FUNC,
+        L"method index: doctypes 1 text, 2 documents (.doc, .docx, .odt and their kin), 4 HTML, "
+        L"8 spreadsheets and presentations (.xlsx, .pptx, .ods, .odp and their kin)",
+        {L"doctypes"}, {}},
        {L"ResetIndexPath", INVOKE_FUNC, L"method ResetIndexPath", {}, {}},
        {L"AddIndexPath", INVOKE_FUNC, L"method AddIndexPath", {L"szPath"}, {}},
        {L"InitSearch", INVOKE_FUNC, L"method InitSearch", {L"szWords"}, {L"fAllWordsFound"}},

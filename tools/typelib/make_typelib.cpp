@@ -33,7 +33,9 @@ constexpr USHORT kRetval = PARAMFLAG_FOUT | PARAMFLAG_FRETVAL;
 // IEngine, DISPIDs 1 to 13 in vtable order.
 const Member kEngineMembers[] = {
     {L"init", INVOKE_FUNC, L"method init", 1, {{L"fLoad", VT_BOOL, VT_EMPTY, kIn}}},
-    {L"index", INVOKE_FUNC, L"method index", 1, {{L"doctypes", VT_I4, VT_EMPTY, kIn}}},
+    {L"index", INVOKE_FUNC,
+     L"method index: doctypes 1 text, 2 documents (.doc, .docx, .odt and their kin), 4 HTML, "
+     L"8 spreadsheets and presentations (.xlsx, .pptx, .ods, .odp and their kin)", 1, {{L"doctypes", VT_I4, VT_EMPTY, kIn}}},
     {L"ResetIndexPath", INVOKE_FUNC, L"method ResetIndexPath", 0, {}},
     {L"AddIndexPath",
      INVOKE_FUNC,
