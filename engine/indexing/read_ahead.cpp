@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/indexing/word_scanner.h"
+#include "engine/platform/thread_error_mode.h"
 #include "engine/readers/html_reader.h"
 #include "engine/readers/text_reader.h"
 
@@ -83,6 +84,7 @@ const ReadAhead::Document* ReadAhead::Next() {
 }
 
 void ReadAhead::Work(Worker* worker) {
+  ScopedThreadErrorMode noErrorBoxes;  // a document on a drive without its medium
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     work_.wait(lock, [this] { return stopping_ || takenTotal_ < queuedTotal_; });

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace quorbix {
 
@@ -57,12 +58,14 @@ struct FindData {
 };
 static_assert(sizeof(FindData) == 320, "WIN32_FIND_DATAA is 320 bytes");
 
-// What tells two directories apart across links: volume and file number.
+// What tells two directories apart across links: volume and file number. The number is
+// the 128-bit one where the volume offers it (ReFS numbers are unique only in 128 bits),
+// else the 64-bit one in its low eight bytes.
 struct FileIdentity {
   uint64_t volume = 0;
-  uint64_t file = 0;
+  uint8_t file[16] = {};
   bool operator==(const FileIdentity& other) const {
-    return volume == other.volume && file == other.file;
+    return volume == other.volume && memcmp(file, other.file, sizeof(file)) == 0;
   }
 };
 
@@ -170,8 +173,14 @@ class Env {
   // share with its separator, or the native root "/") is local or remote (GetDriveTypeA).
   virtual DriveKind DriveKindOf(const char* root) = 0;
 
+  // True when the drive that root names (as for DriveKindOf) answers an attribute query of
+  // its root within withinMs; false for a drive that is gone, holds no medium, or does not
+  // answer in time (a disconnected share, a sleeping server). A query that outlasts the
+  // bound finishes on a thread of its own. Callable from several threads at once.
+  virtual bool DriveAnswers(const char* root, uint32_t withinMs) = 0;
+
   // Fills *id with the identity of the directory that path leads to, links followed;
-  // false when it cannot be told.
+  // false when it cannot be told (a file number of all zeros tells nothing).
   virtual bool DirectoryIdentity(const char* path, FileIdentity* id) = 0;
 };
 
@@ -216,6 +225,9 @@ class EnvWrapper : public Env {
   void FindClose(FindHandle* search) override { target_->FindClose(search); }
   PathProbe ProbePath(const char* path) override { return target_->ProbePath(path); }
   DriveKind DriveKindOf(const char* root) override { return target_->DriveKindOf(root); }
+  bool DriveAnswers(const char* root, uint32_t withinMs) override {
+    return target_->DriveAnswers(root, withinMs);
+  }
   bool DirectoryIdentity(const char* path, FileIdentity* id) override {
     return target_->DirectoryIdentity(path, id);
   }

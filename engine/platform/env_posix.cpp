@@ -372,12 +372,20 @@ class PosixEnv : public Env {
 
   DriveKind DriveKindOf(const char*) override { return DriveKind::kLocal; }
 
+  // The native build's drives are local folders, which answer at once or not at all.
+  bool DriveAnswers(const char* root, uint32_t) override {
+    struct stat info;
+    return stat(root[0] != '\0' ? root : ".", &info) == 0;
+  }
+
   bool DirectoryIdentity(const char* path, FileIdentity* id) override {
     struct stat info;
     if (stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) return false;
     id->volume = static_cast<uint64_t>(info.st_dev);
-    id->file = static_cast<uint64_t>(info.st_ino);
-    return true;
+    const uint64_t inode = static_cast<uint64_t>(info.st_ino);
+    memset(id->file, 0, sizeof(id->file));
+    memcpy(id->file, &inode, sizeof(inode));
+    return inode != 0;
   }
 
  private:

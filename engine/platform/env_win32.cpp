@@ -13,6 +13,7 @@
 
 #include "engine/platform/env_internal.h"
 #include "engine/platform/known_folder_win32.h"
+#include "engine/platform/thread_error_mode.h"
 
 namespace quorbix {
 
@@ -24,6 +25,58 @@ static_assert(offsetof(WIN32_FIND_DATAA, cFileName) == offsetof(FindData, cFileN
 static_assert(offsetof(WIN32_FIND_DATAA, cAlternateFileName) ==
                   offsetof(FindData, cAlternateFileName),
               "find data layout");
+
+namespace {
+
+// The attribute query of one drive's root, on a thread of its own, shared by reference
+// between that thread and the caller waiting for it.
+class RootQuery {
+ public:
+  explicit RootQuery(const char* root)
+      : root_(root[0] != '\0' ? root : ".\\"), done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  RootQuery(const RootQuery&) = delete;
+  RootQuery& operator=(const RootQuery&) = delete;
+
+  void AddRef() { InterlockedIncrement(&references_); }
+  void Release() {
+    if (InterlockedDecrement(&references_) == 0) delete this;
+  }
+  // The event set once the query has answered (null when it could not be made: then the
+  // wait fails at once and the drive counts as not answering).
+  HANDLE done() const { return done_; }
+  bool reachable() const { return reachable_; }
+
+  static DWORD WINAPI Run(void* query) {
+    RootQuery* self = static_cast<RootQuery*>(query);
+    ScopedThreadErrorMode noErrorBoxes;
+    const DWORD attributes = GetFileAttributesA(self->root_.c_str());
+    // A root that denies its attributes still serves the documents below it.
+    self->reachable_ = attributes != INVALID_FILE_ATTRIBUTES || GetLastError() == ERROR_ACCESS_DENIED;
+    if (self->done_ != nullptr) SetEvent(self->done_);
+    self->Release();
+    return 0;
+  }
+
+ private:
+  ~RootQuery() {
+    if (done_ != nullptr) CloseHandle(done_);
+  }
+
+  std::string root_;
+  HANDLE done_;
+  bool reachable_ = false;  // written before done_ is set, read after
+  LONG references_ = 1;
+};
+
+}  // namespace
+
+// FILE_ID_INFO and its class FileIdInfo, which the headers offer only to programs that
+// need Windows 8; Windows 7 refuses the class, and the 64-bit number serves there.
+struct FileIdInfo128 {
+  ULONGLONG volumeSerialNumber;
+  BYTE identifier[16];
+};
+constexpr FILE_INFO_BY_HANDLE_CLASS kFileIdInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18);
 
 // A byte-range lock on a handle of its own: it excludes every other handle of the file,
 // in this process too, and ends when the handle is closed.
@@ -249,16 +302,63 @@ class Win32Env : public Env {
                                                                            : DriveKind::kLocal;
   }
 
+  bool DriveAnswers(const char* root, uint32_t withinMs) override {
+    RootQuery* query = new (std::nothrow) RootQuery(root);
+    if (query == nullptr) return true;  // not known to be unreachable
+    if (query->done() == nullptr) {
+      query->Release();
+      return true;
+    }
+    // The thread holds a reference of its own, for a query that outlives this call.
+    query->AddRef();
+    HANDLE thread = CreateThread(nullptr, 0, &RootQuery::Run, query, 0, nullptr);
+    if (thread == nullptr) {
+      query->Release();
+      query->Release();
+      return true;
+    }
+    CloseHandle(thread);
+    const bool answered = WaitForSingleObject(query->done(), withinMs) == WAIT_OBJECT_0;
+    const bool reachable = answered && query->reachable();
+    query->Release();
+    return reachable;
+  }
+
   bool DirectoryIdentity(const char* path, FileIdentity* id) override {
     HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    bool known = GetFileInformationByHandle(file, &info) != 0;
+    const bool known = IdentityOf(file, id);
     CloseHandle(file);
-    if (!known) return false;
+    return known;
+  }
+
+ private:
+  // The 128-bit identity where the volume gives one (Windows 8 and later), else the
+  // 64-bit one; false when neither is known.
+  static bool IdentityOf(HANDLE file, FileIdentity* id) {
+    FileIdInfo128 wide;
+    if (GetFileInformationByHandleEx(file, kFileIdInfo, &wide, sizeof(wide)) &&
+        !AllZero(wide.identifier, sizeof(wide.identifier))) {
+      static_assert(sizeof(wide.identifier) == sizeof(id->file), "128-bit file number");
+      id->volume = wide.volumeSerialNumber;
+      memcpy(id->file, wide.identifier, sizeof(id->file));
+      return true;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info)) return false;
+    const uint64_t number = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    if (number == 0) return false;
     id->volume = info.dwVolumeSerialNumber;
-    id->file = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    memset(id->file, 0, sizeof(id->file));
+    memcpy(id->file, &number, sizeof(number));
+    return true;
+  }
+
+  static bool AllZero(const unsigned char* bytes, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+      if (bytes[i] != 0) return false;
+    }
     return true;
   }
 };

@@ -1,6 +1,6 @@
 #include "engine/platform/word_call_watch_win32.h"
 
-#include "engine/platform/thread_error_mode_win32.h"
+#include "engine/platform/thread_error_mode.h"
 
 namespace quorbix {
 

@@ -11,6 +11,7 @@
 
 #include "engine/platform/ascii_case.h"
 #include "engine/platform/env.h"
+#include "engine/platform/thread_error_mode.h"
 
 namespace quorbix {
 
@@ -69,28 +70,76 @@ size_t RootLength(const char* path) {
   return at;
 }
 
-// The kind of each drive met in one check, asked of the environment once per drive.
-class DriveKinds {
+// The drives of one check: whether each answers, asked of all of them at once so that
+// the dead ones cost one bound together, and the kind of each that does, asked when first
+// needed.
+class Drives {
  public:
+  // Asks every drive of paths whether it answers within withinMs.
+  void AskAll(const std::vector<const char*>& paths, uint32_t withinMs) {
+    for (const char* path : paths) {
+      if (path != nullptr && Find(path) == nullptr) known_.push_back(Known{RootOf(path)});
+    }
+    for (size_t first = 0; first < known_.size(); first += PresenceCheck::kDrivesAskedAtOnce) {
+      const size_t end = std::min(known_.size(), first + PresenceCheck::kDrivesAskedAtOnce);
+      std::vector<std::thread> askers;
+      for (size_t k = first; k < end; ++k) {
+        try {
+          askers.emplace_back([this, k, withinMs]() { Ask(&known_[k], withinMs); });
+        } catch (const std::exception&) {
+          Ask(&known_[k], withinMs);
+        }
+      }
+      for (std::thread& asker : askers) asker.join();
+    }
+  }
+
+  // Whether the drive of path answered; a drive not asked about is taken to answer.
+  bool Answers(const char* path) {
+    const Known* known = Find(path);
+    return known == nullptr || known->answers;
+  }
+
   bool IsRemote(const char* path) {
     if (IsUncPath(path)) return true;
-    size_t length = RootLength(path);
-    for (const Known& known : known_) {
-      if (known.root.size() == length && strncmp(known.root.data(), path, length) == 0) {
-        return known.kind == DriveKind::kRemote;
-      }
+    Known* known = Find(path);
+    if (known == nullptr) {
+      known_.push_back(Known{RootOf(path)});
+      known = &known_.back();
     }
-    std::string root(path, length);
-    DriveKind kind = Env::Default()->DriveKindOf(root.c_str());
-    known_.push_back(Known{root, kind});
-    return kind == DriveKind::kRemote;
+    if (!known->kindKnown) {
+      known->kind = Env::Default()->DriveKindOf(known->root.c_str());
+      known->kindKnown = true;
+    }
+    return known->kind == DriveKind::kRemote;
   }
 
  private:
   struct Known {
     std::string root;
-    DriveKind kind;
+    bool answers = true;
+    bool kindKnown = false;
+    DriveKind kind = DriveKind::kLocal;
   };
+
+  static std::string RootOf(const char* path) { return std::string(path, RootLength(path)); }
+
+  static void Ask(Known* drive, uint32_t withinMs) {
+    ScopedThreadErrorMode noErrorBoxes;
+    drive->answers = Env::Default()->DriveAnswers(drive->root.c_str(), withinMs);
+  }
+
+  Known* Find(const char* path) {
+    const size_t length = RootLength(path);
+    for (Known& known : known_) {
+      // Drive letters in either case are one drive.
+      if (known.root.size() == length && CompareAsciiNoCase(known.root.data(), path, length) == 0) {
+        return &known;
+      }
+    }
+    return nullptr;
+  }
+
   std::vector<Known> known_;
 };
 
@@ -156,10 +205,15 @@ std::vector<PresenceCheck::Task> PresenceCheck::PlanTasks(const std::vector<cons
   std::vector<size_t> directoryLengths(paths.size(), 0);
   std::vector<size_t> taskOf(paths.size(), kNoTask);
   std::vector<Task> tasks;
-  DriveKinds drives;
+  Drives drives;
+  drives.AskAll(paths, kDriveAnswerMs);
   std::unordered_map<std::string, size_t> documentsIn;
   for (size_t i = 0; i < paths.size(); ++i) {
     if (paths[i] == nullptr) continue;
+    if (!drives.Answers(paths[i])) {
+      methods[i] = Method::kNotAsked;
+      continue;
+    }
     directoryLengths[i] = PlainNameOffset(paths[i]);
     if (directoryLengths[i] == 0) continue;
     if (!drives.IsRemote(paths[i])) {
@@ -254,6 +308,7 @@ void PresenceCheck::RunTask(const std::vector<const char*>& paths, const size_t*
 }
 
 void PresenceCheck::Check(const std::vector<const char*>& paths, std::vector<bool>* exists) const {
+  ScopedThreadErrorMode noErrorBoxes;
   exists->assign(paths.size(), false);
   std::vector<char> answers(paths.size(), 0);
   std::vector<Task> tasks;
@@ -267,6 +322,7 @@ void PresenceCheck::Check(const std::vector<const char*>& paths, std::vector<boo
   }
   std::atomic<size_t> next(0);
   auto run = [&]() {
+    ScopedThreadErrorMode noErrorBoxes;
     for (size_t t = next++; t < tasks.size(); t = next++)
       RunTask(paths, order.data(), tasks[t], answers.data());
   };

@@ -3,10 +3,13 @@
 // drive a path whose name the attribute query judges as that search does is asked of the
 // attribute query, which reads no directory; on a network drive, where every query is a
 // round trip, the documents of one directory are answered from one listing of it. The
-// queries are spread over a few threads.
+// queries are spread over a few threads. Each drive is first asked once whether it answers
+// at all: the documents of a drive that does not (a disconnected share, a sleeping server,
+// a card reader without a card) are not found, and none of their paths is asked about.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,10 @@ class PresenceCheck {
   // The most threads a check runs on, the caller's included (and never more than the
   // machine has processors).
   static constexpr size_t kMaxThreads = 8;
+  // How long a drive may take to answer before its documents count as not found.
+  static constexpr uint32_t kDriveAnswerMs = 2000;
+  // The most drives asked at once whether they answer.
+  static constexpr size_t kDrivesAskedAtOnce = 16;
 
   // On a network drive a directory is listed when at least listingThreshold of the paths
   // asked about are in it (SIZE_MAX: never).
@@ -42,7 +49,8 @@ class PresenceCheck {
   static size_t PlainNameOffset(const char* path);
 
  private:
-  enum class Method { kSearch, kProbe, kListing };
+  // kNotAsked: on a drive that did not answer, not found.
+  enum class Method { kSearch, kProbe, kListing, kNotAsked };
   // Paths answered together, order[begin] to order[end - 1]: those of one listed
   // directory, or a few that are each asked about on their own.
   struct Task {

@@ -44,6 +44,13 @@ class ListedPathsEnv : public EnvWrapper {
   void FindClose(FindHandle* search) override {
     if (search != Listed()) Target()->FindClose(search);
   }
+  // The drive of a listed path answers, wherever it is.
+  bool DriveAnswers(const char* root, uint32_t withinMs) override {
+    for (const std::string& path : paths_) {
+      if (path.compare(0, strlen(root), root) == 0) return true;
+    }
+    return Target()->DriveAnswers(root, withinMs);
+  }
 
  private:
   FindHandle* Listed() { return reinterpret_cast<FindHandle*>(&token_); }
