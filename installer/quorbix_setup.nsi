@@ -6,6 +6,10 @@
 ;   makensis -DPROGRAM_VERSION=1.3.0 -DPROGRAM_FILE=.../quorbix.exe
 ;            -DENGINE_FILE=.../quorbix.dll -DSETUP_FILE=.../QuorbixSetup.exe quorbix_setup.nsi
 ;
+; A signed build adds -DSIGN_SCRIPT=tools/sign.sh -DSIGN_PFX=certificate.pfx and
+; -DUNINSTALLER_COPY=file: the uninstaller and the installer are signed as they are written,
+; and the signed uninstaller is copied to that file as well.
+;
 ; Command line, besides NSIS's own /S (silent) and /D=folder (install folder):
 ;   uninstall.exe /REMOVEDATA  removes the index and the search history as well, as the
 ;                              box on the uninstaller's components page does.
@@ -15,6 +19,11 @@
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
+
+!ifdef SIGN_PFX
+  !finalize 'bash "${SIGN_SCRIPT}" "${SIGN_PFX}" "%1"' = 0
+  !uninstfinalize 'bash "${SIGN_SCRIPT}" "${SIGN_PFX}" "%1" && cp "%1" "${UNINSTALLER_COPY}"' = 0
+!endif
 
 !include MUI2.nsh
 !include LogicLib.nsh
@@ -28,8 +37,12 @@ RequestExecutionLevel admin
 ; The main window's class: while a window of it exists, the program runs.
 !define PROGRAM_WINDOW_CLASS "QuorbixMainWindow"
 ; The index lives in the user's own local application data folder (earlier versions kept it
-; in the Windows folder); the history in the per-user program settings.
+; in the Windows folder, or, for a program that UAC virtualized, in the user's VirtualStore
+; copy of it); the history in the per-user program settings.
 !define HISTORY_KEY "Software\VB and VBA Program Settings\Quorbix"
+; Every user profile of the machine: one subkey per account, named by its SID, with the
+; profile's folder.
+!define PROFILE_LIST_KEY "Software\Microsoft\Windows NT\CurrentVersion\ProfileList"
 
 Name "${PRODUCT_NAME}"
 OutFile "${SETUP_FILE}"
@@ -67,12 +80,41 @@ Var Upgrading
 
 ; Defines RefuseWhileRunning for the installer and un.RefuseWhileRunning for the uninstaller:
 ; while the program runs its files cannot be replaced or removed, so the user is asked to
-; close it. A silent run cannot ask and ends with exit code 2.
+; close it. A silent run cannot ask and ends with exit code 2. The main window is seen only
+; on this session's desktop; a copy in another user's session, or any client that has the
+; engine loaded, holds the installed files, which then refuse to be opened for writing.
 !macro REFUSE_WHILE_RUNNING prefix
+  Function ${prefix}FileHeld
+    Exch $0
+    Push $1
+    StrCpy $1 0
+    ${If} ${FileExists} "$0"
+      ClearErrors
+      FileOpen $0 "$0" a
+      ${If} ${Errors}
+        StrCpy $1 1
+      ${Else}
+        FileClose $0
+      ${EndIf}
+    ${EndIf}
+    StrCpy $0 $1
+    Pop $1
+    Exch $0
+  FunctionEnd
+
   Function ${prefix}RefuseWhileRunning
     retry:
     FindWindow $0 "${PROGRAM_WINDOW_CLASS}"
-    StrCmp $0 0 done
+    StrCmp $0 0 0 running
+    Push "$INSTDIR\quorbix.exe"
+    Call ${prefix}FileHeld
+    Pop $0
+    StrCmp $0 1 running
+    Push "$INSTDIR\quorbix.dll"
+    Call ${prefix}FileHeld
+    Pop $0
+    StrCmp $0 1 running done
+    running:
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
         "${PRODUCT_NAME} is running.$\r$\n$\r$\nClose it, then choose Retry." \
         /SD IDCANCEL IDRETRY retry
@@ -203,13 +245,51 @@ SectionEnd
   Delete "${FOLDER}\${NAME}.new"
 !macroend
 
+; The index of one profile (its folder): in its local application data folder, with that
+; folder when nothing else is in it, and an earlier version's in its VirtualStore copy of the
+; Windows folder.
+!macro un.RemoveProfileIndex PROFILE
+  !insertmacro un.RemoveIndexFiles "${PROFILE}\AppData\Local\${PRODUCT_NAME}"
+  RMDir "${PROFILE}\AppData\Local\${PRODUCT_NAME}"
+  !insertmacro un.RemoveIndexFiles "${PROFILE}\AppData\Local\VirtualStore\Windows"
+!macroend
+
+; The uninstaller runs elevated, often as another account than the users of the program:
+; every profile of the machine's profile list loses its index, and every user whose
+; settings are loaded (signed in) the history.
+Function un.RemoveEveryProfilesData
+  Push $R0
+  Push $R1
+  Push $R2
+  StrCpy $R0 0
+  ${Do}
+    EnumRegKey $R1 HKLM "${PROFILE_LIST_KEY}" $R0
+    ${If} $R1 == ""
+      ${Break}
+    ${EndIf}
+    ReadRegStr $R2 HKLM "${PROFILE_LIST_KEY}\$R1" "ProfileImagePath"
+    ExpandEnvStrings $R2 $R2
+    ${If} $R2 != ""
+      !insertmacro un.RemoveProfileIndex "$R2"
+    ${EndIf}
+    DeleteRegKey HKU "$R1\${HISTORY_KEY}\SearchHistory"
+    DeleteRegKey /ifempty HKU "$R1\${HISTORY_KEY}"
+    IntOp $R0 $R0 + 1
+  ${Loop}
+  Pop $R2
+  Pop $R1
+  Pop $R0
+FunctionEnd
+
 Section /o "un.Index and history" UnSecData
-  ; The index of the user who runs the uninstaller, in that user's own folder, and the folder
-  ; itself when nothing else is in it.
+  ; The index of the user who runs the uninstaller, in that user's own folder (wherever it is
+  ; redirected), and the folder itself when nothing else is in it.
   SetShellVarContext current
   !insertmacro un.RemoveIndexFiles "$LOCALAPPDATA\${PRODUCT_NAME}"
   RMDir "$LOCALAPPDATA\${PRODUCT_NAME}"
+  !insertmacro un.RemoveIndexFiles "$LOCALAPPDATA\VirtualStore\Windows"
   SetShellVarContext all
+  Call un.RemoveEveryProfilesData
   ; An index that an earlier version kept in the Windows folder.
   !insertmacro un.RemoveIndexFiles "$WINDIR"
   ; The history of the user who runs the uninstaller.
@@ -234,5 +314,5 @@ FunctionEnd
   !insertmacro MUI_DESCRIPTION_TEXT ${UnSecProgram} \
       "The program, its search engine and the engine's registration, the start-menu shortcut."
   !insertmacro MUI_DESCRIPTION_TEXT ${UnSecData} \
-      "Your index of your documents (in your own application data folder, and one that an earlier version left in the Windows folder) and your search history."
+      "The index of every user of this computer (in each one's application data folder, and one that an earlier version left in the Windows folder) and the search history of every user who is signed in."
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_END

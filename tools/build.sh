@@ -21,4 +21,8 @@ if [ "$which_builds" = all ] || [ "$which_builds" = windows ]; then
   cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DQUORBIX_WERROR=ON >/dev/null
   cmake --build build/windows -j "$jobs"
+  if [ -z "${QUORBIX_SIGN_PFX:-}" ]; then
+    echo "build: quorbix.dll, quorbix.exe and the installer are unsigned" \
+      "(QUORBIX_SIGN_PFX names no code-signing certificate)"
+  fi
 fi

@@ -12,7 +12,7 @@ packages=(
   g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb xauth
   unrtf python3 python3-html5lib
   zlib1g-dev libminizip-dev libexpat1-dev libz-mingw-w64-dev dpkg-dev
-  nsis
+  nsis osslsigncode openssl
   fonts-liberation imagemagick
 )
 

@@ -6,6 +6,24 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 
 bash tools/setup.sh || exit 1
+# Unless a code-signing certificate is given, the Windows build is signed with a throw-away
+# self-signed one, made once in the build folder, so that the signatures are tested.
+if [ -z "${QUORBIX_SIGN_PFX:-}" ]; then
+  signing=build/signing
+  if [ ! -f "$signing/throwaway.pfx" ] || [ ! -f "$signing/password" ]; then
+    mkdir -p "$signing"
+    openssl rand -hex 16 >"$signing/password" &&
+      openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -subj "/CN=Quorbix PC Search test signing" \
+        -addext extendedKeyUsage=codeSigning -keyout "$signing/key.pem" -out "$signing/cert.pem" \
+        >/dev/null 2>&1 &&
+      openssl pkcs12 -export -inkey "$signing/key.pem" -in "$signing/cert.pem" \
+        -passout "file:$signing/password" -out "$signing/throwaway.pfx" || exit 1
+    rm -f "$signing/key.pem"
+  fi
+  export QUORBIX_SIGN_PFX="$here/$signing/throwaway.pfx"
+  QUORBIX_SIGN_PASSWORD="$(cat "$signing/password")"
+  export QUORBIX_SIGN_PASSWORD
+fi
 bash tools/build.sh || exit 1
 source tools/wine-env.sh
 # The virtual display has no window manager; unmanaged windows spare Wine its wait for

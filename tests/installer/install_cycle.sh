@@ -198,6 +198,26 @@ else
 fi
 wait "$program_pid" 2>/dev/null
 
+step "install and uninstall refused while a client without a window holds the engine"
+# As a copy in another user's session would: no window on this desktop, the files held.
+wine "$probe" hold "$dir_win\quorbix.dll" >"$work/holder.out" 2>&1 &
+holder_pid=$!
+for _ in $(seq 100); do grep -q holding "$work/holder.out" 2>/dev/null && break; sleep 0.1; done
+if grep -q holding "$work/holder.out"; then
+  run_setup /S
+  status=$?
+  [ "$status" -eq 2 ] || fail "install while the engine is held exited with $status, expected 2"
+  wine "$dir_win\uninstall.exe" /S "_?=$(winepath -s "$dir_win" | tr -d '\r')" \
+    >"$work/uninstall.out" 2>&1
+  status=$?
+  [ "$status" -eq 2 ] || fail "uninstall while the engine is held exited with $status, expected 2"
+  expect_installed
+else
+  fail "the holder did not load the installed engine: $(cat "$work/holder.out")"
+fi
+kill "$holder_pid" 2>/dev/null
+wait "$holder_pid" 2>/dev/null
+
 step "second install over the first"
 run_setup /S || fail "second install exited with $?"
 expect_installed
@@ -240,8 +260,23 @@ run_setup /S || fail "second install without a folder exited with $?"
 expect_installed
 [ ! -e "$default_dir_unix" ] || fail "the second install went to the default folder"
 
-step "uninstall with /REMOVEDATA removes the index and the history too"
+step "uninstall with /REMOVEDATA removes every user's index and history too"
 touch "$windows_dir_unix/Unrelated.bin"
+# Another user of the machine, signed in (settings loaded), with an index of the current
+# version and one of a virtualized earlier version.
+other_sid='S-1-5-21-0-0-0-1001'
+other_history_key="HKU\\$other_sid\\Software\\VB and VBA Program Settings\\Quorbix\\SearchHistory"
+wine reg add "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList\\$other_sid" \
+  /v ProfileImagePath /t REG_EXPAND_SZ /d '%SystemDrive%\users\other' /f >/dev/null 2>&1
+wine reg add "$other_history_key" /v 0 /d pear /f >/dev/null 2>&1
+other_index_unix="$WINEPREFIX/drive_c/users/other/AppData/Local/Quorbix PC Search"
+other_store_unix="$WINEPREFIX/drive_c/users/other/AppData/Local/VirtualStore/Windows"
+mkdir -p "$other_index_unix" "$other_store_unix"
+for f in "${index_files[@]}"; do
+  cp "$work/old/$f" "$other_index_unix/$f"
+  cp "$work/old/$f" "$other_store_unix/$f"
+done
+touch "$other_store_unix/Unrelated.bin"
 uninstall_and_wait "$dir_win\\uninstall.exe" /S /REMOVEDATA
 expect_uninstalled
 # Nothing of the engine's: the user's folder is gone with everything in it.
@@ -249,6 +284,10 @@ expect_uninstalled
 expect_index absent "$windows_dir_unix"
 ! key_exists "$history_key" || fail "the search history is left behind"
 [ -f "$windows_dir_unix/Unrelated.bin" ] || fail "a file that is not the index was removed"
+[ ! -e "$other_index_unix" ] || fail "left in another user's folder: $(ls -A "$other_index_unix")"
+expect_index absent "$other_store_unix"
+[ -f "$other_store_unix/Unrelated.bin" ] || fail "a file beside another user's old index was removed"
+! key_exists "$other_history_key" || fail "another user's search history is left behind"
 
 step "a silent uninstall waits for the uninstaller it was started from"
 # The first uninstaller process keeps its file until it is wholly gone, which on a busy

@@ -1,6 +1,8 @@
 // A small helper of the installer test, run under Wine in the test prefix:
 //   window_probe wait CLASS   waits (up to 30 s) until a top-level window of CLASS exists
 //   window_probe close CLASS  asks that window to close and waits (up to 30 s) until it is gone
+//   window_probe hold FILE    loads the library FILE, as a client of the engine without a
+//                             window does, and keeps it for 60 s or until ended
 // Exit code 0 when the window came (wait) or went (close), else 1.
 #include <windows.h>
 
@@ -25,9 +27,17 @@ bool WaitFor(Condition condition) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (strcmp(argv[1], "wait") != 0 && strcmp(argv[1], "close") != 0)) {
-    fprintf(stderr, "usage: window_probe wait|close CLASS\n");
+  if (argc != 3 || (strcmp(argv[1], "wait") != 0 && strcmp(argv[1], "close") != 0 &&
+                    strcmp(argv[1], "hold") != 0)) {
+    fprintf(stderr, "usage: window_probe wait|close CLASS, or window_probe hold FILE\n");
     return 2;
+  }
+  if (strcmp(argv[1], "hold") == 0) {
+    if (LoadLibraryA(argv[2]) == nullptr) return 1;
+    printf("holding\n");
+    fflush(stdout);
+    Sleep(60000);
+    return 0;
   }
   const char* windowClass = argv[2];
   auto exists = [windowClass] { return FindWindowA(windowClass, nullptr) != nullptr; };
