@@ -10,6 +10,7 @@ packages=(
   cmake ninja-build g++ clang-14 libfuzzer-14-dev libclang-rt-14-dev
   googletest libbenchmark-dev
   g++-mingw-w64-x86-64 mingw-w64-tools wine wine64 xvfb xauth
+  libssl-dev
   unrtf python3 python3-html5lib
   zlib1g-dev libminizip-dev libexpat1-dev libz-mingw-w64-dev dpkg-dev
   nsis osslsigncode openssl
