@@ -1,0 +1,338 @@
+#include "engine/readers/pdf_content.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "engine/readers/pdf_document.h"
+#include "engine/readers/pdf_lexer.h"
+
+namespace quorbix {
+
+namespace {
+
+// Operands waiting for their operator, at most: more is damage and they are dropped.
+constexpr size_t kMaxOperands = 64;
+// Graphics states saved by q and not yet restored, at most.
+constexpr size_t kMaxSavedStates = 256;
+// The gap between two strings, in ems of the font, beyond which a reader sees a space;
+// wider when the widths of the glyphs before it are only a guess.
+constexpr double kWordGap = 0.15;
+constexpr double kWordGapGuessed = 0.4;
+
+// An operator's name of up to three bytes as one number, for a switch.
+constexpr uint32_t Op(const char* name) {
+  return name[0] == 0   ? 0
+         : name[1] == 0 ? static_cast<uint32_t>(name[0])
+         : name[2] == 0 ? (static_cast<uint32_t>(name[0]) << 8) | static_cast<uint32_t>(name[1])
+                        : (static_cast<uint32_t>(name[0]) << 16) |
+                              (static_cast<uint32_t>(name[1]) << 8) |
+                              static_cast<uint32_t>(name[2]);
+}
+
+uint32_t OpOf(const std::string& name) {
+  return name.size() > 3 ? UINT32_MAX : Op(name.c_str());
+}
+
+}  // namespace
+
+PdfMatrix PdfMatrix::Then(const PdfMatrix& o) const {
+  PdfMatrix m;
+  m.a = a * o.a + b * o.c;
+  m.b = a * o.b + b * o.d;
+  m.c = c * o.a + d * o.c;
+  m.d = c * o.b + d * o.d;
+  m.e = e * o.a + f * o.c + o.e;
+  m.f = e * o.b + f * o.d + o.f;
+  return m;
+}
+
+PdfContent::PdfContent(PdfDocument* document, PdfTextOutput* output)
+    : document_(document), output_(output) {}
+
+PdfContent::~PdfContent() = default;
+
+void PdfContent::RunPage(const std::string& content, const PdfObject& resources) {
+  state_ = GraphicsState();
+  saved_.clear();
+  textMatrix_ = lineMatrix_ = PdfMatrix();
+  haveLast_ = false;
+  Run(content, resources, 0);
+  output_->Break();
+}
+
+double PdfContent::Operand(size_t index) const {
+  if (index >= operands_.size() || !operands_[index].IsNumber()) return 0;
+  const double value = operands_[index].number;
+  return std::isfinite(value) ? value : 0;
+}
+
+void PdfContent::Run(const std::string& content, const PdfObject& resources, int formDepth) {
+  PdfLexer lexer(content.data(), content.size());
+  operators_ = 0;
+  operands_.clear();
+  while (!output_->Full() && ++operators_ <= kMaxPdfStreamOperators &&
+         ++documentOperators_ <= kMaxPdfDocumentOperators) {
+    const size_t start = lexer.Position();
+    const PdfLexer::Token token = lexer.Next();
+    if (token == PdfLexer::Token::kEnd) break;
+    if (token == PdfLexer::Token::kKeyword && lexer.Text() != "true" && lexer.Text() != "false" &&
+        lexer.Text() != "null") {
+      if (lexer.Text() == "BI") {
+        size_t position = lexer.Position();
+        SkipInlineImage(&position, content);
+        lexer.Seek(position);
+      } else {
+        const std::string op = lexer.Text();
+        Operate(op, resources, formDepth);
+      }
+      operands_.clear();
+      continue;
+    }
+    if (token == PdfLexer::Token::kArrayClose || token == PdfLexer::Token::kDictClose) continue;
+    lexer.Seek(start);
+    PdfObject operand;
+    if (!lexer.ReadObject(&operand, false)) {
+      if (lexer.Position() == start) break;
+      continue;
+    }
+    if (operands_.size() >= kMaxOperands) operands_.clear();
+    operands_.push_back(std::move(operand));
+  }
+}
+
+void PdfContent::SkipInlineImage(size_t* position, const std::string& content) {
+  // The image's dictionary runs to ID, its data to an EI between white space.
+  PdfLexer lexer(content.data(), content.size(), *position);
+  for (int parts = 0; parts < 256; ++parts) {
+    const PdfLexer::Token token = lexer.Next();
+    if (token == PdfLexer::Token::kEnd) {
+      *position = content.size();
+      return;
+    }
+    if (token == PdfLexer::Token::kKeyword && lexer.Text() == "ID") break;
+  }
+  size_t at = lexer.Position() + 1;
+  for (;;) {
+    at = content.find("EI", at);
+    if (at == std::string::npos) {
+      *position = content.size();
+      return;
+    }
+    const bool before = at > 0 && PdfLexer::IsSpace(static_cast<unsigned char>(content[at - 1]));
+    const bool after = at + 2 >= content.size() ||
+                       PdfLexer::IsSpace(static_cast<unsigned char>(content[at + 2]));
+    if (before && after) {
+      *position = at + 2;
+      return;
+    }
+    at += 2;
+  }
+}
+
+void PdfContent::MoveText(double tx, double ty) {
+  PdfMatrix move;
+  move.e = tx;
+  move.f = ty;
+  lineMatrix_ = move.Then(lineMatrix_);
+  textMatrix_ = lineMatrix_;
+}
+
+void PdfContent::Operate(const std::string& op, const PdfObject& resources, int formDepth) {
+  TextState& text = state_.text;
+  switch (OpOf(op)) {
+    case Op("q"):
+      if (saved_.size() < kMaxSavedStates) saved_.push_back(state_);
+      break;
+    case Op("Q"):
+      if (!saved_.empty()) {
+        state_ = saved_.back();
+        saved_.pop_back();
+      }
+      break;
+    case Op("cm"): {
+      if (operands_.size() < 6) break;
+      PdfMatrix m{Operand(0), Operand(1), Operand(2), Operand(3), Operand(4), Operand(5)};
+      state_.ctm = m.Then(state_.ctm);
+      break;
+    }
+    case Op("BT"):
+      textMatrix_ = lineMatrix_ = PdfMatrix();
+      break;
+    case Op("Tf"):
+      if (operands_.size() >= 2 && operands_[0].IsAnyName()) {
+        SelectFont(resources, operands_[0].bytes);
+        text.size = Operand(1);
+      }
+      break;
+    case Op("Tc"): text.charSpacing = Operand(0); break;
+    case Op("Tw"): text.wordSpacing = Operand(0); break;
+    case Op("Tz"): text.scale = Operand(0) / 100; break;
+    case Op("TL"): text.leading = Operand(0); break;
+    case Op("Ts"): text.rise = Operand(0); break;
+    case Op("Td"): MoveText(Operand(0), Operand(1)); break;
+    case Op("TD"):
+      text.leading = -Operand(1);
+      MoveText(Operand(0), Operand(1));
+      break;
+    case Op("Tm"):
+      if (operands_.size() < 6) break;
+      lineMatrix_ = {Operand(0), Operand(1), Operand(2), Operand(3), Operand(4), Operand(5)};
+      textMatrix_ = lineMatrix_;
+      break;
+    case Op("T*"): MoveText(0, -text.leading); break;
+    case Op("Tj"):
+      if (!operands_.empty() && operands_.back().IsString()) ShowString(operands_.back().bytes);
+      break;
+    case Op("'"):
+      MoveText(0, -text.leading);
+      if (!operands_.empty() && operands_.back().IsString()) ShowString(operands_.back().bytes);
+      break;
+    case Op("\""):
+      if (operands_.size() < 3) break;
+      text.wordSpacing = Operand(0);
+      text.charSpacing = Operand(1);
+      MoveText(0, -text.leading);
+      if (operands_[2].IsString()) ShowString(operands_[2].bytes);
+      break;
+    case Op("TJ"):
+      if (!operands_.empty() && operands_.back().IsArray()) ShowArray(operands_.back());
+      break;
+    case Op("Do"):
+      if (!operands_.empty() && operands_[0].IsAnyName()) {
+        DrawForm(resources, operands_[0].bytes, formDepth);
+      }
+      break;
+    default:
+      break;  // painting, colour, clipping and marked content hold no text
+  }
+}
+
+void PdfContent::SelectFont(const PdfObject& resources, const std::string& name) {
+  state_.text.font = &standIn_;
+  const PdfObject& fonts = document_->Get(resources, "Font");
+  const PdfObject* entry = fonts.Get(name.c_str());
+  if (entry == nullptr) return;
+  if (entry->IsReference()) {
+    auto found = fonts_.find(entry->objectNumber);
+    if (found != fonts_.end()) {
+      state_.text.font = found->second.get();
+      return;
+    }
+    if (fonts_.size() + directFonts_.size() >= kMaxPdfFonts) return;
+  } else if (!entry->IsDictionary() || fonts_.size() + directFonts_.size() >= kMaxPdfFonts) {
+    return;
+  }
+  const PdfObject& dictionary = document_->Resolve(*entry);
+  if (!dictionary.IsDictionary()) return;
+  std::unique_ptr<PdfFont> font(new PdfFont());
+  font->Load(document_, dictionary);
+  state_.text.font = font.get();
+  if (entry->IsReference()) {
+    fonts_[entry->objectNumber] = std::move(font);
+  } else {
+    directFonts_.push_back(std::move(font));
+  }
+}
+
+void PdfContent::BreakBeforeShow() {
+  const TextState& text = state_.text;
+  const PdfMatrix size{text.size * text.scale, 0, 0, text.size, 0, text.rise};
+  const PdfMatrix place = size.Then(textMatrix_).Then(state_.ctm);
+  if (!haveLast_) return;
+  const double dx = place.e - lastX_;
+  const double dy = place.f - lastY_;
+  const double det = place.a * place.d - place.b * place.c;
+  if (!(std::fabs(det) > 1e-12)) {
+    if (std::fabs(dx) + std::fabs(dy) > 1e-6) output_->Break();
+    return;
+  }
+  // The move from the last string's end in ems of this string's font, along its line
+  // (across) and from one line to the next (up).
+  const double across = (dx * place.d - dy * place.c) / det;
+  const double up = (dy * place.a - dx * place.b) / det;
+  const bool known = text.font != nullptr && text.font->KnowsWidths();
+  if (std::fabs(up) > 0.5 || across > (known ? kWordGap : kWordGapGuessed) || across < -0.5) {
+    output_->Break();
+  }
+}
+
+void PdfContent::ShowString(const std::string& shown) {
+  const PdfFont* font = state_.text.font != nullptr ? state_.text.font : &standIn_;
+  const TextState& text = state_.text;
+  BreakBeforeShow();
+  for (size_t at = 0; at < shown.size();) {
+    uint32_t code = 0;
+    const size_t bytes = font->NextCode(shown, at, &code);
+    at += bytes;
+    const bool wordSpace = font->IsWordSpace(code, bytes);
+    scratch_.clear();
+    if (!font->AppendText(code, &scratch_)) {
+      output_->Break();  // a glyph that stands for no known text ends the word
+    } else {
+      output_->Append(scratch_);
+    }
+    const double advance = (font->Width(code) / 1000 * text.size + text.charSpacing +
+                            (wordSpace ? text.wordSpacing : 0)) *
+                           text.scale;
+    textMatrix_.e += advance * textMatrix_.a;
+    textMatrix_.f += advance * textMatrix_.b;
+  }
+  const PdfMatrix size{text.size * text.scale, 0, 0, text.size, 0, text.rise};
+  const PdfMatrix place = size.Then(textMatrix_).Then(state_.ctm);
+  lastX_ = place.e;
+  lastY_ = place.f;
+  haveLast_ = true;
+}
+
+void PdfContent::ShowArray(const PdfObject& array) {
+  const TextState& text = state_.text;
+  for (const PdfObject& item : array.items) {
+    if (item.IsString()) {
+      ShowString(item.bytes);
+    } else if (item.IsNumber() && std::isfinite(item.number)) {
+      const double advance = -item.number / 1000 * text.size * text.scale;
+      textMatrix_.e += advance * textMatrix_.a;
+      textMatrix_.f += advance * textMatrix_.b;
+    }
+  }
+}
+
+void PdfContent::DrawForm(const PdfObject& resources, const std::string& name, int formDepth) {
+  if (formDepth >= kMaxPdfFormDepth) return;
+  const PdfObject& objects = document_->Get(resources, "XObject");
+  const PdfObject* reference = objects.Get(name.c_str());
+  if (reference == nullptr || !reference->IsReference()) return;
+  const PdfObject& form = document_->Resolve(*reference);
+  if (!document_->Get(form, "Subtype").IsName("Form")) return;
+  std::string data;
+  if (document_->StreamData(*reference, &data) != PdfDecodeResult::kDecoded) return;
+  const PdfObject& own = document_->Get(form, "Resources");
+  // The form's own resources, else those of the page or form that draws it (older files).
+  const PdfObject formResources = own.IsDictionary() ? own : resources;
+  const GraphicsState outer = state_;
+  const std::vector<GraphicsState> outerSaved = std::move(saved_);
+  saved_.clear();
+  const PdfMatrix outerText = textMatrix_;
+  const PdfMatrix outerLine = lineMatrix_;
+  const PdfObject& matrix = document_->Get(form, "Matrix");
+  if (matrix.IsArray() && matrix.items.size() >= 6) {
+    double m[6];
+    for (int i = 0; i < 6; ++i) {
+      const PdfObject& value = document_->Resolve(matrix.items[i]);
+      m[i] = value.IsNumber() && std::isfinite(value.number) ? value.number : (i == 0 || i == 3);
+    }
+    state_.ctm = PdfMatrix{m[0], m[1], m[2], m[3], m[4], m[5]}.Then(state_.ctm);
+  }
+  std::vector<PdfObject> outerOperands = std::move(operands_);
+  const size_t outerOperators = operators_;
+  Run(data, formResources, formDepth + 1);
+  operators_ = outerOperators;
+  operands_ = std::move(outerOperands);
+  state_ = outer;
+  saved_ = outerSaved;
+  textMatrix_ = outerText;
+  lineMatrix_ = outerLine;
+}
+
+}  // namespace quorbix

@@ -1,0 +1,171 @@
+#include "engine/readers/pdf_font.h"
+
+#include <algorithm>
+
+#include "engine/readers/pdf_document.h"
+#include "engine/readers/pdf_encoding.h"
+
+namespace quorbix {
+
+namespace {
+
+// Width entries one composite font keeps at most.
+constexpr size_t kMaxWidthEntries = 1 << 16;
+
+void FillFromTable(PdfEncoding encoding, std::u16string* texts) {
+  const uint16_t* table = PdfEncodingTable(encoding);
+  for (int code = 0; code < 256; ++code) {
+    texts[code].clear();
+    if (table[code] != 0) AppendExpanded(static_cast<char16_t>(table[code]), &texts[code]);
+  }
+}
+
+bool EncodingByName(const PdfObject& name, PdfEncoding* encoding) {
+  if (name.IsName("WinAnsiEncoding")) *encoding = PdfEncoding::kWinAnsi;
+  else if (name.IsName("MacRomanEncoding")) *encoding = PdfEncoding::kMacRoman;
+  else if (name.IsName("StandardEncoding")) *encoding = PdfEncoding::kStandard;
+  else if (name.IsName("PDFDocEncoding")) *encoding = PdfEncoding::kPdfDoc;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+PdfFont::PdfFont() {
+  FillFromTable(PdfEncoding::kStandard, simple_);
+  std::fill(simpleWidths_, simpleWidths_ + 256, 500.0f);
+}
+
+void PdfFont::Load(PdfDocument* document, const PdfObject& font) {
+  const PdfObject* toUnicode = font.Get("ToUnicode");
+  if (toUnicode != nullptr && toUnicode->IsReference()) {
+    std::string data;
+    if (document->StreamData(*toUnicode, &data) == PdfDecodeResult::kDecoded) {
+      toUnicode_.Parse(data);
+    }
+  }
+  if (document->Get(font, "Subtype").IsName("Type0")) {
+    LoadComposite(document, font);
+  } else {
+    LoadSimple(document, font);
+  }
+}
+
+void PdfFont::ApplyEncoding(PdfDocument* document, const PdfObject& encoding) {
+  PdfEncoding base = PdfEncoding::kStandard;
+  if (EncodingByName(encoding, &base)) {
+    FillFromTable(base, simple_);
+    return;
+  }
+  if (!encoding.IsDictionary()) return;
+  if (EncodingByName(document->Get(encoding, "BaseEncoding"), &base)) FillFromTable(base, simple_);
+  const PdfObject& differences = document->Get(encoding, "Differences");
+  if (!differences.IsArray()) return;
+  int64_t code = 0;
+  for (const PdfObject& item : differences.items) {
+    if (item.IsNumber()) {
+      code = item.Integer(0);
+    } else if (item.IsAnyName()) {
+      if (code >= 0 && code < 256) {
+        std::u16string text;
+        AppendGlyphNameText(item.bytes, &text);
+        simple_[code] = text;  // an unknown name stands for no text, not the base's
+      }
+      ++code;
+    }
+  }
+}
+
+void PdfFont::LoadSimple(PdfDocument* document, const PdfObject& font) {
+  const PdfObject& encoding = document->Get(font, "Encoding");
+  if (!encoding.IsNull()) ApplyEncoding(document, encoding);
+  const PdfObject& widths = document->Get(font, "Widths");
+  const int64_t first = document->Get(font, "FirstChar").Integer(0);
+  // Type 3 glyphs are measured in their own space, which the font matrix maps.
+  double scale = 1;
+  const PdfObject& matrix = document->Get(font, "FontMatrix");
+  if (matrix.IsArray() && !matrix.items.empty() && matrix.items[0].IsNumber()) {
+    scale = matrix.items[0].number * 1000;
+  }
+  const PdfObject& descriptor = document->Get(font, "FontDescriptor");
+  const PdfObject& missing = document->Get(descriptor, "MissingWidth");
+  if (missing.IsNumber() && missing.number > 0) {
+    std::fill(simpleWidths_, simpleWidths_ + 256, static_cast<float>(missing.number * scale));
+  }
+  if (!widths.IsArray() || first < 0 || first > 255) return;
+  knowsWidths_ = true;
+  for (size_t i = 0; i < widths.items.size() && first + static_cast<int64_t>(i) < 256; ++i) {
+    const PdfObject& width = document->Resolve(widths.items[i]);
+    if (width.IsNumber()) simpleWidths_[first + i] = static_cast<float>(width.number * scale);
+  }
+}
+
+void PdfFont::LoadComposite(PdfDocument* document, const PdfObject& font) {
+  composite_ = true;
+  const PdfObject& encoding = document->Get(font, "Encoding");
+  const PdfObject* encodingReference = font.Get("Encoding");
+  if (encodingReference != nullptr && encodingReference->IsReference() && encoding.IsDictionary()) {
+    std::string data;
+    if (document->StreamData(*encodingReference, &data) == PdfDecodeResult::kDecoded) {
+      codeSpace_.Parse(data);
+    }
+  }
+  // Identity-H and -V, and the predefined maps of CJK text, are two bytes a code.
+  if (!codeSpace_.HasCodeSpace()) codeSpace_.SetTwoByteCodes();
+  const PdfObject& descendants = document->Get(font, "DescendantFonts");
+  if (!descendants.IsArray() || descendants.items.empty()) return;
+  const PdfObject& descendant = document->Resolve(descendants.items[0]);
+  const PdfObject& defaultWidth = document->Get(descendant, "DW");
+  defaultWidth_ = defaultWidth.IsNumber() ? static_cast<float>(defaultWidth.number) : 1000;
+  const PdfObject& w = document->Get(descendant, "W");
+  knowsWidths_ = true;
+  if (!w.IsArray()) return;
+  for (size_t i = 0; i + 1 < w.items.size() && widths_.size() < kMaxWidthEntries;) {
+    const PdfObject& start = document->Resolve(w.items[i]);
+    const PdfObject& next = document->Resolve(w.items[i + 1]);
+    if (!start.IsNumber() || start.number < 0 || start.number > UINT32_MAX) break;
+    const uint32_t first = static_cast<uint32_t>(start.number);
+    if (next.IsArray()) {
+      for (size_t k = 0; k < next.items.size() && widths_.size() < kMaxWidthEntries; ++k) {
+        const PdfObject& width = document->Resolve(next.items[k]);
+        const uint32_t code = first + static_cast<uint32_t>(k);
+        if (width.IsNumber()) widths_.push_back({code, code, static_cast<float>(width.number)});
+      }
+      i += 2;
+    } else {
+      if (i + 2 >= w.items.size()) break;
+      const PdfObject& width = document->Resolve(w.items[i + 2]);
+      if (next.IsNumber() && width.IsNumber() && next.number >= first) {
+        const double last = next.number < UINT32_MAX ? next.number : UINT32_MAX;
+        widths_.push_back({first, static_cast<uint32_t>(last), static_cast<float>(width.number)});
+      }
+      i += 3;
+    }
+  }
+  std::stable_sort(widths_.begin(), widths_.end(),
+                   [](const WidthRange& a, const WidthRange& b) { return a.first < b.first; });
+}
+
+size_t PdfFont::NextCode(const std::string& text, size_t at, uint32_t* code) const {
+  if (composite_) return codeSpace_.NextCode(text, at, 2, code);
+  // A simple font's codes are single bytes, whatever its ToUnicode map's ranges say.
+  *code = static_cast<unsigned char>(text[at]);
+  return 1;
+}
+
+bool PdfFont::AppendText(uint32_t code, std::u16string* out) const {
+  if (toUnicode_.AppendText(code, out)) return true;
+  if (composite_ || code > 255 || simple_[code].empty()) return false;
+  out->append(simple_[code]);
+  return true;
+}
+
+double PdfFont::Width(uint32_t code) const {
+  if (!composite_) return code < 256 ? simpleWidths_[code] : defaultWidth_;
+  auto it = std::upper_bound(widths_.begin(), widths_.end(), code,
+                             [](uint32_t value, const WidthRange& r) { return value < r.first; });
+  if (it != widths_.begin() && code <= (it - 1)->last) return (it - 1)->width;
+  return defaultWidth_;
+}
+
+}  // namespace quorbix

@@ -1,0 +1,59 @@
+// What a PDF font tells about the codes of a shown string: how many bytes each takes,
+// the text each stands for (its ToUnicode map first; for a simple font then its encoding
+// with /Differences and the glyph names), and how wide each glyph is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/readers/pdf_cmap.h"
+#include "engine/readers/pdf_object.h"
+
+namespace quorbix {
+
+class PdfDocument;
+
+class PdfFont {
+ public:
+  // A simple font in the standard encoding with glyphs of half an em: the stand-in when
+  // a page shows text without a font it can name.
+  PdfFont();
+
+  // Reads the font dictionary of document (its values resolved through document).
+  void Load(PdfDocument* document, const PdfObject& font);
+  // Reads the code that starts at text[at] into *code; returns its length in bytes (>= 1).
+  size_t NextCode(const std::string& text, size_t at, uint32_t* code) const;
+  // Appends the characters that code stands for; false when the font does not say.
+  bool AppendText(uint32_t code, std::u16string* out) const;
+  // The glyph's advance in thousandths of the font size.
+  double Width(uint32_t code) const;
+  // Whether the widths are the font's own, not a guess.
+  bool KnowsWidths() const { return knowsWidths_; }
+  // Whether code is the single-byte code 32 that word spacing applies to, whatever
+  // glyph it shows.
+  bool IsWordSpace(uint32_t code, size_t bytes) const { return bytes == 1 && code == 32; }
+
+ private:
+  struct WidthRange {
+    uint32_t first;
+    uint32_t last;
+    float width;
+  };
+
+  void LoadSimple(PdfDocument* document, const PdfObject& font);
+  void LoadComposite(PdfDocument* document, const PdfObject& font);
+  void ApplyEncoding(PdfDocument* document, const PdfObject& encoding);
+
+  bool composite_ = false;
+  bool knowsWidths_ = false;
+  PdfCMap toUnicode_;
+  PdfCMap codeSpace_;           // composite fonts: the code lengths of their encoding
+  std::u16string simple_[256];  // simple fonts: each code's text from the encoding
+  float simpleWidths_[256];
+  std::vector<WidthRange> widths_;  // composite fonts, sorted by first
+  float defaultWidth_ = 500;
+};
+
+}  // namespace quorbix

@@ -1,0 +1,20 @@
+# The PDF fixtures that LibreOffice wrote from the texts beside them, compiled into the
+# engine tests as byte arrays, so that both builds read them without a path to the source
+# tree (which a program under Wine may not reach by its Unix name).
+set(QUORBIX_PDF_FIXTURES letter report)
+set(QUORBIX_PDF_FIXTURE_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/pdf_fixtures.inc)
+set(fixture_text "")
+foreach(name ${QUORBIX_PDF_FIXTURES})
+  set(file ${CMAKE_CURRENT_SOURCE_DIR}/readers/fixtures/${name}.pdf)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(READ ${file} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND fixture_text "const unsigned char k_${name}[] = {${bytes}};\n")
+endforeach()
+string(APPEND fixture_text "const PdfFixture kPdfFixtures[] = {\n")
+foreach(name ${QUORBIX_PDF_FIXTURES})
+  string(APPEND fixture_text "  {\"${name}\", k_${name}, sizeof(k_${name})},\n")
+endforeach()
+string(APPEND fixture_text "};\n")
+file(CONFIGURE OUTPUT ${QUORBIX_PDF_FIXTURE_SOURCE} CONTENT "${fixture_text}")
+target_include_directories(engine_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
