@@ -42,7 +42,7 @@ bool ComputeDigest(Digest digest, const void* data, size_t size, uint8_t* out) {
 }
 
 bool Rc4(const uint8_t* key, size_t keySize, const void* in, size_t size, void* out) {
-  if (keySize == 0 || keySize > 32) return false;
+  if (keySize < 5 || keySize > 16) return false;
   RC4_KEY state;
   RC4_set_key(&state, static_cast<int>(keySize), key);
   RC4(&state, size, static_cast<const unsigned char*>(in), static_cast<unsigned char*>(out));

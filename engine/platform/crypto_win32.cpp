@@ -1,9 +1,12 @@
-// On Windows the primitives come from the system's CNG (bcrypt.dll).
+// On Windows the primitives come from the system: CNG (bcrypt.dll) for the digests and
+// AES, and CryptoAPI's enhanced provider for RC4, which Wine's CNG lacks.
 #include "engine/platform/crypto.h"
 
 #include <windows.h>
 #include <bcrypt.h>
+#include <wincrypt.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -42,7 +45,7 @@ LPCWSTR DigestAlgorithm(Digest digest) {
 // copied, since CNG changes the one it is given.
 bool RunCipher(BCRYPT_ALG_HANDLE provider, bool encrypt, const uint8_t* key, size_t keySize,
                const uint8_t* iv, size_t ivSize, const void* in, size_t size, void* out) {
-  if (provider == nullptr || size > MAXULONG) return false;
+  if (provider == nullptr || size > ULONG_MAX) return false;
   BCRYPT_KEY_HANDLE handle = nullptr;
   if (BCryptGenerateSymmetricKey(provider, &handle, nullptr, 0, const_cast<PUCHAR>(key),
                                  static_cast<ULONG>(keySize), 0) < 0) {
@@ -78,7 +81,7 @@ size_t DigestLength(Digest digest) {
 
 bool ComputeDigest(Digest digest, const void* data, size_t size, uint8_t* out) {
   Provider provider(DigestAlgorithm(digest));
-  if (provider.Get() == nullptr || size > MAXULONG) return false;
+  if (provider.Get() == nullptr || size > ULONG_MAX) return false;
   BCRYPT_HASH_HANDLE hash = nullptr;
   if (BCryptCreateHash(provider.Get(), &hash, nullptr, 0, nullptr, 0, 0) < 0) return false;
   const bool done =
@@ -90,10 +93,35 @@ bool ComputeDigest(Digest digest, const void* data, size_t size, uint8_t* out) {
 }
 
 bool Rc4(const uint8_t* key, size_t keySize, const void* in, size_t size, void* out) {
-  if (keySize == 0 || keySize > 32) return false;
+  if (keySize < 5 || keySize > 16 || size > MAXDWORD) return false;
   if (size == 0) return true;
-  Provider provider(BCRYPT_RC4_ALGORITHM);
-  return RunCipher(provider.Get(), false, key, keySize, nullptr, 0, in, size, out);
+  HCRYPTPROV provider = 0;
+  if (!CryptAcquireContextW(&provider, nullptr, MS_ENHANCED_PROV_W, PROV_RSA_FULL,
+                            CRYPT_VERIFYCONTEXT)) {
+    return false;
+  }
+  // A plain key: the blob's header, the key's length, the key.
+  BYTE blob[sizeof(BLOBHEADER) + sizeof(DWORD) + 16];
+  BLOBHEADER header = {PLAINTEXTKEYBLOB, CUR_BLOB_VERSION, 0, CALG_RC4};
+  const DWORD length = static_cast<DWORD>(keySize);
+  memcpy(blob, &header, sizeof(header));
+  memcpy(blob + sizeof(header), &length, sizeof(length));
+  memcpy(blob + sizeof(header) + sizeof(length), key, keySize);
+  HCRYPTKEY handle = 0;
+  bool done = false;
+  if (CryptImportKey(provider, blob, static_cast<DWORD>(sizeof(header) + sizeof(length) + keySize),
+                     0, CRYPT_NO_SALT, &handle)) {
+    // No salt for a 40-bit key, which a provider may add even so (Wine's does).
+    CRYPT_INTEGER_BLOB salt = {0, nullptr};
+    CryptSetKeyParam(handle, KP_SALT_EX, reinterpret_cast<BYTE*>(&salt), 0);
+    memmove(out, in, size);
+    DWORD count = static_cast<DWORD>(size);
+    done = CryptEncrypt(handle, 0, TRUE, 0, static_cast<BYTE*>(out), &count, count) &&
+           count == size;
+    CryptDestroyKey(handle);
+  }
+  CryptReleaseContext(provider, 0);
+  return done;
 }
 
 bool AesCbc(bool encrypt, const uint8_t* key, size_t keySize, const uint8_t* iv, const void* in,
