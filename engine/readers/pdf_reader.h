@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/indexing/document_reader.h"
+#include "engine/readers/document_reader.h"
 
 namespace quorbix {
 
