@@ -1,47 +1,25 @@
-// Reader of PDF documents: the file is read whole (up to 64 MiB), its pages' text taken
-// (up to 3 MiB) and converted into the ANSI code page like a typed query word, then
-// handed out in the pieces asked for. A document that needs a password, or has no
-// readable structure, cannot be opened.
+// Reader of PDF documents (.pdf), through PdfDocument and its pages' text. A document
+// that needs a password, or has no structure that can be read, is refused.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
-#include "engine/readers/document_reader.h"
+#include "engine/readers/extracted_text_reader.h"
 
 namespace quorbix {
 
-class Env;
 enum class PdfOpenResult;
 
-// Files larger than this are not read.
-constexpr uint64_t kMaxPdfFileSize = 64u << 20;
-// Text taken from one document, at most (in bytes of the ANSI code page).
-constexpr size_t kMaxPdfTextBytes = 3u << 20;
-
-class PdfReader : public DocumentReader {
+class PdfReader : public ExtractedTextReader {
  public:
-  // env stays owned by the caller and must outlive the reader.
-  explicit PdfReader(Env* env);
-  ~PdfReader() override;
+  // Takes the text of a whole file held in memory into text; what opening it found.
+  static PdfOpenResult ExtractText(const char* bytes, size_t size, UnicodeText* text);
+  // The same text in the ANSI code page, as the reader hands it out (for tests).
+  static PdfOpenResult AnsiText(const std::string& file, std::string* text);
 
-  // Reads path and takes its text; 1 when it cannot be opened, is too large, needs a
-  // password or holds no PDF structure.
-  int OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
-  // Forgets the document's text; 0.
-  int CloseDocument() override;
-  int ReadText(char* buffer, int maxChars) override;
-
-  // Takes the text of a whole file held in memory into *text (ANSI); what Open found.
-  static PdfOpenResult TextOf(std::string file, std::string* text);
-
- private:
-  bool ReadFile(const char* path, uint64_t size, std::string* out);
-
-  Env* env_;
-  std::string text_;
-  size_t position_ = 0;
+ protected:
+  Extraction Extract(const char* bytes, size_t size, UnicodeText* text) override;
 };
 
 }  // namespace quorbix

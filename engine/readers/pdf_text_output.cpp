@@ -9,16 +9,15 @@ bool IsPdfSpace(char16_t unit) {
 }
 
 void PdfTextOutput::Break() {
-  if (!text_.empty() && text_.back() != u' ' && !Full()) text_.push_back(u' ');
+  if (!afterSpace_ && text_->AppendSeparator()) afterSpace_ = true;
 }
 
-void PdfTextOutput::Append(const std::u16string& text) {
-  for (char16_t unit : text) {
-    if (Full()) return;
+void PdfTextOutput::Append(const std::u16string& units) {
+  for (char16_t unit : units) {
     if (IsPdfSpace(unit)) {
       Break();
-    } else {
-      text_.push_back(unit);
+    } else if (text_->Append(unit)) {
+      afterSpace_ = false;
     }
   }
 }

@@ -1,28 +1,28 @@
-// The text taken from a PDF document's pages, in UTF-16, with one space wherever a
-// reader sees a word end; it stops growing at a cap.
+// The text taken from a PDF document's pages, with one space wherever a reader sees a
+// word end, into the document's Unicode text (which stops growing at its cap).
 #pragma once
 
-#include <cstddef>
 #include <string>
+
+#include "engine/readers/unicode_text.h"
 
 namespace quorbix {
 
 class PdfTextOutput {
  public:
-  // capUnits bounds the text kept.
-  explicit PdfTextOutput(size_t capUnits) : cap_(capUnits) {}
+  // text stays owned by the caller and must outlive the output.
+  explicit PdfTextOutput(UnicodeText* text) : text_(text) {}
 
   // Appends characters; white space among them ends a word.
-  void Append(const std::u16string& text);
+  void Append(const std::u16string& units);
   // Ends the current word (one space, never two, none at the start).
   void Break();
   // Whether the cap has been reached: nothing more is kept.
-  bool Full() const { return text_.size() >= cap_; }
-  const std::u16string& Text() const { return text_; }
+  bool Full() const { return text_->Full(); }
 
  private:
-  std::u16string text_;
-  size_t cap_;
+  UnicodeText* text_;
+  bool afterSpace_ = true;  // nothing yet, or a space last
 };
 
 // Whether a UTF-16 unit is white space or an invisible separator that ends a word.

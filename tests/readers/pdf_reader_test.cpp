@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/env.h"
+#include "engine/readers/document_limits.h"
 #include "engine/readers/pdf_document.h"
 #include "tests/support/pdf_writer.h"
 #include "tests/support/read_all_text.h"
@@ -20,7 +20,7 @@ using testing::SimplePdf;
 // The text a document gives, without the space that ends its last page.
 std::string TextOf(const std::string& file, PdfOpenResult expected = PdfOpenResult::kOpened) {
   std::string text;
-  EXPECT_EQ(PdfReader::TextOf(file, &text), expected);
+  EXPECT_EQ(PdfReader::AnsiText(file, &text), expected);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
@@ -334,12 +334,12 @@ TEST(PdfReaderTest, OpenDocumentReadsFilesWithinTheLimits) {
   const std::string path = dir.File("doc.pdf");
   const std::string file = SimplePdf({"BT /F1 10 Tf (Readable\\001text) Tj ET"});
   ASSERT_TRUE(testing::WriteFileBytes(path, file));
-  PdfReader reader(Env::Default());
+  PdfReader reader;
   const uint32_t size = static_cast<uint32_t>(file.size());
   ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, size), 0);
   EXPECT_EQ(testing::ReadAllText(&reader, 3), "Readable text ");
   EXPECT_EQ(reader.CloseDocument(), 0);
-  EXPECT_EQ(reader.OpenDocument(path.c_str(), 0, static_cast<uint32_t>(kMaxPdfFileSize) + 1), 1);
+  EXPECT_EQ(reader.OpenDocument(path.c_str(), 0, kMaxContainerSize + 1), 1);
   EXPECT_EQ(reader.OpenDocument(path.c_str(), 1, size), 1);
   EXPECT_EQ(reader.OpenDocument(dir.File("missing.pdf").c_str(), 0, size), 1);
 }
