@@ -424,11 +424,26 @@ bool TextDecoder::Decode(const char* bytes, size_t size, Choice choice, bool mar
   } else {
     const bool little = choice.encoding == TextEncoding::kUtf16LE;
     // Units go across as they are, surrogates unpaired or not: the conversion gives a
-    // character with no form what it gives a typed one.
-    for (; ok && end - p >= 2; p += 2) {
+    // character with no form what it gives a typed one. Runs of ASCII units go across
+    // as bytes at once.
+    const int low = little ? 0 : 1;
+    const int high = 1 - low;
+    while (ok && end - p >= 2) {
+      if (p[high] == 0 && p[low] < 0x80) {
+        ok = Flush(markup) && Reserve(static_cast<size_t>(end - p) / 2);
+        if (!ok) break;
+        char* to = out_ + length_;
+        do {
+          *to++ = static_cast<char>(p[low]);
+          p += 2;
+        } while (end - p >= 2 && p[high] == 0 && p[low] < 0x80);
+        length_ = static_cast<size_t>(to - out_);
+        continue;
+      }
       const uint16_t unit = little ? static_cast<uint16_t>(p[0] | (p[1] << 8))
                                    : static_cast<uint16_t>((p[0] << 8) | p[1]);
       ok = AppendUnit(unit, markup);
+      p += 2;
     }
     if (ok && p < end) ok = AppendUnit(kReplacement, markup);  // half a unit at the end
   }

@@ -1,6 +1,7 @@
 #include "engine/readers/unicode_text.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace quorbix {
 
@@ -30,6 +31,39 @@ bool UnicodeText::Grow() {
     full_ = true;
     return false;
   }
+  units_ = grown;
+  capacity_ = wanted;
+  return true;
+}
+
+bool UnicodeText::AppendUtf16(const unsigned char* bytes, size_t count) {
+  if (capacity_ - count_ < count) Reserve(count);
+  const size_t n = capacity_ - count_ < count ? capacity_ - count_ : count;
+  memcpy(units_ + 2 * count_, bytes, 2 * n);
+  count_ += n;
+  if (n < count) full_ = true;
+  return n == count;
+}
+
+bool UnicodeText::AppendLatin1(const unsigned char* bytes, size_t count) {
+  if (capacity_ - count_ < count) Reserve(count);
+  const size_t n = capacity_ - count_ < count ? capacity_ - count_ : count;
+  char* to = units_ + 2 * count_;
+  for (size_t i = 0; i < n; ++i) {
+    to[2 * i] = static_cast<char>(bytes[i]);
+    to[2 * i + 1] = 0;
+  }
+  count_ += n;
+  if (n < count) full_ = true;
+  return n == count;
+}
+
+bool UnicodeText::Reserve(size_t units) {
+  size_t wanted = count_ + (units < maxUnits_ ? units : maxUnits_);
+  if (wanted > maxUnits_) wanted = maxUnits_;
+  if (wanted <= capacity_) return true;
+  char* grown = static_cast<char*>(realloc(units_, 2 * wanted));
+  if (grown == nullptr) return false;
   units_ = grown;
   capacity_ = wanted;
   return true;

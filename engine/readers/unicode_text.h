@@ -32,6 +32,15 @@ class UnicodeText {
     }
     return Grow() && Append(unit);
   }
+  // Appends count UTF-16LE units from bytes (2 * count of them), as far as the cap allows;
+  // false when not all of them fit.
+  bool AppendUtf16(const unsigned char* bytes, size_t count);
+  // Appends count characters of U+0000-U+00FF, one byte each, as far as the cap allows;
+  // false when not all of them fit.
+  bool AppendLatin1(const unsigned char* bytes, size_t count);
+  // Makes room for units more units at once, as far as the cap allows; a text that will be
+  // long is then not copied as it grows. False when memory ran out (the text stays).
+  bool Reserve(size_t units);
   // Appends a space, which ends the word before it.
   bool AppendSeparator() { return Append(' '); }
   // Whether no more units are taken: the cap is reached or memory ran out.

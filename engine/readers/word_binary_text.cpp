@@ -1,5 +1,6 @@
 #include "engine/readers/word_binary_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -62,7 +63,54 @@ class StoryText {
  public:
   explicit StoryText(UnicodeText* text) : text_(text) {}
 
+  // Appends c unless it is a mark or inside a field's instruction.
   void Take(uint16_t c) {
+    if (c >= 0x20 && depth_ == 0) {
+      text_->Append(c);
+      return;
+    }
+    TakeMark(c);
+  }
+
+  // Takes count 8-bit characters: runs of plain ones at once.
+  void Take8(const unsigned char* at, size_t count) {
+    size_t k = 0;
+    while (k < count && !text_->Full()) {
+      size_t run = k;
+      if (depth_ == 0) {
+        while (run < count && at[run] >= 0x20 && (at[run] < 0x80 || at[run] >= 0xA0)) ++run;
+      }
+      if (run > k) {
+        text_->AppendLatin1(at + k, run - k);
+        k = run;
+        continue;
+      }
+      const unsigned char byte = at[k++];
+      Take(byte >= 0x80 && byte < 0xA0 ? kCompressedHigh[byte - 0x80] : byte);
+    }
+  }
+  // Takes count 16-bit characters: runs of plain ones at once.
+  void Take16(const unsigned char* at, size_t count) {
+    size_t k = 0;
+    while (k < count && !text_->Full()) {
+      size_t run = k;
+      if (depth_ == 0) {
+        while (run < count && (at[2 * run + 1] != 0 || at[2 * run] >= 0x20)) ++run;
+      }
+      if (run > k) {
+        text_->AppendUtf16(at + 2 * k, run - k);
+        k = run;
+        continue;
+      }
+      Take(static_cast<uint16_t>(at[2 * k] | at[2 * k + 1] << 8));
+      ++k;
+    }
+  }
+
+  bool Full() const { return text_->Full(); }
+
+ private:
+  void TakeMark(uint16_t c) {
     switch (c) {
       case kFieldBegin:
         // Each open field says whether it is still in its instruction.
@@ -88,9 +136,6 @@ class StoryText {
     text_->Append(c);
   }
 
-  bool Full() const { return text_->Full(); }
-
- private:
   bool InInstruction() const {
     if (depth_ > WordBinaryText::kMaxFieldDepth) return true;
     for (int i = 0; i < depth_; ++i) {
@@ -130,20 +175,17 @@ bool TakePieces(const std::vector<char>& document, const std::vector<char>& tabl
     if (last > total) last = total;
     if (last <= first) continue;  // an empty or disordered piece holds nothing
     const uint32_t fc = Read32(table, pcdAt + kPcdSize * i + 2);
-    const uint64_t count = last - first;
-    if ((fc & kCompressedFlag) != 0) {
-      // 8-bit text at half the offset.
-      const size_t offset = (fc & kFcMask) / 2;
-      for (uint64_t k = 0; k < count && offset + k < document.size() && !story->Full(); ++k) {
-        const unsigned char byte = static_cast<unsigned char>(document[offset + k]);
-        story->Take(byte >= 0x80 && byte < 0xA0 ? kCompressedHigh[byte - 0x80] : byte);
-      }
+    const bool compressed = (fc & kCompressedFlag) != 0;
+    // 8-bit text lies at half the offset; text beyond the stream's end is not read.
+    const size_t offset = compressed ? (fc & kFcMask) / 2 : fc & kFcMask;
+    const size_t width = compressed ? 1 : 2;
+    const size_t room = offset < document.size() ? (document.size() - offset) / width : 0;
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(last - first, room));
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(document.data()) + offset;
+    if (compressed) {
+      story->Take8(at, count);
     } else {
-      const size_t offset = fc & kFcMask;
-      for (uint64_t k = 0; k < count && offset + 2 * k + 1 < document.size() && !story->Full();
-           ++k) {
-        story->Take(Read16(document, offset + 2 * k));
-      }
+      story->Take16(at, count);
     }
   }
   return true;
@@ -192,6 +234,7 @@ Extraction WordBinaryText::Extract(const CompoundFile& file, UnicodeText* text) 
     if (!file.ReadStream((flags & kTable1Flag) != 0 ? "1Table" : "0Table", &table)) {
       return Extraction::kRefused;
     }
+    text->Reserve(static_cast<size_t>(total));
     StoryText story(text);
     return TakePieces(document, table, clxAt, clxSize, total, &story) ? Extraction::kTaken
                                                                       : Extraction::kRefused;
