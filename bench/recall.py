@@ -12,6 +12,9 @@ reading without styles cannot tell), and words are the runs of Unicode letters
 and digits that hold a letter. A (document, word) pair is found when a search for the
 word, typed in the ANSI code page, lists the document. Words with a character outside
 Windows-1252 cannot be typed into this system's index at all and are only counted.
+Every European and every 20th English plain text is also saved by LibreOffice (headless)
+as a Word 97-2003 document and as RTF; their reference words are those of the text they
+were made from.
 
   bash tools/bench.sh recall      (installs the packages, builds the probe, runs this)
   python3 bench/recall.py --probe build/bench/bench/recall_probe [--work build/bench/recall]
@@ -27,6 +30,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 HANDBOOK = "/usr/share/doc/debian-handbook/html"
 HANDBOOK_LANGUAGES = ["ca-ES", "da-DK", "de-DE", "es-ES", "fr-FR", "it-IT", "nb-NO", "nl-NL",
@@ -41,6 +45,8 @@ PACKAGES = (["debian-handbook", "linux-doc-6.1", "python3.11-doc"] +
             ["developers-reference-" + l for l in ("de", "fr", "it")] +
             ["maint-guide-" + l for l in ("de", "es", "fr", "it")])
 ENCODED_FORMS = ["utf-8-bom", "utf-16le-bom", "utf-16be-bom", "windows-1252"]
+# LibreOffice's export filters for the formats that the text is saved in again.
+OFFICE_FORMATS = [("doc", "doc:MS Word 97"), ("rtf", "rtf")]
 
 
 def files_below(top, suffix):
@@ -139,6 +145,41 @@ def assemble(root):
     return parts
 
 
+def office_copies(root, work, chosen):
+    """Saves every European and every 20th English text file again through LibreOffice in
+    each office format below root; returns {relative path: (part, source text file)}."""
+    staging = os.path.join(work, "office-sources")
+    shutil.rmtree(staging, ignore_errors=True)
+    os.makedirs(staging)
+    sources = []
+    texts = [(p, s, r, u) for p, s, r, u in chosen if p.endswith(" text")]
+    for i, (part, src, rel, unpack) in enumerate(texts):
+        if part.startswith("english") and i % 20 != 0:
+            continue
+        path = os.path.join(staging, rel.replace("/", "-"))
+        if not path.endswith(".txt"):
+            path += ".txt"
+        with open(path, "wb") as f:
+            f.write(read_source(src, unpack))
+        sources.append(path)
+    copies = {}
+    profile = tempfile.mkdtemp(prefix="quorbix-recall-lo-")
+    try:
+        for ext, export in OFFICE_FORMATS:
+            outdir = os.path.join(root, "office", ext)
+            os.makedirs(outdir, exist_ok=True)
+            subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + profile,
+                            "--infilter=Text (encoded):UTF8", "--convert-to", export, "--outdir", outdir]
+                           + sources, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for source in sources:
+                rel = os.path.join("office", ext, os.path.basename(source)[:-4] + "." + ext)
+                if os.path.exists(os.path.join(root, rel)):
+                    copies[rel] = ("saved as ." + ext, source)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    return copies
+
+
 # ---- the reference: what a reader sees ----
 
 DECLARED = re.compile(rb"""<meta[^>]*charset\s*=\s*["']?([A-Za-z0-9_:.-]+)|<\?xml[^>]*encoding\s*=\s*["']([A-Za-z0-9_:.-]+)""", re.I)
@@ -210,18 +251,23 @@ def main():
     root = os.path.join(work, "documents")
     parts_file = os.path.join(work, "parts.tsv")
     if args.keep_corpus and os.path.exists(parts_file):
-        parts = dict(line.rstrip("\n").split("\t") for line in open(parts_file, encoding="utf-8"))
+        rows = [line.rstrip("\n").split("\t") for line in open(parts_file, encoding="utf-8")]
     else:
         os.makedirs(work, exist_ok=True)
         parts = assemble(root)
+        copies = office_copies(root, work, selection())
+        rows = [[rel, part, os.path.join(root, rel)] for rel, part in sorted(parts.items())]
+        rows += [[rel, part, source] for rel, (part, source) in sorted(copies.items())]
         with open(parts_file, "w", encoding="utf-8") as f:
-            for rel, part in sorted(parts.items()):
-                f.write("%s\t%s\n" % (rel, part))
+            for row in rows:
+                f.write("\t".join(row) + "\n")
+    parts = {rel: part for rel, part, _ in rows}
+    sources = {rel: source for rel, _, source in rows}
 
-    pairs = {}  # rel -> words
+    pairs = {}  # rel -> words, those of the text a document was made from
     for rel in sorted(parts):
-        with open(os.path.join(root, rel), "rb") as f:
-            pairs[rel] = reference_words(f.read(), rel.endswith(".html"))
+        with open(sources[rel], "rb") as f:
+            pairs[rel] = reference_words(f.read(), sources[rel].endswith(".html"))
     typable = sorted({w for ws in pairs.values() for w in ws if can_type(w)})
     words_file = os.path.join(work, "words.txt")
     with open(words_file, "wb") as f:

@@ -1,5 +1,5 @@
-// The recall benchmark's engine side (bench/recall.py): builds the index of the text and
-// HTML documents below a folder with the engine core, then searches for each word of a
+// The recall benchmark's engine side (bench/recall.py): builds the index of the text,
+// Word and HTML documents below a folder with the engine core, then searches for each word of a
 // list as a user would and says which documents each search finds.
 //
 //   recall_probe <index directory> <documents root> <words file>
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   IndexEngine core(nullptr);
   core.ResetIndexPath();
   if (FAILED(core.AddIndexPath(argv[2])) || FAILED(core.Init(false)) ||
-      FAILED(core.Build(kTextMask | kHtmlMask)) || FAILED(core.Commit())) {
+      FAILED(core.Build(kTextMask | kWordMask | kHtmlMask)) || FAILED(core.Commit())) {
     return Fail("the build failed");
   }
   FileTable* files = core.GetFileTable();

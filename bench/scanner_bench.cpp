@@ -1,5 +1,5 @@
-// Throughput of the word scanner on English-like text held in memory, and of the HTML and
-// text readers feeding it from a file.
+// Throughput of the word scanner on English-like text held in memory, and of the HTML,
+// text, Word and RTF readers feeding it from a file.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "engine/indexing/word_scanner.h"
+#include "engine/readers/document_limits.h"
 #include "engine/readers/html_reader.h"
+#include "engine/readers/rtf_reader.h"
 #include "engine/readers/text_reader.h"
+#include "engine/readers/word_binary_reader.h"
+#include "tests/readers/word_document_builder.h"
 
 namespace quorbix {
 namespace {
@@ -242,6 +246,84 @@ void BM_ScanHtmlFile(benchmark::State& state) {
   Report(state, file.Size(), tokens);
 }
 BENCHMARK(BM_ScanHtmlFile)->Unit(benchmark::kMillisecond);
+
+// The Word and RTF readers against the text reader over the same prose, below the cap on
+// the text taken from one document, each reported per byte of that text.
+const std::string& OfficeText() {
+  static const std::string text = Text().substr(0, kMaxTakenText - 4096);
+  return text;
+}
+
+// The prose as a Word document of one piece: 8-bit, or 16-bit characters.
+std::string WordFile(bool compressed) {
+  testing::WordDocumentSpec spec;
+  std::u16string units;
+  for (char c : OfficeText()) units.push_back(c == '\n' ? u'\r' : static_cast<unsigned char>(c));
+  spec.pieces.push_back({units, compressed});
+  return testing::BuildWordFile(spec);
+}
+
+// The prose as RTF: a font table and a style sheet, a paragraph a line, bytes beyond ASCII
+// escaped, some runs in bold.
+std::string RtfFile() {
+  std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+      "{\\stylesheet{\\s0 Normal;}}\n\\pard\\plain\\f0\\fs24 ";
+  static const char kHex[] = "0123456789abcdef";
+  size_t words = 0;
+  for (char c : OfficeText()) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (c == '\n') {
+      rtf += "\\par\n";
+    } else if (c == '\\' || c == '{' || c == '}') {
+      rtf += '\\';
+      rtf += c;
+    } else if (byte >= 0x80) {
+      rtf += "\\'";
+      rtf += kHex[byte >> 4];
+      rtf += kHex[byte & 15];
+    } else if (c == ' ' && ++words % 9 == 0) {
+      rtf += words % 18 == 9 ? " {\\b " : "} ";
+    } else {
+      rtf += c;
+    }
+  }
+  return rtf + "}}\n";
+}
+
+void ScanFile(benchmark::State& state, DocumentReader* reader, const BenchFile& file) {
+  int64_t tokens = 0;
+  for (auto _ : state) tokens = ScanDocument(reader, file.Path(), file.Size());
+  Report(state, OfficeText().size(), tokens);
+}
+
+void BM_ScanOfficeTextAsText(benchmark::State& state) {
+  static const BenchFile file("quorbix-bench-office.txt", OfficeText());
+  TextReader reader;
+  ScanFile(state, &reader, file);
+}
+BENCHMARK(BM_ScanOfficeTextAsText)->Unit(benchmark::kMillisecond);
+
+void BM_ScanOfficeTextAsWord8Bit(benchmark::State& state) {
+  static const BenchFile file("quorbix-bench-office8.doc", WordFile(true));
+  WordBinaryReader reader(nullptr);
+  ScanFile(state, &reader, file);
+}
+BENCHMARK(BM_ScanOfficeTextAsWord8Bit)->Unit(benchmark::kMillisecond);
+
+void BM_ScanOfficeTextAsWord16Bit(benchmark::State& state) {
+  static const BenchFile file("quorbix-bench-office16.doc", WordFile(false));
+  WordBinaryReader reader(nullptr);
+  ScanFile(state, &reader, file);
+}
+BENCHMARK(BM_ScanOfficeTextAsWord16Bit)->Unit(benchmark::kMillisecond);
+
+void BM_ScanOfficeTextAsRtf(benchmark::State& state) {
+  static const BenchFile file("quorbix-bench-office.rtf", RtfFile());
+  RtfReader reader;
+  ScanFile(state, &reader, file);
+}
+BENCHMARK(BM_ScanOfficeTextAsRtf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace quorbix

@@ -14,7 +14,9 @@
 #                                   English and ten Western European languages, builds the
 #                                   native Release build's recall_probe and prints which
 #                                   words a reader sees in them a search finds, and the
-#                                   documents not read (bench/recall.py; args go to it).
+#                                   documents not read, the plain texts also saved by
+#                                   LibreOffice as .doc and .rtf (bench/recall.py; args go
+#                                   to it).
 #   tools/bench.sh micro [args]     The Google Benchmark programs of the native Release build;
 #                                   args go to the benchmark program, e.g.
 #                                   tools/bench.sh micro --benchmark_filter=Scan
@@ -63,7 +65,7 @@ recall_packages=(debian-handbook linux-doc-6.1 python3.11-doc
 case "${1:-}" in
   recall)
     shift
-    install_packages "${recall_packages[@]}" python3
+    install_packages "${recall_packages[@]}" python3 libreoffice-writer
     configure_native_release
     cmake --build build/bench -j "$jobs" --target recall_probe
     exec python3 bench/recall.py --probe build/bench/bench/recall_probe --work build/bench/recall "$@"

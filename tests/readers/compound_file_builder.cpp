@@ -42,6 +42,12 @@ void PutEntry(std::string* s, size_t at, const std::string& name, uint8_t type, 
 void CompoundLayout::Put32(size_t at, uint32_t value) { testing::Put32(&bytes, at, value); }
 
 CompoundLayout BuildCompoundFile(const std::vector<CompoundStream>& streams, uint32_t fatSectors) {
+  // Enough FAT sectors for every sector of the file, the FAT's own included.
+  size_t sectors = 8;
+  for (const CompoundStream& stream : streams) sectors += SectorsFor(stream.data.size(), kSectorSize);
+  while (size_t{fatSectors} * (kSectorSize / 4) < sectors + fatSectors + fatSectors / 127 + 1) {
+    ++fatSectors;
+  }
   CompoundLayout layout;
   // Sectors in order: FAT, DIFAT, directory, mini FAT, mini stream, large streams.
   std::string mini;

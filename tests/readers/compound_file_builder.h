@@ -36,7 +36,8 @@ struct CompoundLayout {
   void Put32(size_t at, uint32_t value);
 };
 
-// A version 3 compound file of up to three streams, children of the root storage.
+// A version 3 compound file of up to three streams, children of the root storage, with at
+// least fatSectors FAT sectors (more when its sectors need them).
 CompoundLayout BuildCompoundFile(const std::vector<CompoundStream>& streams,
                                  uint32_t fatSectors = 1);
 
