@@ -89,7 +89,7 @@ void DocumentWords::Read(Tokenizer* tokenizer, TokenCounter* reader, const char*
 }
 
 void DocumentWords::Take(int32_t kind, const char* token) {
-  if (outOfMemory_ || kind < TOKEN_NUMBER || kind > TOKEN_WORD) return;
+  if (outOfMemory_ || kind < kNumberToken || kind > kWordToken) return;
   if (!Count(token)) outOfMemory_ = true;
 }
 

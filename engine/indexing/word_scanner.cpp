@@ -284,7 +284,7 @@ __attribute__((noinline)) int ScanWithAutomaton(ScanInput& in, size_t position) 
     }
     position = acceptEnd;
     if (rule == Rule::kSkip) continue;
-    return Deliver(in, rule == Rule::kNumber ? TOKEN_NUMBER : TOKEN_WORD, start, acceptEnd);
+    return Deliver(in, rule == Rule::kNumber ? kNumberToken : kWordToken, start, acceptEnd);
   }
 }
 
@@ -298,7 +298,7 @@ __attribute__((noinline)) int NextTokenTheLongWay(ScanInput& in, size_t from) {
   const unsigned char* text = reinterpret_cast<const unsigned char*>(in.buffer);
   if (start < in.count && (text[start] < '0' || text[start] > '9')) {
     const size_t end = in.RunEnd(start + 1);
-    if (end < in.count) return Deliver(in, TOKEN_WORD, start, end);
+    if (end < in.count) return Deliver(in, kWordToken, start, end);
   }
   return ScanWithAutomaton(in, start > from && text[start - 1] == '.' ? start - 1 : start);
 }
@@ -336,9 +336,9 @@ int Tokenizer::NextToken() {
         const size_t end = in.runBlockStart + static_cast<size_t>(__builtin_ctzll(after));
         const unsigned char first = static_cast<unsigned char>(in.buffer[start]);
         if (end < in.count && (first < '0' || first > '9')) {
-          if (in.buffer[end] != '\0') return Deliver(in, TOKEN_WORD, start, end);
+          if (in.buffer[end] != '\0') return Deliver(in, kWordToken, start, end);
           in.position = end;
-          return in.reader->SetToken(TOKEN_WORD, in.buffer + start);
+          return in.reader->SetToken(kWordToken, in.buffer + start);
         }
       }
     }

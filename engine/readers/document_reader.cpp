@@ -5,26 +5,26 @@
 
 namespace quorbix {
 
-DocumentReader::~DocumentReader() { free(m_szToken); }
+DocumentReader::~DocumentReader() { free(lastToken); }
 
 int DocumentReader::SetToken(int32_t kind, const char* text) {
-  m_nTokenKind = kind;
+  lastTokenKind = kind;
   size_t size = strlen(text) + 1;
   if (size > tokenCapacity_) {
     // One buffer serves every token of the build; it grows to the longest one.
     size_t capacity = tokenCapacity_ * 2 > size ? tokenCapacity_ * 2 : size;
     if (capacity < 64) capacity = 64;
-    char* grown = static_cast<char*>(realloc(m_szToken, capacity));
+    char* grown = static_cast<char*>(realloc(lastToken, capacity));
     if (grown == nullptr) {
-      free(m_szToken);
-      m_szToken = nullptr;
+      free(lastToken);
+      lastToken = nullptr;
       tokenCapacity_ = 0;
       return 1;
     }
-    m_szToken = grown;
+    lastToken = grown;
     tokenCapacity_ = capacity;
   }
-  memcpy(m_szToken, text, size);
+  memcpy(lastToken, text, size);
   return 1;
 }
 

@@ -8,8 +8,8 @@
 namespace quorbix {
 
 // Token kinds handed from the scanner through the reader to the index build.
-constexpr int32_t TOKEN_NUMBER = 400;
-constexpr int32_t TOKEN_WORD = 402;
+constexpr int32_t kNumberToken = 400;
+constexpr int32_t kWordToken = 402;
 
 class DocumentReader {
  public:
@@ -29,14 +29,14 @@ class DocumentReader {
   // below 0x20 turned into a space; returns how many, 0 when the text is exhausted.
   virtual int ReadText(char* buffer, int maxChars) = 0;
   // Keeps a heap copy of the zero-terminated text and kind as the last token; returns 1.
-  // When no memory can be had for the copy, m_szToken is null.
+  // When no memory can be had for the copy, lastToken is null.
   virtual int SetToken(int32_t kind, const char* text);
 
-  char* m_szToken = nullptr;  // owned; valid until the next SetToken or destruction
-  int32_t m_nTokenKind = 0;
+  char* lastToken = nullptr;  // owned; valid until the next SetToken or destruction
+  int32_t lastTokenKind = 0;
 
  private:
-  size_t tokenCapacity_ = 0;  // bytes allocated for m_szToken, reused from token to token
+  size_t tokenCapacity_ = 0;  // bytes allocated for lastToken, reused from token to token
 };
 
 }  // namespace quorbix

@@ -82,7 +82,7 @@ bool Scan(DocumentReader* inner, const std::vector<int>& caps, const char* path,
   CappedReader reader(inner, caps);
   if (scanner.BeginDocument(&reader, path, 0, size) != 0) return false;
   while (scanner.NextToken() != 0) {
-    if (reader.m_szToken == nullptr || reader.tokens.back().text != reader.m_szToken) abort();
+    if (reader.lastToken == nullptr || reader.tokens.back().text != reader.lastToken) abort();
   }
   scanner.EndDocument();
   *tokens = std::move(reader.tokens);
@@ -123,7 +123,7 @@ std::vector<Token> ReferenceTokens(const uint8_t* text, size_t size) {
     };
     size_t digits = run(i, IsDigit);
     size_t best = digits;  // rule 1
-    int32_t kind = TOKEN_NUMBER;
+    int32_t kind = kNumberToken;
     if (digits > 0 && i + digits < size && text[i + digits] == '.') {
       size_t fraction = run(i + digits + 1, IsDigit);
       if (fraction > 0) best = digits + 1 + fraction;  // rule 2
@@ -135,7 +135,7 @@ std::vector<Token> ReferenceTokens(const uint8_t* text, size_t size) {
     size_t word = run(i, IsWordOrDigit);
     if (word > best) {  // rule 4, only when strictly longer
       best = word;
-      kind = TOKEN_WORD;
+      kind = kWordToken;
     }
     if (best == 0) {  // rule 5
       ++i;

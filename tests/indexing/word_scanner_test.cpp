@@ -51,10 +51,10 @@ class StringReader : public DocumentReader {
 
 // The last token the reader holds, as "N:text" for a number or "W:text" for a word.
 std::string Describe(const DocumentReader& reader) {
-  const char* kind = reader.m_nTokenKind == TOKEN_NUMBER ? "N:"
-                     : reader.m_nTokenKind == TOKEN_WORD ? "W:"
-                                                         : "?:";
-  return kind + std::string(reader.m_szToken);
+  const char* kind = reader.lastTokenKind == kNumberToken ? "N:"
+                     : reader.lastTokenKind == kWordToken ? "W:"
+                                                          : "?:";
+  return kind + std::string(reader.lastToken);
 }
 
 // The remaining tokens of the current document, space-separated.
