@@ -1,8 +1,8 @@
-// The words of one document, read and tokenised ahead of its commit: its distinct words
-// (under the dictionary's case folding) in the order they were first met, how often
-// each occurs, the order of its tokens and its excerpt. That is all the commit needs to
-// record the document exactly as reading it token by token would, including when the
-// commit stops part-way because memory ran out.
+// The words of one document, read and tokenised before its commit (by a read-ahead
+// worker, or by the build's own thread): its distinct words (under the dictionary's case
+// folding) in the order they were first met, how often each occurs, the order of its
+// tokens and its excerpt. That is all the commit needs to record the document as its
+// tokens came, including when the commit stops part-way because memory ran out.
 #pragma once
 
 #include <cstdint>
