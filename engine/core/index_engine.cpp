@@ -36,6 +36,11 @@ HRESULT IndexEngine::Index(int32_t doctypes) {
   if (FAILED(result)) return result;
   result = Build(doctypes);
   NotifyFilesCompiled(build_.DocumentsIndexed());
+  if (result == E_ABORT) {
+    // The user stopped it: searches go on in the index as it was saved.
+    Init(true);
+    return result;
+  }
   return FAILED(result) ? result : Commit();
 }
 

@@ -10,6 +10,7 @@
 #include <list>
 #include <memory>
 
+#include "engine/indexing/build_cancel.h"
 #include "engine/indexing/engine_owner.h"
 #include "engine/indexing/index_build.h"
 #include "engine/platform/hresult.h"
@@ -51,8 +52,9 @@ class IndexEngine {
   // nothing changed, while another build into the same index directory runs anywhere in
   // the system (this thread included); E_ENGINE_WRITE at once, with nothing changed, when
   // the directory or its lock cannot be made, what an earlier save left cannot be settled
-  // or a directory stands where the save must write; otherwise the
-  // first failure of the three steps.
+  // or a directory stands where the save must write; E_ABORT when CancelBuilds stopped the
+  // build (nothing saved, the saved index loaded again); otherwise the first failure of the
+  // three steps.
   HRESULT Index(int32_t doctypes);
   // Appends a copy of path to the roots of the next build. E_INVALIDARG for a null path or
   // one of kMaxPath bytes or more, E_OUTOFMEMORY when it cannot be stored.
@@ -70,6 +72,12 @@ class IndexEngine {
   // Builds a fresh index from the roots for the document types in doctypes
   // (kTextMask | kWordMask | kHtmlMask | kSheetsMask), reporting progress to the owner.
   HRESULT Build(int32_t doctypes);
+  // What the current or last build passed over (IndexBuild::passedOver).
+  const PassedOver& BuildPassedOver() const { return build_.passedOver(); }
+  // Stops every build running in this process (BuildCancel::CancelAll): Index then fails
+  // with E_ABORT, its scratch lists removed, and loads the saved index, untouched, again.
+  // False when no build was running.
+  static bool CancelBuilds() { return BuildCancel::CancelAll(); }
   // Lowers the documents-per-build limit (tests only).
   void SetDocumentLimitForTesting(int32_t limit) { build_.SetDocumentLimitForTesting(limit); }
   // Makes a search list a directory once this many of its documents are in it (tests only;

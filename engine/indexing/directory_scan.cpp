@@ -1,12 +1,14 @@
 #include "engine/indexing/directory_scan.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
+#include "engine/platform/ascii_case.h"
 #include "engine/readers/document_types.h"
 
 namespace quorbix {
+
+constexpr const char* DirectoryScan::kRootSystemFolders[];
 
 namespace {
 
@@ -25,20 +27,98 @@ bool RecallsFromCloud(const FindData& data) {
                                    kFileAttributeRecallOnDataAccess)) != 0;
 }
 
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// path without the separators at its end (a root keeps its own).
+std::string WithoutTrailingSeparators(const char* path) {
+  std::string trimmed(path);
+  while (trimmed.size() > 1 && IsSeparator(trimmed.back()) &&
+         !(trimmed.size() == 3 && trimmed[1] == ':')) {
+    trimmed.pop_back();
+  }
+  return trimmed;
+}
+
+bool SamePath(const std::string& a, const char* b) {
+  return a.size() == strlen(b) && CompareAsciiNoCase(a.c_str(), b, a.size()) == 0;
+}
+
+// True when path is on the drive whose root is root ("C:\..." on "C:").
+bool OnDrive(const std::string& path, const char* root) {
+  return path.size() >= 2 && root[0] != '\0' && root[1] == ':' &&
+         CompareAsciiNoCase(path.c_str(), root, 2) == 0;
+}
+
 }  // namespace
 
-void DirectoryScan::Scan(const char* dir) {
-  // A directory reached again through a link below it would be walked without end.
-  FileIdentity identity;
-  bool known = env_->DirectoryIdentity(dir, &identity);
-  if (known && std::find(ancestors_.begin(), ancestors_.end(), identity) != ancestors_.end()) {
-    return;
+bool DirectoryScan::IsDriveRoot(const char* path) {
+  if (path[0] == '/' && path[1] == '\0') return true;
+  const bool letter = (path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z');
+  return letter && path[1] == ':' && (path[2] == '\0' || (IsSeparator(path[2]) && path[3] == '\0'));
+}
+
+void DirectoryScan::ChooseSystemFolders(const char* root) {
+  systemFolders_.clear();
+  profiles_.clear();
+  if (!IsDriveRoot(root)) return;
+  SystemFolders system;
+  env_->ListSystemFolders(&system);
+  for (const std::string& folder : system.folders) {
+    if (OnDrive(folder, root)) systemFolders_.push_back(WithoutTrailingSeparators(folder.c_str()));
   }
-  if (known) {
+  if (OnDrive(system.profiles, root)) profiles_ = WithoutTrailingSeparators(system.profiles.c_str());
+  char path[kMaxPath];
+  for (const char* name : kRootSystemFolders) {
+    if (JoinPath(root, name, path)) systemFolders_.push_back(path);
+  }
+}
+
+bool DirectoryScan::IsSystemFolder(const char* path) const {
+  for (const std::string& folder : systemFolders_) {
+    if (SamePath(folder, path)) return true;
+  }
+  // <profiles>\<user>\AppData
+  if (profiles_.empty()) return false;
+  const size_t length = strlen(path);
+  const size_t prefix = profiles_.size();
+  static const char kAppData[] = "AppData";
+  const size_t tail = sizeof(kAppData) - 1;
+  if (length <= prefix + 1 + tail + 1 || !IsSeparator(path[prefix]) ||
+      CompareAsciiNoCase(path, profiles_.c_str(), prefix) != 0 ||
+      !IsSeparator(path[length - tail - 1]) ||
+      CompareAsciiNoCase(path + length - tail, kAppData, tail) != 0) {
+    return false;
+  }
+  // Exactly one folder between the profiles and AppData.
+  const char* user = path + prefix + 1;
+  const char* userEnd = path + length - tail - 1;
+  if (user >= userEnd) return false;
+  for (const char* p = user; p < userEnd; ++p) {
+    if (IsSeparator(*p)) return false;
+  }
+  return true;
+}
+
+void DirectoryScan::Scan(const char* dir) {
+  ChooseSystemFolders(dir);
+  // Each root is walked whole: a root given twice, or one inside another, lists its
+  // documents again, as the roots ask.
+  entered_.clear();
+  ScanFolder(dir);
+}
+
+void DirectoryScan::ScanFolder(const char* dir) {
+  if (Cancelled()) return;
+  // A folder reached again, through a link below it or through any other link, would be
+  // walked again: below a whole drive (Wine's Z: is a Linux root, with /proc and /sys)
+  // thousands of links lead into the same folders, each of which an ancestor check alone
+  // lets in once per link.
+  FileIdentity identity;
+  if (env_->DirectoryIdentity(dir, &identity)) {
     try {
-      ancestors_.push_back(identity);
+      if (!entered_.insert(identity).second) return;
     } catch (const std::bad_alloc&) {
-      return;  // without its identity on the stack a cycle through it could not end
+      return;  // a folder that cannot be remembered could be entered without end
     }
   }
 
@@ -46,40 +126,60 @@ void DirectoryScan::Scan(const char* dir) {
   FindData data;
   FindHandle* search = nullptr;
   if (JoinPath(dir, "*.*", pattern)) search = env_->FindFirst(pattern, &data);
-  if (search != nullptr) {
-    do {
-      data.cFileName[kMaxPath - 1] = '\0';
-      data.cAlternateFileName[sizeof(data.cAlternateFileName) - 1] = '\0';
-      if (strcmp(data.cFileName, ".") == 0 || strcmp(data.cFileName, "..") == 0) continue;
-      const bool directory = (data.dwFileAttributes & kFileAttributeDirectory) != 0;
-      const char* name = OpenableName(data);
-      // A directory that cannot be named cannot be searched; a file that cannot be named
-      // keeps its place in the lists under its shown name but is never opened.
-      if (name == nullptr && directory) continue;
-      // An entry whose full path does not fit a path buffer is passed over.
-      char path[kMaxPath];
-      if (!JoinPath(dir, name != nullptr ? name : data.cFileName, path)) continue;
-      if (directory) {
-        Scan(path);
-      } else if (!RecallsFromCloud(data)) {
-        ListFile(data, path);
-      }
-    } while (env_->FindNext(search, &data));
-    env_->FindClose(search);
-  }
-
-  if (known) ancestors_.pop_back();
-}
-
-void DirectoryScan::ListFile(const FindData& data, const char* path) {
-  // Each format's own limit: a container holds pictures beside its text.
-  const DocumentFormat* format = FindDocumentFormat(data.cFileName);
-  if (format != nullptr &&
-      (data.nFileSizeHigh != 0 || data.nFileSizeLow > format->largestFile)) {
+  if (search == nullptr) {
+    passedOver_.Count(kPassedOverUnopened);
     return;
   }
+  do {
+    data.cFileName[kMaxPath - 1] = '\0';
+    data.cAlternateFileName[sizeof(data.cAlternateFileName) - 1] = '\0';
+    if (strcmp(data.cFileName, ".") == 0 || strcmp(data.cFileName, "..") == 0) continue;
+    if ((data.dwFileAttributes & kFileAttributeDirectory) == 0) {
+      ListFile(data, OpenableName(data), dir);
+      continue;
+    }
+    const char* name = OpenableName(data);
+    // A folder that cannot be named cannot be searched.
+    if (name == nullptr) {
+      passedOver_.Count(kPassedOverUnnamed);
+      continue;
+    }
+    char path[kMaxPath];
+    if (!JoinPath(dir, name, path)) {
+      passedOver_.Count(kPassedOverPathTooLong);
+    } else if (IsSystemFolder(path)) {
+      passedOver_.Count(kPassedOverSystemFolder);
+    } else {
+      ScanFolder(path);
+    }
+  } while (!Cancelled() && env_->FindNext(search, &data));
+  env_->FindClose(search);
+}
+
+void DirectoryScan::ListFile(const FindData& data, const char* name, const char* dir) {
   const DocumentType type = ClassifyFile(data.cFileName, doctypes_);
-  if (type != kNotIndexed) {
+  const bool selected = type != kNotIndexed;
+  char path[kMaxPath];
+  // A file that cannot be named keeps its place in the lists under its shown name but is
+  // never opened.
+  if (!JoinPath(dir, name != nullptr ? name : data.cFileName, path)) {
+    if (selected) passedOver_.Count(kPassedOverPathTooLong);
+    return;
+  }
+  // Each format's own limit: a container holds pictures beside its text.
+  const DocumentFormat* format = FindDocumentFormat(data.cFileName);
+  if (format != nullptr && (data.nFileSizeHigh != 0 || data.nFileSizeLow > format->largestFile)) {
+    if (selected) passedOver_.Count(kPassedOverTooLarge);
+    return;
+  }
+  if (RecallsFromCloud(data)) {
+    if (selected) passedOver_.Count(kPassedOverCloudOnly);
+    return;
+  }
+  if (selected && lists_->Count(type) >= listLimit_) {
+    passedOver_.Count(kPassedOverOverLimit);
+  } else if (selected) {
+    if (name == nullptr) passedOver_.Count(kPassedOverUnnamed);
     ScratchRecord record;
     memset(&record, 0, sizeof(record));
     record.findData = data;

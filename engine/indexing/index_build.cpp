@@ -2,6 +2,8 @@
 // passes that read the listed documents and commit their words.
 #include "engine/indexing/index_build.h"
 
+#include "engine/indexing/build_cancel.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -57,20 +59,39 @@ HRESULT IndexBuild::Build(int32_t doctypes) {
   HRESULT created = lists_.Create();
   if (FAILED(created)) return created;
 
+  BuildCancel cancel;
+  passedOver_ = PassedOver();
   {
     DirectoryScan scan(Env::Default(), &lists_, doctypes, owner_);
+    // Beyond this many records of a type the passes would take none: a document that cannot
+    // be read does not count toward the limit, so a list may need more than the limit, but
+    // past ten times it nine in ten would have to be unreadable. The rest are counted.
+    scan.SetListLimit(documentLimit_ <= INT32_MAX / kListedPerDocument
+                          ? documentLimit_ * kListedPerDocument
+                          : INT32_MAX);
+    scan.SetCancel(cancel.Flag());
     for (const std::unique_ptr<char[]>& root : indexPaths_) scan.Scan(root.get());
+    passedOver_ = scan.passedOver();
   }
   NotifyFilesFound(lists_.Total());
   lists_.Rewind();
 
-  if (CreateReaders()) {
+  int32_t taken = 0;
+  if (cancel.Requested()) {
+    result = E_ABORT;
+  } else if (CreateReaders()) {
     // Word documents are read through Word's automation object, which lives on this thread.
     ReadAhead ahead;
     ReadAheadCursor cursor;
     const bool readingAhead = readAheadWorkers_ > 0 && ahead.Start(readAheadWorkers_);
     for (DocumentType type : ScratchLists::kPassOrder) {
       for (int32_t k = 0; k < lists_.Count(type) && documentsIndexed_ < documentLimit_; ++k) {
+        // Between documents: what was read so far is dropped, the saved index stays.
+        if (cancel.Requested()) {
+          result = E_ABORT;
+          break;
+        }
+        ++taken;
         if (readingAhead && IsReadAhead(type)) {
           QueueReadAhead(&ahead, &cursor);
           const ReadAhead::Document* document = ahead.Next();
@@ -90,6 +111,7 @@ HRESULT IndexBuild::Build(int32_t doctypes) {
     result = E_OUTOFMEMORY;
   }
 
+  if (result != E_ABORT) passedOver_.Count(kPassedOverOverLimit, lists_.Total() - taken);
   // A document whose text did not fit in memory is missing: the saved index stays.
   if (documentsLostToMemory_ && SUCCEEDED(result)) result = E_OUTOFMEMORY;
   NotifyFilesCompiled(documentsIndexed_);

@@ -13,6 +13,7 @@
 #include "engine/indexing/directory_scan.h"
 #include "engine/indexing/document_words.h"
 #include "engine/indexing/engine_owner.h"
+#include "engine/indexing/passed_over.h"
 #include "engine/indexing/scratch_lists.h"
 #include "engine/indexing/word_scanner.h"
 #include "engine/platform/env.h"
@@ -27,6 +28,8 @@ class ReadAhead;
 class IndexBuild {
  public:
   static constexpr int32_t kMaxDocumentsPerBuild = 5000;
+  // A type's scratch list holds at most this many records per document the build may take.
+  static constexpr int32_t kListedPerDocument = 10;
 
   // A build into index (borrowed, must outlive it) that has no roots; owner (not owned,
   // may be null) receives its progress reports and must outlive it.
@@ -44,13 +47,16 @@ class IndexBuild {
 
   // Builds a fresh index from the roots for the document types in doctypes
   // (kTextMask | kWordMask | kHtmlMask | kSheetsMask) into the index's stores, reporting
-  // progress to the owner.
+  // progress to the owner. E_ABORT when BuildCancel::CancelAll stopped it, between folders
+  // of the scan or between documents; the stores then hold part of the documents.
   HRESULT Build(int32_t doctypes);
 
   // Documents read and committed by the current or last build; -1 before any build.
   int32_t DocumentsIndexed() const { return documentsIndexed_; }
   // Records appended to the text, Word and HTML scratch lists by the last scan.
   int32_t ListCount(DocumentType type) const { return lists_.Count(type); }
+  // What the current or last build passed over, by reason.
+  const PassedOver& passedOver() const { return passedOver_; }
 
   // Lowers the documents-per-build limit (tests only).
   void SetDocumentLimitForTesting(int32_t limit) { documentLimit_ = limit; }
@@ -96,6 +102,7 @@ class IndexBuild {
   ScratchLists lists_;
   std::list<std::unique_ptr<char[]>> indexPaths_;  // kMaxPath bytes each
   int32_t documentLimit_ = kMaxDocumentsPerBuild;
+  PassedOver passedOver_;
   bool documentsLostToMemory_ = false;  // a document of this build could not be scanned
   int readAheadWorkers_ = DefaultReadAheadWorkers();
   std::vector<WordEntry*> wordEntries_;  // Commit's, by the document's word

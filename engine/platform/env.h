@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace quorbix {
 
@@ -67,6 +69,15 @@ struct FileIdentity {
   bool operator==(const FileIdentity& other) const {
     return volume == other.volume && memcmp(file, other.file, sizeof(file)) == 0;
   }
+};
+
+// The system's own folders, which hold no document of the user's: the Windows folder, the
+// Program Files folders and ProgramData (folders), and the folder of the users' profiles,
+// in each of which AppData is the system's too (profiles). Absolute ANSI paths; a folder
+// that the system does not name is left out.
+struct SystemFolders {
+  std::vector<std::string> folders;
+  std::string profiles;
 };
 
 // An open file search; only the Env that started it knows what is inside.
@@ -182,6 +193,9 @@ class Env {
   // Fills *id with the identity of the directory that path leads to, links followed;
   // false when it cannot be told (a file number of all zeros tells nothing).
   virtual bool DirectoryIdentity(const char* path, FileIdentity* id) = 0;
+
+  // Fills *out with the system's own folders (empty where there are none).
+  virtual void ListSystemFolders(SystemFolders* out) = 0;
 };
 
 // An Env that hands every call to another one; tests derive from it to change a few.
@@ -231,6 +245,7 @@ class EnvWrapper : public Env {
   bool DirectoryIdentity(const char* path, FileIdentity* id) override {
     return target_->DirectoryIdentity(path, id);
   }
+  void ListSystemFolders(SystemFolders* out) override { target_->ListSystemFolders(out); }
 
  private:
   Env* target_;

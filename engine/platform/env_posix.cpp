@@ -378,6 +378,12 @@ class PosixEnv : public Env {
     return stat(root[0] != '\0' ? root : ".", &info) == 0;
   }
 
+  // The native build indexes folders of its own choosing; no system's folder is among them.
+  void ListSystemFolders(SystemFolders* out) override {
+    out->folders.clear();
+    out->profiles.clear();
+  }
+
   bool DirectoryIdentity(const char* path, FileIdentity* id) override {
     struct stat info;
     if (stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) return false;

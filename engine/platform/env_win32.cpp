@@ -324,6 +324,26 @@ class Win32Env : public Env {
     return reachable;
   }
 
+  void ListSystemFolders(SystemFolders* out) override {
+    out->folders.clear();
+    out->profiles.clear();
+    char path[kMaxPath];
+    const UINT windows = GetWindowsDirectoryA(path, kMaxPath);
+    if (windows > 0 && windows < static_cast<UINT>(kMaxPath)) out->folders.push_back(path);
+    // The 64-bit and the 32-bit Program Files, and ProgramData, as the system names them.
+    for (const char* name : {"ProgramW6432", "ProgramFiles", "ProgramFiles(x86)", "ProgramData"}) {
+      const DWORD length = GetEnvironmentVariableA(name, path, kMaxPath);
+      if (length > 0 && length < static_cast<DWORD>(kMaxPath)) out->folders.push_back(path);
+    }
+    DWORD size = sizeof(path);
+    if (RegGetValueA(HKEY_LOCAL_MACHINE,
+                     "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList",
+                     "ProfilesDirectory", RRF_RT_REG_SZ, nullptr, path,
+                     &size) == ERROR_SUCCESS) {
+      out->profiles = path;
+    }
+  }
+
   bool DirectoryIdentity(const char* path, FileIdentity* id) override {
     HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);

@@ -31,7 +31,7 @@ std::wstring LocalServerCommand(REFCLSID clsid) {
   std::wstring key = std::wstring(L"CLSID\\") + guid + L"\\LocalServer32";
   wchar_t command[1024];
   DWORD size = sizeof(command);
-  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ,
+  if (RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ,
                    nullptr, command, &size) != ERROR_SUCCESS) {
     return std::wstring();
   }

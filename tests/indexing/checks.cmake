@@ -15,7 +15,7 @@ if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)
   # and runs the build's link test over it.
   set(QUORBIX_LINK_TREE ${CMAKE_CURRENT_BINARY_DIR}/link_tree)
   add_test(NAME index_build_link_tree
-    COMMAND sh -c "rm -rf '${QUORBIX_LINK_TREE}' && mkdir -p '${QUORBIX_LINK_TREE}/a' '${QUORBIX_LINK_TREE}/b' && echo found > '${QUORBIX_LINK_TREE}/a/f.txt' && ln -s .. '${QUORBIX_LINK_TREE}/a/up' && ln -s ../a '${QUORBIX_LINK_TREE}/b/side' && ln -s . '${QUORBIX_LINK_TREE}/b/self'")
+    COMMAND sh -c "rm -rf '${QUORBIX_LINK_TREE}' && mkdir -p '${QUORBIX_LINK_TREE}/a' '${QUORBIX_LINK_TREE}/b' && echo found > '${QUORBIX_LINK_TREE}/a/f.txt' && ln -s .. '${QUORBIX_LINK_TREE}/a/up' && ln -s ../a '${QUORBIX_LINK_TREE}/b/side' && ln -s . '${QUORBIX_LINK_TREE}/b/self' && mkdir '${QUORBIX_LINK_TREE}/c' && ln -s ../a '${QUORBIX_LINK_TREE}/c/l1' && ln -s ../a '${QUORBIX_LINK_TREE}/c/l2' && ln -s ../a '${QUORBIX_LINK_TREE}/c/l3' && ln -s ../a '${QUORBIX_LINK_TREE}/c/l4' && ln -s ../a '${QUORBIX_LINK_TREE}/c/l5'")
   set_tests_properties(index_build_link_tree PROPERTIES FIXTURES_SETUP unix_link_tree)
   string(REPLACE "/" "\\" QUORBIX_LINK_TREE_DOS "Z:${QUORBIX_LINK_TREE}")
   add_test(NAME index_build_unix_links

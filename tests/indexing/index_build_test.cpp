@@ -701,6 +701,10 @@ TEST_F(BuildTest, LookAlikeNamesAreNeverIndexedUnderAnotherFilesName) {
 // A link to an ancestor is not followed; a link elsewhere in the tree is. Under Wine links
 // can only be made on the Unix side: ctest prepares such a tree and names it in
 // QUORBIX_LINK_TREE (a/f.txt, a/up -> .., b/side -> ../a, b/self -> .).
+// Links back into a folder's ancestors, and links to folders beside them: a walk of a whole
+// drive meets thousands of links into the same folders (Wine's Z: holds /proc and /sys),
+// and a folder entered once per link multiplies the walk. Each folder is entered once,
+// whichever link the listing order meets first.
 TEST_F(BuildTest, DirectoryLinksBackIntoTheirAncestorsEndTheWalk) {
   char prepared[kMaxPath];
   uint32_t length = Env::Default()->GetVariable("QUORBIX_LINK_TREE", prepared, kMaxPath);
@@ -708,6 +712,7 @@ TEST_F(BuildTest, DirectoryLinksBackIntoTheirAncestorsEndTheWalk) {
   if (root.empty()) {
     Write("a/f.txt", "found");
     MakeFolder("b");
+    MakeFolder("c");
     std::error_code error;
     fs::create_directory_symlink(Path(""), Path("a/up"), error);
     if (error) GTEST_SKIP() << "no directory links here: " << error.message();
@@ -715,6 +720,10 @@ TEST_F(BuildTest, DirectoryLinksBackIntoTheirAncestorsEndTheWalk) {
     ASSERT_FALSE(error) << error.message();
     fs::create_directory_symlink(Path("b"), Path("b/self"), error);
     ASSERT_FALSE(error) << error.message();
+    for (int i = 1; i <= 5; ++i) {
+      fs::create_directory_symlink(Path("a"), Path("c/l" + std::to_string(i)), error);
+      ASSERT_FALSE(error) << error.message();
+    }
     root = Path("");
   }
   auto build = [&](const std::string& start) {
@@ -731,10 +740,20 @@ TEST_F(BuildTest, DirectoryLinksBackIntoTheirAncestorsEndTheWalk) {
     std::sort(names.begin(), names.end());
     return names;
   };
-  EXPECT_EQ(build(root), (Names{"a/f.txt", "b/side/f.txt"}));
+  // f.txt once, through whichever of its seven ways in came first.
+  const Names ways = {"a/f.txt", "b/side/f.txt", "c/l1/f.txt", "c/l2/f.txt",
+                      "c/l3/f.txt", "c/l4/f.txt", "c/l5/f.txt"};
+  Names found = build(root);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NE(std::find(ways.begin(), ways.end(), found[0]), ways.end()) << found[0];
   // Starting inside the cycle ends as well.
   std::string up = root + kPathSeparator + "a" + kPathSeparator + "up";
-  EXPECT_EQ(build(up), (Names{"a/up/a/f.txt", "a/up/b/side/f.txt"}));
+  found = build(up);
+  ASSERT_EQ(found.size(), 1u);
+  const std::string inside = "a/up/";
+  ASSERT_EQ(found[0].compare(0, inside.size(), inside), 0) << found[0];
+  EXPECT_NE(std::find(ways.begin(), ways.end(), found[0].substr(inside.size())), ways.end())
+      << found[0];
 }
 
 // The index files that a build writes load again with every count, excerpt, word and
