@@ -77,12 +77,12 @@ bool OfficeReader::KindOfName(const char* name, PackageKind* kind) {
     const char* extension;
     PackageKind kind;
   } kKinds[] = {
-      {"docx", PackageKind::kWordprocessing},    {"docm", PackageKind::kWordprocessing},
-      {"dotx", PackageKind::kWordprocessing},    {"dotm", PackageKind::kWordprocessing},
-      {"xlsx", PackageKind::kSpreadsheet},       {"xlsm", PackageKind::kSpreadsheet},
-      {"pptx", PackageKind::kPresentation},      {"pptm", PackageKind::kPresentation},
-      {"odt", PackageKind::kOpenDocumentText},   {"ott", PackageKind::kOpenDocumentText},
-      {"ods", PackageKind::kOpenDocumentOther},  {"odp", PackageKind::kOpenDocumentOther},
+      {"docx", PackageKind::kWordprocessing},   {"docm", PackageKind::kWordprocessing},
+      {"dotx", PackageKind::kWordprocessing},   {"dotm", PackageKind::kWordprocessing},
+      {"xlsx", PackageKind::kSpreadsheet},      {"xlsm", PackageKind::kSpreadsheet},
+      {"pptx", PackageKind::kPresentation},     {"pptm", PackageKind::kPresentation},
+      {"odt", PackageKind::kOpenDocumentText},  {"ott", PackageKind::kOpenDocumentText},
+      {"ods", PackageKind::kOpenDocumentOther}, {"odp", PackageKind::kOpenDocumentOther},
   };
   const char* dot = strrchr(name, '.');
   if (dot == nullptr) return false;
@@ -203,7 +203,8 @@ int OfficeReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t
   }
   try {
     outcome_ = Read(path);
-    if (outcome_ == PackageOutcome::kRead && !text_.Convert()) outcome_ = PackageOutcome::kUnreadable;
+    if (outcome_ == PackageOutcome::kRead && !text_.Convert())
+      outcome_ = PackageOutcome::kUnreadable;
   } catch (const std::bad_alloc&) {
     // The containers of names and relationships ran out of memory: this document alone.
     outcome_ = PackageOutcome::kUnreadable;

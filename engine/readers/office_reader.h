@@ -17,10 +17,10 @@ namespace quorbix {
 class Env;
 
 enum class PackageKind {
-  kWordprocessing,   // .docx .docm .dotx .dotm
-  kSpreadsheet,      // .xlsx .xlsm
-  kPresentation,     // .pptx .pptm
-  kOpenDocumentText,  // .odt .ott
+  kWordprocessing,     // .docx .docm .dotx .dotm
+  kSpreadsheet,        // .xlsx .xlsm
+  kPresentation,       // .pptx .pptm
+  kOpenDocumentText,   // .odt .ott
   kOpenDocumentOther,  // .ods .odp
 };
 
@@ -40,7 +40,8 @@ class OfficeReader : public DocumentReader {
   // owned by the caller and must outlive the reader.
   explicit OfficeReader(Env* env) : env_(env), text_(kTextLimit) {}
   // A reader of kind alone, whatever the name.
-  OfficeReader(Env* env, PackageKind kind) : env_(env), fixedKind_(true), kind_(kind), text_(kTextLimit) {}
+  OfficeReader(Env* env, PackageKind kind)
+      : env_(env), fixedKind_(true), kind_(kind), text_(kTextLimit) {}
 
   // The kind of package a file of that name is by its extension; false when it is none.
   static bool KindOfName(const char* name, PackageKind* kind);

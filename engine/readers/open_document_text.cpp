@@ -16,9 +16,7 @@ const char kMeta[] = "urn:oasis:names:tc:opendocument:xmlns:meta:1.0";
 
 // A drawing element other than a link holds no character data of its own, only
 // paragraphs (a text box, a shape's text) or titles and descriptions.
-bool IsShape(const XmlName& name) {
-  return name.In(kDrawing) && strcmp(name.local, "a") != 0;
-}
+bool IsShape(const XmlName& name) { return name.In(kDrawing) && strcmp(name.local, "a") != 0; }
 
 }  // namespace
 
@@ -35,7 +33,7 @@ bool OpenDocumentText::Skips(const XmlName& name) const {
 
 bool OpenDocumentText::Separates(const XmlName& name) const {
   if (name.In(kText)) {
-    static const char* const kBoundaries[] = {"p",    "h",          "s",         "tab",
+    static const char* const kBoundaries[] = {"p",          "h",    "s",         "tab",
                                               "line-break", "note", "note-body", "list-item"};
     for (const char* boundary : kBoundaries) {
       if (strcmp(name.local, boundary) == 0) return true;

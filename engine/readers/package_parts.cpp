@@ -94,7 +94,8 @@ bool IsOoxml(const XmlName& name, const OoxmlNamespace& space, const char* local
   return strcmp(name.local, local) == 0 && (name.In(space.transitional) || name.In(space.strict));
 }
 
-const char* OoxmlAttribute(const char** attributes, const OoxmlNamespace& space, const char* local) {
+const char* OoxmlAttribute(const char** attributes, const OoxmlNamespace& space,
+                           const char* local) {
   const size_t localLength = strlen(local);
   for (const char** at = attributes; at[0] != nullptr; at += 2) {
     const char* attribute = at[0];

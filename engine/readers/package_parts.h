@@ -39,8 +39,8 @@ struct Relationship {
 
 // How reading a part went, for the count of documents not read.
 enum class PartRead {
-  kRead,      // read whole, or up to the text's limit
-  kPartly,    // damaged or capped part way: what came before it was read
+  kRead,    // read whole, or up to the text's limit
+  kPartly,  // damaged or capped part way: what came before it was read
   kMissing,
   kNoMemory,
 };

@@ -23,9 +23,9 @@ class SpreadsheetText : public OoxmlHandler {
   void Text(const char* text, size_t length) override;
 
   PackageText* text_;
-  bool inText_ = false;      // inside t of a shared or inline string
+  bool inText_ = false;       // inside t of a shared or inline string
   bool inTextValue_ = false;  // inside v of a cell whose value is a formula's text
-  bool textCell_ = false;    // the open cell holds a formula's text
+  bool textCell_ = false;     // the open cell holds a formula's text
   std::vector<std::string> sheetIds_;
 };
 

@@ -10,9 +10,9 @@ namespace {
 
 // The elements that end a word wherever they begin or end.
 bool Separates(const char* local) {
-  static const char* const kBoundaries[] = {"p",   "tc",  "tab",     "br",      "cr",
-                                            "ptab", "sym", "txbxContent", "footnote",
-                                            "endnote", "comment", "hdr", "ftr"};
+  static const char* const kBoundaries[] = {"p",       "tc",  "tab",         "br",       "cr",
+                                            "ptab",    "sym", "txbxContent", "footnote", "endnote",
+                                            "comment", "hdr", "ftr"};
   for (const char* boundary : kBoundaries) {
     if (strcmp(local, boundary) == 0) return true;
   }

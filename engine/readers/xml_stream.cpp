@@ -75,7 +75,7 @@ XmlResult XmlStream::Finish() {
   if (stopped_) return XmlResult::kStopped;
   if (broken_) {
     return XML_GetErrorCode(ParserOf(parser_)) == XML_ERROR_NO_MEMORY ? XmlResult::kNoMemory
-                                                                       : XmlResult::kBroken;
+                                                                      : XmlResult::kBroken;
   }
   return XmlResult::kComplete;
 }
@@ -102,7 +102,8 @@ void XmlStream::End(void* self, const char* name) {
 }
 
 void XmlStream::Characters(void* self, const char* text, int length) {
-  if (length > 0) static_cast<XmlStream*>(self)->handler_->OnText(text, static_cast<size_t>(length));
+  if (length > 0)
+    static_cast<XmlStream*>(self)->handler_->OnText(text, static_cast<size_t>(length));
 }
 
 void XmlStream::Doctype(void* self, const char*, const char*, const char*, int) {

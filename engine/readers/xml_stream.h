@@ -39,7 +39,7 @@ class XmlHandler {
 enum class XmlResult {
   kComplete,  // the whole document was parsed
   kStopped,   // the handler stopped it
-  kBroken,    // not well formed (or cut short, or holding a DTD): what came before it was handed over
+  kBroken,  // not well formed (or cut short, or holding a DTD): what came before it was handed over
   kNoMemory,
 };
 

@@ -128,9 +128,9 @@ ZipStatus ZipPackage::ReadDirectory() {
 
 const ZipPackage::Entry* ZipPackage::Find(const std::string& name) const {
   const std::string key = KeyOf(name);
-  auto at = std::lower_bound(byKey_.begin(), byKey_.end(), key, [this](size_t index, const std::string& k) {
-    return entries_[index].key < k;
-  });
+  auto at = std::lower_bound(
+      byKey_.begin(), byKey_.end(), key,
+      [this](size_t index, const std::string& k) { return entries_[index].key < k; });
   if (at == byKey_.end() || entries_[*at].key != key) return nullptr;
   return &entries_[*at];  // the first of equal names, as the directory lists them
 }

@@ -17,26 +17,26 @@ class File;
 
 // Limits of what one package may cost.
 struct ZipLimits {
-  uint64_t partBytes = 32ull << 20;      // inflated bytes read of one part
-  uint64_t packageBytes = 64ull << 20;   // inflated bytes read of all parts together
-  uint32_t entries = 20000;              // entries in the directory
+  uint64_t partBytes = 32ull << 20;     // inflated bytes read of one part
+  uint64_t packageBytes = 64ull << 20;  // inflated bytes read of all parts together
+  uint32_t entries = 20000;             // entries in the directory
 };
 
 enum class ZipStatus {
   kOk,
-  kNotZip,          // no zip directory (or a damaged one)
-  kCompoundFile,    // an OLE compound file, as an encrypted Office Open XML file is
+  kNotZip,        // no zip directory (or a damaged one)
+  kCompoundFile,  // an OLE compound file, as an encrypted Office Open XML file is
   kTooManyEntries,
-  kCannotOpen,      // the file cannot be opened or read
+  kCannotOpen,  // the file cannot be opened or read
 };
 
 enum class PartStatus {
-  kComplete,   // the whole part was handed over
-  kStopped,    // the sink asked to stop
-  kCapped,     // the part's or the package's cap was reached
-  kMissing,    // no part of that name
-  kDamaged,    // inflating failed part way (what came before was handed over), or the
-               // part is encrypted or compressed by a method other than deflate
+  kComplete,  // the whole part was handed over
+  kStopped,   // the sink asked to stop
+  kCapped,    // the part's or the package's cap was reached
+  kMissing,   // no part of that name
+  kDamaged,   // inflating failed part way (what came before was handed over), or the
+              // part is encrypted or compressed by a method other than deflate
 };
 
 // Takes the inflated bytes of a part as they come.
@@ -81,7 +81,7 @@ class ZipPackage {
   File* file_ = nullptr;
   void* zip_ = nullptr;  // minizip's unzFile
   ZipLimits limits_;
-  uint64_t inflated_ = 0;  // bytes read of all parts so far
+  uint64_t inflated_ = 0;       // bytes read of all parts so far
   std::vector<Entry> entries_;  // in directory order
   std::vector<size_t> byKey_;   // indices into entries_, sorted by key
 };

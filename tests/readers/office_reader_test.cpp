@@ -80,10 +80,12 @@ TEST_F(OfficeReaderTest, WordprocessingBodyGivesWordsAsTyped) {
       {"runs join", Paragraph({"Wor", "ding", " two"}), {"Wording", "two"}},
       {"paragraphs separate", Paragraph({"one"}) + Paragraph({"two"}), {"one", "two"}},
       {"tab, break, carriage return",
-       "<w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/><w:t>c</w:t><w:cr/><w:t>d</w:t></w:r></w:p>",
+       "<w:p><w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:br/><w:t>c</w:t><w:cr/><w:t>d</w:t></w:r></"
+       "w:p>",
        {"a", "b", "c", "d"}},
-      {"cells", "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>left</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r>"
-                "<w:t>right</w:t></w:r></w:p></w:tc></w:tr></w:tbl>",
+      {"cells",
+       "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>left</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r>"
+       "<w:t>right</w:t></w:r></w:p></w:tc></w:tr></w:tbl>",
        {"left", "right"}},
       {"tracked changes: deletions out, insertions in",
        "<w:p><w:r><w:t>kept</w:t></w:r><w:del><w:r><w:delText>gone</w:delText></w:r></w:del>"
@@ -111,11 +113,13 @@ TEST_F(OfficeReaderTest, WordprocessingBodyGivesWordsAsTyped) {
        "</mc:Choice><mc:Fallback><w:txbxContent><w:p><w:r><w:t>boxed</w:t></w:r></w:p>"
        "</w:txbxContent></mc:Fallback></mc:AlternateContent></w:r></w:p>",
        {"boxed"}},
-      {"non-breaking hyphen joins", "<w:p><w:r><w:t>well</w:t><w:noBreakHyphen/><w:t>known</w:t></w:r></w:p>",
+      {"non-breaking hyphen joins",
+       "<w:p><w:r><w:t>well</w:t><w:noBreakHyphen/><w:t>known</w:t></w:r></w:p>",
        {"well-known"}},
       {"space kept inside a run", Paragraph({"two words"}), {"two", "words"}},
-      {"text outside w:t is none", "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Arial\"/></w:rPr>"
-                                   "<w:t>only</w:t></w:r></w:p><w:sectPr>junk</w:sectPr>",
+      {"text outside w:t is none",
+       "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Arial\"/></w:rPr>"
+       "<w:t>only</w:t></w:r></w:p><w:sectPr>junk</w:sectPr>",
        {"only"}},
   };
   for (const Case& c : cases) {
@@ -147,8 +151,9 @@ TEST_F(OfficeReaderTest, WordprocessingPartsFoundThroughRelationships) {
       {"word/media/picture.xml", part("document", "picture")},
       {"word/document.xml", part("document", "decoy")},
   };
-  EXPECT_EQ((std::vector<std::string>{"body", "heading", "footing", "footnote", "endnote", "remark"}),
-            WordsOf(PackageKind::kWordprocessing, parts));
+  EXPECT_EQ(
+      (std::vector<std::string>{"body", "heading", "footing", "footnote", "endnote", "remark"}),
+      WordsOf(PackageKind::kWordprocessing, parts));
 }
 
 TEST_F(OfficeReaderTest, StrictNamespacesAreRead) {
@@ -163,7 +168,9 @@ TEST_F(OfficeReaderTest, StrictNamespacesAreRead) {
 TEST_F(OfficeReaderTest, TextIsConvertedAsTypedWords) {
   // Characters the code page has, one it has a look-alike for, and ones it lacks (which
   // must separate words as a typed '?' does).
-  const std::string utf8 = "caf\xC3\xA9 \xC5\x81\xC3\xB3""d\xC5\xBA x\xE6\x97\xA5y";
+  const std::string utf8 =
+      "caf\xC3\xA9 \xC5\x81\xC3\xB3"
+      "d\xC5\xBA x\xE6\x97\xA5y";
   const std::u16string typed = u"caf\u00E9 \u0141\u00F3d\u017A x\u65E5y";
   std::string expected(typed.size() * kMaxAnsiBytesPerUnit, '\0');
   expected.resize(UnicodeToAnsi(reinterpret_cast<const uint16_t*>(typed.data()), typed.size(),
@@ -174,16 +181,16 @@ TEST_F(OfficeReaderTest, TextIsConvertedAsTypedWords) {
 }
 
 TEST_F(OfficeReaderTest, SpreadsheetStringsSheetsAndFormulaText) {
-  const char kS[] = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+  const char kS[] =
+      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
   const std::vector<ZipPart> parts = {
       {"_rels/.rels", Relationships({{"rId1", "officeDocument", "xl/workbook.xml"}})},
       {"xl/workbook.xml", std::string("<workbook ") + kS +
                               "><sheets><sheet name=\"Budget\" sheetId=\"1\" r:id=\"s1\"/>"
                               "</sheets></workbook>"},
-      {"xl/_rels/workbook.xml.rels",
-       Relationships({{"s1", "worksheet", "worksheets/sheet1.xml"},
-                      {"t1", "sharedStrings", "sharedStrings.xml"}})},
+      {"xl/_rels/workbook.xml.rels", Relationships({{"s1", "worksheet", "worksheets/sheet1.xml"},
+                                                    {"t1", "sharedStrings", "sharedStrings.xml"}})},
       {"xl/sharedStrings.xml",
        std::string("<sst ") + kS +
            "><si><t>shared</t></si><si><r><t>rich</t></r><r><t>text</t></r><rPh><t>reading</t>"
@@ -199,13 +206,18 @@ TEST_F(OfficeReaderTest, SpreadsheetStringsSheetsAndFormulaText) {
 }
 
 TEST_F(OfficeReaderTest, PresentationSlidesInOrderWithNotes) {
-  const char kP[] = "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
-                    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-                    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
+  const char kP[] =
+      "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" "
+      "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
   auto slide = [&](const char* root, const std::string& words) {
-    return std::string("<p:") + root + " " + kP + "><p:cSld><p:spTree><p:sp><p:txBody><a:p><a:r>"
-           "<a:t>" + words + "</a:t></a:r><a:br/><a:r><a:t>x</a:t></a:r><a:r><a:t>y</a:t></a:r>"
-           "</a:p></p:txBody></p:sp></p:spTree></p:cSld></p:" + root + ">";
+    return std::string("<p:") + root + " " + kP +
+           "><p:cSld><p:spTree><p:sp><p:txBody><a:p><a:r>"
+           "<a:t>" +
+           words +
+           "</a:t></a:r><a:br/><a:r><a:t>x</a:t></a:r><a:r><a:t>y</a:t></a:r>"
+           "</a:p></p:txBody></p:sp></p:spTree></p:cSld></p:" +
+           root + ">";
   };
   const std::vector<ZipPart> parts = {
       {"_rels/.rels", Relationships({{"rId1", "officeDocument", "ppt/presentation.xml"}})},
@@ -216,7 +228,8 @@ TEST_F(OfficeReaderTest, PresentationSlidesInOrderWithNotes) {
        Relationships({{"a", "slide", "slides/slide1.xml"}, {"b", "slide", "slides/slide2.xml"}})},
       {"ppt/slides/slide1.xml", slide("sld", "first")},
       {"ppt/slides/slide2.xml", slide("sld", "second")},
-      {"ppt/slides/_rels/slide2.xml.rels", Relationships({{"n", "notesSlide", "../notesSlides/n.xml"}})},
+      {"ppt/slides/_rels/slide2.xml.rels",
+       Relationships({{"n", "notesSlide", "../notesSlides/n.xml"}})},
       {"ppt/notesSlides/n.xml", slide("notes", "noted")},
   };
   EXPECT_EQ((std::vector<std::string>{"second", "xy", "noted", "xy", "first", "xy"}),
@@ -232,11 +245,12 @@ const char kOdfNamespaces[] =
     "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
     "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"";
 
-std::vector<ZipPart> Odf(const char* mimetype, const std::string& body, const std::string& styles = "") {
+std::vector<ZipPart> Odf(const char* mimetype, const std::string& body,
+                         const std::string& styles = "") {
   std::vector<ZipPart> parts = {
       {"mimetype", mimetype, true},
-      {"content.xml", std::string("<office:document-content ") + kOdfNamespaces +
-                          "><office:body>" + body + "</office:body></office:document-content>"}};
+      {"content.xml", std::string("<office:document-content ") + kOdfNamespaces + "><office:body>" +
+                          body + "</office:body></office:document-content>"}};
   if (!styles.empty()) {
     parts.push_back({"styles.xml", std::string("<office:document-styles ") + kOdfNamespaces + ">" +
                                        styles + "</office:document-styles>"});
@@ -255,11 +269,13 @@ TEST_F(OfficeReaderTest, OpenDocumentTextAsTheFormatDefinesIt) {
        "<text:h>Title</text:h><text:p>sp<text:span>lit</text:span></text:p><text:p>next</text:p>",
        {"Title", "split", "next"}},
       {"spaces, tabs and line breaks",
-       "<text:p>a<text:s text:c=\"3\"/>b<text:tab/>c<text:line-break/>d<text:soft-page-break/>e</text:p>",
+       "<text:p>a<text:s "
+       "text:c=\"3\"/>b<text:tab/>c<text:line-break/>d<text:soft-page-break/>e</text:p>",
        {"a", "b", "c", "de"}},
-      {"cells", "<table:table table:name=\"Table1\"><table:table-row><table:table-cell><text:p>one"
-                "</text:p></table:table-cell><table:table-cell><text:p>two</text:p>"
-                "</table:table-cell></table:table-row></table:table>",
+      {"cells",
+       "<table:table table:name=\"Table1\"><table:table-row><table:table-cell><text:p>one"
+       "</text:p></table:table-cell><table:table-cell><text:p>two</text:p>"
+       "</table:table-cell></table:table-row></table:table>",
        {"one", "two"}},
       {"frames: their text, not their titles",
        "<text:p>before<draw:frame><svg:title>caption</svg:title><draw:text-box><text:p>framed"
@@ -284,7 +300,8 @@ TEST_F(OfficeReaderTest, OpenDocumentTextAsTheFormatDefinesIt) {
   const std::string styles =
       "<office:styles><style:style><text:p>stylename</text:p></style:style></office:styles>"
       "<office:master-styles><style:master-page><style:header><text:p>top</text:p></style:header>"
-      "<style:footer><text:p>bottom</text:p></style:footer></style:master-page></office:master-styles>";
+      "<style:footer><text:p>bottom</text:p></style:footer></style:master-page></"
+      "office:master-styles>";
   EXPECT_EQ((std::vector<std::string>{"body", "top", "bottom"}),
             WordsOf(PackageKind::kOpenDocumentText, Odf(kText, "<text:p>body</text:p>", styles)));
 }
@@ -292,9 +309,11 @@ TEST_F(OfficeReaderTest, OpenDocumentTextAsTheFormatDefinesIt) {
 TEST_F(OfficeReaderTest, OpenDocumentSpreadsheetAndPresentation) {
   const std::string sheet =
       "<office:spreadsheet><table:table table:name=\"Accounts\"><table:table-row><table:table-cell>"
-      "<text:p>cell</text:p></table:table-cell></table:table-row></table:table></office:spreadsheet>";
-  const std::string styles = "<office:master-styles><style:master-page><style:header><text:p>"
-                             "generated</text:p></style:header></style:master-page></office:master-styles>";
+      "<text:p>cell</text:p></table:table-cell></table:table-row></table:table></"
+      "office:spreadsheet>";
+  const std::string styles =
+      "<office:master-styles><style:master-page><style:header><text:p>"
+      "generated</text:p></style:header></style:master-page></office:master-styles>";
   EXPECT_EQ((std::vector<std::string>{"Accounts", "cell"}),
             WordsOf(PackageKind::kOpenDocumentOther,
                     Odf("application/vnd.oasis.opendocument.spreadsheet", sheet, styles)));
@@ -310,7 +329,8 @@ TEST_F(OfficeReaderTest, OpenDocumentSpreadsheetAndPresentation) {
 }
 
 TEST_F(OfficeReaderTest, UnreadableAndEncryptedPackages) {
-  const std::string compound = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0');
+  const std::string compound =
+      std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0');
   const std::vector<ZipPart> encryptedOdf = {
       {"mimetype", "application/vnd.oasis.opendocument.text", true},
       {"META-INF/manifest.xml",
@@ -326,13 +346,20 @@ TEST_F(OfficeReaderTest, UnreadableAndEncryptedPackages) {
     PackageOutcome outcome;
   } cases[] = {
       {"compound file", PackageKind::kWordprocessing, compound, {}, PackageOutcome::kEncrypted},
-      {"plain text", PackageKind::kSpreadsheet, "just some words, no zip", {}, PackageOutcome::kUnreadable},
+      {"plain text",
+       PackageKind::kSpreadsheet,
+       "just some words, no zip",
+       {},
+       PackageOutcome::kUnreadable},
       {"empty file", PackageKind::kPresentation, "", {}, PackageOutcome::kUnreadable},
-      {"no main part", PackageKind::kWordprocessing, "", {{"other.xml", "<a/>"}}, PackageOutcome::kUnreadable},
+      {"no main part",
+       PackageKind::kWordprocessing,
+       "",
+       {{"other.xml", "<a/>"}},
+       PackageOutcome::kUnreadable},
       {"encrypted OpenDocument", PackageKind::kOpenDocumentText, "", encryptedOdf,
        PackageOutcome::kEncrypted},
-      {"main part not XML", PackageKind::kWordprocessing, "", Docx("")
-       , PackageOutcome::kRead},
+      {"main part not XML", PackageKind::kWordprocessing, "", Docx(""), PackageOutcome::kRead},
   };
   cases[5].parts[1].content = "no markup at all";
   for (const Case& c : cases) {
@@ -355,16 +382,21 @@ TEST_F(OfficeReaderTest, DamagedPartsGiveTheTextBeforeTheDamage) {
     std::string document;
     std::vector<std::string> words;
   } cases[] = {
-      {"cut short", std::string("<w:document ") + kW + "><w:body>" + Paragraph({"sound"}) +
-                        "<w:p><w:r><w:t>cut", {"sound", "cut"}},
-      {"not well formed", std::string("<w:document ") + kW + "><w:body>" + Paragraph({"first"}) +
-                              "<w:p></w:r>" + Paragraph({"after"}), {"first"}},
+      {"cut short",
+       std::string("<w:document ") + kW + "><w:body>" + Paragraph({"sound"}) + "<w:p><w:r><w:t>cut",
+       {"sound", "cut"}},
+      {"not well formed",
+       std::string("<w:document ") + kW + "><w:body>" + Paragraph({"first"}) + "<w:p></w:r>" +
+           Paragraph({"after"}),
+       {"first"}},
       {"a DTD ends the parse before any entity is declared",
        "<!DOCTYPE w:document [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;\">]>"
-       "<w:document " + std::string(kW) + "><w:body>" + Paragraph({"&b;"}) + "</w:body></w:document>",
+       "<w:document " +
+           std::string(kW) + "><w:body>" + Paragraph({"&b;"}) + "</w:body></w:document>",
        {}},
       {"an external entity is not loaded",
-       std::string("<w:document ") + kW + "><w:body>" + Paragraph({"&ext;", "x"}) + "</w:body></w:document>",
+       std::string("<w:document ") + kW + "><w:body>" + Paragraph({"&ext;", "x"}) +
+           "</w:body></w:document>",
        {}},
   };
   for (const Case& c : cases) {

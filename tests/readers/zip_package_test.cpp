@@ -40,11 +40,13 @@ class ZipPackageTest : public ::testing::Test {
 TEST_F(ZipPackageTest, PartsByNameDeflatedOrStored) {
   const std::string big(300000, 'z');
   ZipPackage package;
-  ASSERT_EQ(ZipStatus::kOk,
-            package.Open(Env::Default(), Write({{"Word/Document.xml", "deflated"},
-                                                {"mimetype", "stored", true},
-                                                {"big.bin", big}}).c_str(),
-                         ZipLimits()));
+  ASSERT_EQ(
+      ZipStatus::kOk,
+      package.Open(
+          Env::Default(),
+          Write({{"Word/Document.xml", "deflated"}, {"mimetype", "stored", true}, {"big.bin", big}})
+              .c_str(),
+          ZipLimits()));
   struct Case {
     const char* name;
     PartStatus status;
@@ -62,7 +64,8 @@ TEST_F(ZipPackageTest, PartsByNameDeflatedOrStored) {
     EXPECT_EQ(c.status, package.ReadPart(c.name, &sink)) << c.name;
     EXPECT_EQ(c.bytes, sink.bytes) << c.name;
   }
-  EXPECT_EQ((std::vector<std::string>{"Word/Document.xml", "mimetype", "big.bin"}), package.PartNames());
+  EXPECT_EQ((std::vector<std::string>{"Word/Document.xml", "mimetype", "big.bin"}),
+            package.PartNames());
   Collect stopping(10);
   EXPECT_EQ(PartStatus::kStopped, package.ReadPart("big.bin", &stopping));
   EXPECT_LT(stopping.bytes.size(), big.size());
@@ -78,12 +81,18 @@ TEST_F(ZipPackageTest, CapsBoundWhatIsInflated) {
     std::vector<PartStatus> statuses;  // of a, b, c read in turn
     std::vector<size_t> sizes;
   } cases[] = {
-      {"no cap reached", {2u << 20, 3u << 20, 10}, {PartStatus::kComplete, PartStatus::kComplete,
-       PartStatus::kComplete}, {zeros.size(), zeros.size(), 5}},
-      {"part cap", {1000, 1u << 30, 10}, {PartStatus::kCapped, PartStatus::kCapped, PartStatus::kComplete},
+      {"no cap reached",
+       {2u << 20, 3u << 20, 10},
+       {PartStatus::kComplete, PartStatus::kComplete, PartStatus::kComplete},
+       {zeros.size(), zeros.size(), 5}},
+      {"part cap",
+       {1000, 1u << 30, 10},
+       {PartStatus::kCapped, PartStatus::kCapped, PartStatus::kComplete},
        {1000, 1000, 5}},
-      {"package cap", {2u << 20, 1500000, 10}, {PartStatus::kComplete, PartStatus::kCapped,
-       PartStatus::kCapped}, {zeros.size(), 1500000 - zeros.size(), 0}},
+      {"package cap",
+       {2u << 20, 1500000, 10},
+       {PartStatus::kComplete, PartStatus::kCapped, PartStatus::kCapped},
+       {zeros.size(), 1500000 - zeros.size(), 0}},
   };
   for (const Case& c : cases) {
     ZipPackage package;
@@ -96,7 +105,8 @@ TEST_F(ZipPackageTest, CapsBoundWhatIsInflated) {
     }
   }
   ZipPackage package;
-  EXPECT_EQ(ZipStatus::kTooManyEntries, package.Open(Env::Default(), path.c_str(), {1u << 20, 1u << 20, 2}));
+  EXPECT_EQ(ZipStatus::kTooManyEntries,
+            package.Open(Env::Default(), path.c_str(), {1u << 20, 1u << 20, 2}));
 }
 
 TEST_F(ZipPackageTest, DamagedPackages) {
@@ -110,7 +120,8 @@ TEST_F(ZipPackageTest, DamagedPackages) {
   } cases[] = {
       {"cut before the directory", bytes.substr(0, bytes.size() / 2), ZipStatus::kNotZip},
       {"empty", "", ZipStatus::kNotZip},
-      {"compound file", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + bytes, ZipStatus::kCompoundFile},
+      {"compound file", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + bytes,
+       ZipStatus::kCompoundFile},
   };
   for (const Case& c : cases) {
     const std::string damaged = dir_.File("damaged.zip");
@@ -119,7 +130,8 @@ TEST_F(ZipPackageTest, DamagedPackages) {
     EXPECT_EQ(c.status, package.Open(Env::Default(), damaged.c_str(), ZipLimits())) << c.what;
   }
   ZipPackage missing;
-  EXPECT_EQ(ZipStatus::kCannotOpen, missing.Open(Env::Default(), dir_.File("none.zip").c_str(), ZipLimits()));
+  EXPECT_EQ(ZipStatus::kCannotOpen,
+            missing.Open(Env::Default(), dir_.File("none.zip").c_str(), ZipLimits()));
 
   // The compressed bytes spoiled: the part reads as damaged, never as complete.
   std::string spoiled = bytes;

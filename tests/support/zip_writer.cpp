@@ -14,8 +14,8 @@ bool WriteZip(const std::string& path, const std::vector<ZipPart>& parts) {
     ok = ok &&
          zipOpenNewFileInZip64(zip, part.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                part.stored ? 0 : Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) == ZIP_OK &&
-         zipWriteInFileInZip(zip, part.content.data(), static_cast<unsigned>(part.content.size())) ==
-             ZIP_OK &&
+         zipWriteInFileInZip(zip, part.content.data(),
+                             static_cast<unsigned>(part.content.size())) == ZIP_OK &&
          zipCloseFileInZip(zip) == ZIP_OK;
   }
   return zipClose(zip, nullptr) == ZIP_OK && ok;
