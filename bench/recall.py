@@ -15,6 +15,10 @@ Windows-1252 cannot be typed into this system's index at all and are only counte
 Every European and every 20th English plain text is also saved by LibreOffice (headless)
 as a Word 97-2003 document and as RTF; their reference words are those of the text they
 were made from.
+Pieces of the European plain texts are also made into office documents (bench/
+office_corpus.py: text documents with headers, footers, footnotes, a table and a text
+box; spreadsheets; presentations with notes) that LibreOffice (headless) saves in every
+office format; their reference words are those of the text put into them.
 
   bash tools/bench.sh recall      (installs the packages, builds the probe, runs this)
   python3 bench/recall.py --probe build/bench/bench/recall_probe [--work build/bench/recall]
@@ -31,6 +35,8 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+import office_corpus
 
 HANDBOOK = "/usr/share/doc/debian-handbook/html"
 HANDBOOK_LANGUAGES = ["ca-ES", "da-DK", "de-DE", "es-ES", "fr-FR", "it-IT", "nb-NO", "nl-NL",
@@ -86,6 +92,16 @@ def selection():
     for src in rst:
         chosen.append(("english text", src, "kernel-text/" + os.path.relpath(src, LINUX_DOC).replace(os.sep, "-")[:-7] + ".txt", True))
     return chosen
+
+
+def office_sources(chosen):
+    """(name, text) of the European plain texts, the sources of the office documents."""
+    sources = []
+    for part, src, rel, unpack in chosen:
+        if part == "european text":
+            name = os.path.basename(rel).replace(".txt", "").replace(".", "-")
+            sources.append((name, read_source(src, unpack).decode("utf-8")))
+    return sources
 
 
 def read_source(src, unpack):
@@ -256,8 +272,10 @@ def main():
         os.makedirs(work, exist_ok=True)
         parts = assemble(root)
         copies = office_copies(root, work, selection())
+        made = office_corpus.make(root, work, office_sources(selection()))
         rows = [[rel, part, os.path.join(root, rel)] for rel, part in sorted(parts.items())]
         rows += [[rel, part, source] for rel, (part, source) in sorted(copies.items())]
+        rows += [[rel, part, source] for rel, (part, source) in sorted(made.items())]
         with open(parts_file, "w", encoding="utf-8") as f:
             for row in rows:
                 f.write("\t".join(row) + "\n")

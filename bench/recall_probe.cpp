@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   IndexEngine core(nullptr);
   core.ResetIndexPath();
   if (FAILED(core.AddIndexPath(argv[2])) || FAILED(core.Init(false)) ||
-      FAILED(core.Build(kTextMask | kWordMask | kHtmlMask)) || FAILED(core.Commit())) {
+      FAILED(core.Build(kTextMask | kWordMask | kHtmlMask | kSheetsMask)) ||
+      FAILED(core.Commit())) {
     return Fail("the build failed");
   }
   FileTable* files = core.GetFileTable();

@@ -17,6 +17,10 @@
 #                                   documents not read, the plain texts also saved by
 #                                   LibreOffice as .doc and .rtf (bench/recall.py; args go
 #                                   to it).
+#   tools/bench.sh readers [args]  The readers' speed on one core: a real text as plain text
+#                                   and saved by LibreOffice as every text document format,
+#                                   each format's cost per byte of text against plain text
+#                                   (bench/reader_speed.py; args go to it).
 #   tools/bench.sh micro [args]     The Google Benchmark programs of the native Release build;
 #                                   args go to the benchmark program, e.g.
 #                                   tools/bench.sh micro --benchmark_filter=Scan
@@ -60,7 +64,8 @@ corpus.assemble("build/bench/corpus")'
 recall_packages=(debian-handbook linux-doc-6.1 python3.11-doc
   debian-reference-de debian-reference-es debian-reference-fr debian-reference-it
   debian-reference-pt developers-reference-de developers-reference-fr developers-reference-it
-  maint-guide-de maint-guide-es maint-guide-fr maint-guide-it)
+  maint-guide-de maint-guide-es maint-guide-fr maint-guide-it
+  libreoffice-writer libreoffice-calc libreoffice-impress)
 
 case "${1:-}" in
   recall)
@@ -69,6 +74,13 @@ case "${1:-}" in
     configure_native_release
     cmake --build build/bench -j "$jobs" --target recall_probe
     exec python3 bench/recall.py --probe build/bench/bench/recall_probe --work build/bench/recall "$@"
+    ;;
+  readers)
+    shift
+    install_packages debian-reference-fr libreoffice-writer python3 util-linux
+    configure_native_release
+    cmake --build build/bench -j "$jobs" --target reader_timer
+    exec python3 bench/reader_speed.py --timer build/bench/bench/reader_timer --work build/bench/readers "$@"
     ;;
   micro | --benchmark*)
     [ "${1:-}" = micro ] && shift
