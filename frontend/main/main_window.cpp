@@ -3,11 +3,14 @@
 #include <commctrl.h>
 #include <richedit.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <vector>
 
 #include "frontend/engine_client/failure_text.h"
+#include "frontend/main/document_link.h"
 #include "frontend/main/search_query.h"
+#include "frontend/ui/clipboard.h"
 #include "frontend/ui/com_text.h"
 #include "frontend/ui/control_text.h"
 #include "frontend/ui/environment.h"
@@ -28,6 +31,8 @@ constexpr int kWindowHeight = 8500;
 constexpr ui::TwipsRect kResultViewPlace = {120, 360, 7335, 7255};
 // The longest text the engine's GetLinkText returns whole: its buffer is 260 bytes.
 constexpr LONG kEngineLinkLength = 259;
+
+constexpr char kOpenTitle[] = "Open document";
 
 constexpr char kSliderHelp[] = "Select page in the resultset by dragging the slider below.";
 
@@ -147,9 +152,37 @@ MainWindow::Platform MainWindow::SystemPlatform() {
   platform.messageBox = [](HWND owner, const std::string& text, const char* title, UINT flags) {
     return ui::ShowMessage(owner, text.c_str(), title, flags);
   };
-  platform.shellOpen = [](HWND owner, const std::string& file) {
-    return reinterpret_cast<INT_PTR>(
-        ShellExecuteA(owner, "open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  platform.shellOpen = [](HWND owner, const std::string& path) -> DWORD {
+    SHELLEXECUTEINFOA info = {};
+    info.cbSize = sizeof(info);
+    // The shell's own boxes would come on top of the program's one message.
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.hwnd = owner;
+    info.lpVerb = "open";
+    info.lpFile = path.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExA(&info)) return 0;
+    const DWORD error = GetLastError();
+    return error != 0 ? error : ERROR_NO_ASSOCIATION;
+  };
+  platform.openWith = [](HWND owner, const std::string& path) {
+    std::wstring wide(path.size() + 1, L'\0');
+    const int length = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, &wide[0],
+                                           static_cast<int>(wide.size()));
+    if (length <= 0) return false;
+    OPENASINFO info = {};
+    info.pcszFile = wide.c_str();
+    info.oaifInFlags = OAIF_ALLOW_REGISTRATION | OAIF_EXEC;
+    return SUCCEEDED(SHOpenWithDialog(owner, &info));
+  };
+  platform.showInFolder = [](HWND owner, const std::string& path) {
+    const std::string arguments = "/select,\"" + path + "\"";
+    return reinterpret_cast<INT_PTR>(ShellExecuteA(owner, "open", "explorer.exe",
+                                                   arguments.c_str(), nullptr, SW_SHOWNORMAL)) > 32;
+  };
+  platform.chooseFromMenu = [](HWND owner, HMENU menu, POINT at) {
+    return static_cast<int>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                           at.x, at.y, 0, owner, nullptr));
   };
   platform.endProgram = [](int exitCode) { PostQuitMessage(exitCode); };
   platform.highContrast = [] { return ui::HighContrastOn(); };
@@ -222,6 +255,8 @@ bool MainWindow::Load() {
     Fail(E_FAIL, "Preparing the result links");
     return false;
   }
+  links_.SetMenuHandler(
+      [this](LONG cpMin, LONG cpMax, POINT at) { OnLinkMenu(cpMin, cpMax, at); });
   UpdateResultTabStops();
   Show();
   SetFocus(Control(kQueryBox));
@@ -450,20 +485,67 @@ HRESULT MainWindow::GetLinkText(HWND view, LONG min, LONG max, std::string* text
   return hr;
 }
 
-void MainWindow::OnLinkPressed(LONG cpMin, LONG cpMax) {
+bool MainWindow::DocumentOfLink(LONG min, LONG max, std::string* path) {
   std::string link;
-  const HRESULT hr = GetLinkText(Control(kResultView), cpMin, cpMax, &link);
+  const HRESULT hr = GetLinkText(Control(kResultView), min, max, &link);
   if (FAILED(hr)) {
     Fail(hr, "Reading the link");
+    return false;
+  }
+  *path = StoredPathOfLink(link);
+  const LinkTarget target = CheckLinkTarget(*path);
+  if (target == LinkTarget::kDocument) return true;
+  Message(LinkRefusal(target, path->empty() ? link : *path), kOpenTitle,
+          MB_OK | MB_ICONINFORMATION);
+  return false;
+}
+
+void MainWindow::OpenDocument(const std::string& path) {
+  const DWORD error = platform_.shellOpen(Handle(), path);
+  if (error == 0) return;
+  if (error == ERROR_NO_ASSOCIATION || error == static_cast<DWORD>(SE_ERR_NOASSOC)) {
+    if (platform_.openWith(Handle(), path)) return;
+    Message("No program is set to open " + path + ".", kOpenTitle, MB_OK | MB_ICONINFORMATION);
     return;
   }
-  const INT_PTR result = platform_.shellOpen(Handle(), link);
-  if (result > 32) return;
-  Message("Error code: " + std::to_string(static_cast<long long>(result)), "ShelleExecute Failed",
-          MB_OK);
-  Message("open", "strOperation", MB_OK);
-  Message(link, "strFileName", MB_OK);
-  Message("", "strDefaultDirectory", MB_OK);
+  Message(path + " could not be opened: " + FailureDescription(HRESULT_FROM_WIN32(error)),
+          kOpenTitle, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void MainWindow::OnLinkPressed(LONG cpMin, LONG cpMax) {
+  std::string path;
+  if (DocumentOfLink(cpMin, cpMax, &path)) OpenDocument(path);
+}
+
+void MainWindow::OnLinkMenu(LONG cpMin, LONG cpMax, POINT at) {
+  std::string path;
+  if (!DocumentOfLink(cpMin, cpMax, &path)) return;
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) return;
+  AppendMenuA(menu, MF_STRING, kLinkMenuOpen, "&Open");
+  AppendMenuA(menu, MF_STRING, kLinkMenuFolder, "Open containing &folder");
+  AppendMenuA(menu, MF_STRING, kLinkMenuCopy, "&Copy path");
+  SetMenuDefaultItem(menu, kLinkMenuOpen, FALSE);
+  const int chosen = platform_.chooseFromMenu(Handle(), menu, at);
+  DestroyMenu(menu);
+  switch (chosen) {
+    case kLinkMenuOpen:
+      OpenDocument(path);
+      break;
+    case kLinkMenuFolder:
+      if (!platform_.showInFolder(Handle(), path)) {
+        Message("The folder of " + path + " could not be opened.", kOpenTitle,
+                MB_OK | MB_ICONEXCLAMATION);
+      }
+      break;
+    case kLinkMenuCopy:
+      if (!ui::CopyTextToClipboard(Handle(), path)) {
+        Message("The path could not be copied.", kOpenTitle, MB_OK | MB_ICONEXCLAMATION);
+      }
+      break;
+    default:
+      break;
+  }
 }
 
 void MainWindow::StartIndex() {

@@ -53,6 +53,9 @@ enum MainControl : int {
 // Menu bar items, left to right.
 enum MainMenu : int { kMenuExit = 200, kMenuIndex, kMenuHelp, kMenuAbout };
 
+// The items of a result link's menu.
+enum LinkMenuItem : int { kLinkMenuOpen = 300, kLinkMenuFolder, kLinkMenuCopy };
+
 class MainWindow : public ui::Window, public WizardHost {
  public:
   // What the window asks of the system; tests put recorders in.
@@ -60,8 +63,15 @@ class MainWindow : public ui::Window, public WizardHost {
     // A message box; returns the button pressed (IDOK, IDYES, ...).
     std::function<int(HWND owner, const std::string& text, const char* title, UINT flags)>
         messageBox;
-    // The shell's "open" verb on file; above 32 on success.
-    std::function<INT_PTR(HWND owner, const std::string& file)> shellOpen;
+    // The shell's "open" verb on the document at path; 0 on success, else a system error
+    // code (ERROR_NO_ASSOCIATION when no program opens its type).
+    std::function<DWORD(HWND owner, const std::string& path)> shellOpen;
+    // The system's "Open with" choice for path; false when it could not be shown.
+    std::function<bool(HWND owner, const std::string& path)> openWith;
+    // A folder window on the folder of path with path selected; false on failure.
+    std::function<bool(HWND owner, const std::string& path)> showInFolder;
+    // Shows menu at screen point at; returns the chosen item's identifier, 0 for none.
+    std::function<int(HWND owner, HMENU menu, POINT at)> chooseFromMenu;
     // Ends the program with exitCode.
     std::function<void(int exitCode)> endProgram;
     // Whether a high-contrast theme is on.
@@ -130,7 +140,13 @@ class MainWindow : public ui::Window, public WizardHost {
   void OnHistoryDoubleClick();
   void OnProposalDoubleClick();
   void OnLinkPressed(LONG cpMin, LONG cpMax);
-  // The background build is over with hr.
+  // The menu of a link: open, open the containing folder, copy the path.
+  void OnLinkMenu(LONG cpMin, LONG cpMax, POINT at);
+  // The stored path of the link in characters min to max - 1 of the result view when it
+  // names a document that may be opened; else says why not (or fails) and returns false.
+  bool DocumentOfLink(LONG min, LONG max, std::string* path);
+  // Opens the document at path with its program, else offers "Open with", else says why.
+  void OpenDocument(const std::string& path);  // The background build is over with hr.
   void OnBuildEnded(HRESULT hr);
   void OpenHelp();
   void OpenAbout();

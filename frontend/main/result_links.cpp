@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <richedit.h>
+#include <windowsx.h>
 
 namespace quorbix {
 
@@ -117,16 +118,7 @@ bool ResultLinks::SelectNextLink(bool forward) {
   return true;
 }
 
-bool ResultLinks::LinkAtCaret(Range* link) const {
-  const LONG caret = Selection().min;
-  for (const Range& candidate : Links()) {
-    if (candidate.min <= caret && caret < candidate.max) {
-      *link = candidate;
-      return true;
-    }
-  }
-  return false;
-}
+bool ResultLinks::LinkAtCaret(Range* link) const { return LinkAt(Selection().min, link); }
 
 LRESULT ResultLinks::DialogCode(LRESULT code, const MSG* msg) const {
   code &= ~static_cast<LRESULT>(DLGC_HASSETSEL);
@@ -157,6 +149,37 @@ bool ResultLinks::OnKey(WPARAM key) {
   return false;
 }
 
+bool ResultLinks::LinkAt(LONG character, Range* link) const {
+  for (const Range& candidate : Links()) {
+    if (candidate.min <= character && character < candidate.max) {
+      *link = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ResultLinks::OnContextMenu(LPARAM screenPoint) {
+  if (!onMenu_) return;
+  Range link = {0, 0};
+  POINT at = {GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
+  if (screenPoint != -1) {
+    // From the mouse: the link under the pointer, if any.
+    POINTL inView = {at.x, at.y};
+    ScreenToClient(view_, reinterpret_cast<POINT*>(&inView));
+    const LRESULT character = SendMessageA(view_, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&inView));
+    if (!LinkAt(static_cast<LONG>(character), &link)) return;
+  } else {
+    if (!LinkAtCaret(&link)) return;
+    // From the keyboard: below the start of the link.
+    POINTL corner = {0, 0};
+    SendMessageA(view_, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&corner), link.min);
+    at = {corner.x, corner.y + 16};
+    ClientToScreen(view_, &at);
+  }
+  onMenu_(link.min, link.max, at);
+}
+
 void ResultLinks::OnFocusByTab(bool backwards) {
   CHARRANGE edge = {0, 0};
   if (backwards) {
@@ -179,6 +202,9 @@ LRESULT CALLBACK ResultLinks::ViewProc(HWND window, UINT message, WPARAM wParam,
     case WM_KEYDOWN:
       if (links->OnKey(wParam)) return 0;
       break;
+    case WM_CONTEXTMENU:
+      links->OnContextMenu(lParam);
+      return 0;
     case WM_CHAR:
       if (wParam == '\t' || wParam == '\r') return 0;  // used up by their key-down
       break;

@@ -2,7 +2,8 @@
 // its links to its parent, the results frame, whose window procedure is replaced
 // so that a left-button press on a link reaches the main window. From the keyboard,
 // Tab and Shift+Tab in the view select the next and the previous link, and Enter
-// opens the link under the caret the way a press does.
+// opens the link under the caret the way a press does. A right click on a link, or the
+// menu key while the caret is in one, asks for the link's menu.
 #pragma once
 
 #include <windows.h>
@@ -17,6 +18,8 @@ class ResultLinks {
  public:
   // Called with the link's character range (first, one past the last).
   using LinkPressed = std::function<void(LONG cpMin, LONG cpMax)>;
+  // Called with the link's character range and the screen point the menu opens at.
+  using LinkMenu = std::function<void(LONG cpMin, LONG cpMax, POINT screen)>;
 
   // A range of characters of the view: first, one past the last.
   struct Range {
@@ -36,6 +39,8 @@ class ResultLinks {
   // Puts the frame's previous procedure back and takes the keys off the view; nothing when
   // none is installed.
   void Restore();
+  // Who shows a link's menu; none is asked while this is empty.
+  void SetMenuHandler(LinkMenu onMenu) { onMenu_ = std::move(onMenu); }
   bool Active() const { return subclassActive_; }
 
   // The links of the view's text, in order: every "file://" up to the ">" that closes it or
@@ -46,6 +51,8 @@ class ResultLinks {
   bool SelectNextLink(bool forward);
   // The link that holds the caret (the start of the selection); false when none does.
   bool LinkAtCaret(Range* link) const;
+  // The link that holds character; false when none does.
+  bool LinkAt(LONG character, Range* link) const;
 
   // Characters min to max - 1 of the rich edit view, read by the view itself.
   static HRESULT ReadText(HWND view, LONG min, LONG max, std::string* text);
@@ -59,6 +66,8 @@ class ResultLinks {
   LRESULT DialogCode(LRESULT code, const MSG* msg) const;
   // Handles a key in the view; true when it was used up.
   bool OnKey(WPARAM key);
+  // The menu key or Shift+F10 (screen point -1, -1) or a right click elsewhere in the view.
+  void OnContextMenu(LPARAM screenPoint);
   // The focus arrived with Tab (Shift+Tab): the first (last) link is selected.
   void OnFocusByTab(bool backwards);
   Range Selection() const;
@@ -71,6 +80,7 @@ class ResultLinks {
   WNDPROC previousWindowProc_ = nullptr;
   HWND view_ = nullptr;
   LinkPressed onPress_;
+  LinkMenu onMenu_;
 };
 
 }  // namespace quorbix

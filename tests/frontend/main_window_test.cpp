@@ -18,6 +18,7 @@
 #include "engine/store/index_directory.h"
 #include "engine/store/index_lock.h"
 #include "frontend/engine_client/engine_events.h"
+#include "frontend/main/document_link.h"
 #include "frontend/main/main_window.h"
 #include "frontend/ui/com_text.h"
 #include "frontend/ui/control_text.h"
@@ -59,7 +60,12 @@ struct Recorder {
   std::vector<Box> boxes;
   int answer = IDNO;
   std::vector<std::string> opened;
-  INT_PTR shellResult = 42;
+  DWORD shellResult = 0;
+  std::vector<std::string> openedWith;
+  bool openWithShown = true;
+  std::vector<std::string> shownInFolder;
+  std::vector<std::string> menuItems;
+  int menuChoice = 0;
   std::vector<int> ended;
   bool highContrast = false;
 
@@ -72,6 +78,23 @@ struct Recorder {
     platform.shellOpen = [this](HWND, const std::string& file) {
       opened.push_back(file);
       return shellResult;
+    };
+    platform.openWith = [this](HWND, const std::string& file) {
+      openedWith.push_back(file);
+      return openWithShown;
+    };
+    platform.showInFolder = [this](HWND, const std::string& file) {
+      shownInFolder.push_back(file);
+      return true;
+    };
+    platform.chooseFromMenu = [this](HWND, HMENU menu, POINT) {
+      menuItems.clear();
+      for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[64] = {};
+        GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof(text), MF_BYPOSITION);
+        menuItems.push_back(text);
+      }
+      return menuChoice;
     };
     platform.endProgram = [this](int code) { ended.push_back(code); };
     platform.highContrast = [this] { return highContrast; };
@@ -494,7 +517,7 @@ void Press(HWND view, UINT down, UINT up, POINT at) {
   Pump();
 }
 
-TEST_F(MainWindowTest, LinkPressOpensTheDocumentOnce) {
+TEST_F(MainWindowTest, LinkPressOpensTheStoredPathOnce) {
   Open();
   Search("delta");
   HWND view = C(kResultView);
@@ -506,27 +529,126 @@ TEST_F(MainWindowTest, LinkPressOpensTheDocumentOnce) {
   EXPECT_TRUE(recorder_.opened.empty());
   Press(view, WM_LBUTTONDOWN, WM_LBUTTONUP, at);
   ASSERT_EQ(recorder_.opened.size(), 1u);
-  const std::string link = recorder_.opened[0];
-  EXPECT_EQ(link.rfind("file://", 0), 0u) << link;
-  EXPECT_NE(link.find("doc10"), std::string::npos) << link;
-  EXPECT_EQ(link.substr(link.size() - 4), ".txt") << link;
+  // The plain path, as the build stored it: no URL for the shell to take apart.
+  const std::string path = recorder_.opened[0];
+  EXPECT_EQ(path.rfind(documents_->Path() + "\\doc10", 0), 0u) << path;
+  EXPECT_EQ(path.find('/'), std::string::npos) << path;
+  EXPECT_EQ(path.substr(path.size() - 4), ".txt") << path;
   EXPECT_TRUE(recorder_.boxes.empty());
 
-  // A link the shell cannot open: its error number, then the three call arguments.
-  recorder_.shellResult = 2;
+  // A document the shell cannot open: one message that names it and says why.
+  recorder_.shellResult = ERROR_ACCESS_DENIED;
   Press(view, WM_LBUTTONDOWN, WM_LBUTTONUP, at);
   ASSERT_EQ(recorder_.opened.size(), 2u);
-  EXPECT_EQ(recorder_.opened[1], link);
-  ASSERT_EQ(recorder_.boxes.size(), 4u);
-  const Recorder::Box expected[] = {{"Error code: 2", "ShelleExecute Failed", MB_OK},
-                                    {"open", "strOperation", MB_OK},
-                                    {link, "strFileName", MB_OK},
-                                    {"", "strDefaultDirectory", MB_OK}};
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(recorder_.boxes[i].text, expected[i].text);
-    EXPECT_EQ(recorder_.boxes[i].title, expected[i].title);
-    EXPECT_EQ(recorder_.boxes[i].flags, expected[i].flags);
+  EXPECT_EQ(recorder_.opened[1], path);
+  ASSERT_EQ(recorder_.boxes.size(), 1u);
+  EXPECT_EQ(recorder_.boxes[0].text.rfind(path + " could not be opened: ", 0), 0u)
+      << recorder_.boxes[0].text;
+  EXPECT_TRUE(recorder_.openedWith.empty());
+
+  // No program for the type: the system's "Open with", and only when that cannot be shown,
+  // one message.
+  recorder_.shellResult = ERROR_NO_ASSOCIATION;
+  Press(view, WM_LBUTTONDOWN, WM_LBUTTONUP, at);
+  EXPECT_EQ(recorder_.openedWith, std::vector<std::string>{path});
+  EXPECT_EQ(recorder_.boxes.size(), 1u);
+  recorder_.openWithShown = false;
+  Press(view, WM_LBUTTONDOWN, WM_LBUTTONUP, at);
+  EXPECT_EQ(recorder_.openedWith.size(), 2u);
+  ASSERT_EQ(recorder_.boxes.size(), 2u);
+  EXPECT_EQ(recorder_.boxes[1].text, "No program is set to open " + path + ".");
+}
+
+// A link whose text does not lead to an existing document of an indexed type opens nothing:
+// the planted pair "invoice.exe" and "invoice.exe#.txt", a name with "#" and "%", a folder.
+TEST_F(MainWindowTest, OnlyAnExistingDocumentOfAnIndexedTypeIsOpened) {
+  Open();
+  ScopedTempDir folder;
+  ASSERT_TRUE(testing::WriteFileBytes(folder.File("invoice.exe"), "MZ"));
+  ASSERT_TRUE(testing::WriteFileBytes(folder.File("invoice.exe#.txt"), "alpha"));
+  ASSERT_TRUE(testing::WriteFileBytes(folder.File("100% #1.txt"), "alpha"));
+  ASSERT_TRUE(CreateDirectoryA(folder.File("notes.txt").c_str(), nullptr));
+  std::string url = folder.Path();
+  for (char& c : url) c = c == '\\' ? '/' : c;
+  HWND view = C(kResultView);
+  const struct {
+    const char* name;
+    bool opened;
+  } cases[] = {
+      {"invoice.exe#.txt", true}, {"100% #1.txt", true}, {"invoice.exe", false},
+      {"notes.txt", false},       {"gone.txt", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    recorder_.opened.clear();
+    recorder_.boxes.clear();
+    SetWindowTextA(view, ("see <file://" + url + "/" + c.name + "> here").c_str());
+    POINT at;
+    CHARRANGE range;
+    ASSERT_TRUE(FirstLinkPoint(view, &at, &range));
+    Press(view, WM_LBUTTONDOWN, WM_LBUTTONUP, at);
+    if (c.opened) {
+      EXPECT_EQ(recorder_.opened, std::vector<std::string>{folder.File(c.name)});
+      EXPECT_TRUE(recorder_.boxes.empty());
+    } else {
+      EXPECT_TRUE(recorder_.opened.empty());
+      ASSERT_EQ(recorder_.boxes.size(), 1u);
+      EXPECT_NE(recorder_.boxes[0].text.find(folder.File(c.name)), std::string::npos)
+          << recorder_.boxes[0].text;
+    }
   }
+}
+
+// The menu of a link, from the mouse and from the keyboard: Open, the containing folder with
+// the document selected, and the path copied.
+TEST_F(MainWindowTest, TheLinkMenuOpensShowsAndCopiesTheDocument) {
+  Open();
+  Search("delta");
+  HWND view = C(kResultView);
+  POINT at;
+  CHARRANGE range;
+  ASSERT_TRUE(FirstLinkPoint(view, &at, &range));
+  POINT screen = at;
+  ClientToScreen(view, &screen);
+  const std::vector<std::string> items = {"&Open", "Open containing &folder", "&Copy path"};
+
+  recorder_.menuChoice = kLinkMenuOpen;
+  SendMessageA(view, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view), MAKELPARAM(screen.x, screen.y));
+  Pump();
+  EXPECT_EQ(recorder_.menuItems, items);
+  ASSERT_EQ(recorder_.opened.size(), 1u);
+  const std::string path = recorder_.opened[0];
+  EXPECT_EQ(path.rfind(documents_->Path() + "\\doc10", 0), 0u) << path;
+
+  // From the keyboard, the link that holds the caret.
+  recorder_.menuChoice = kLinkMenuFolder;
+  CHARRANGE caret = {range.cpMin + 2, range.cpMin + 2};
+  SendMessageA(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+  SendMessageA(view, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view), -1);
+  Pump();
+  EXPECT_EQ(recorder_.shownInFolder, std::vector<std::string>{path});
+
+  recorder_.menuChoice = kLinkMenuCopy;
+  recorder_.menuItems.clear();
+  SendMessageA(view, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view), -1);
+  Pump();
+  EXPECT_EQ(recorder_.menuItems, items);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE data = GetClipboardData(CF_TEXT);
+  const char* copied = data != nullptr ? static_cast<const char*>(GlobalLock(data)) : nullptr;
+  EXPECT_EQ(copied != nullptr ? std::string(copied) : std::string("<none>"), path);
+  if (copied != nullptr) GlobalUnlock(data);
+  CloseClipboard();
+  EXPECT_EQ(recorder_.opened.size(), 1u);
+
+  // Away from every link, no menu.
+  recorder_.menuItems.clear();
+  caret = {0, 0};
+  SendMessageA(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&caret));
+  SendMessageA(view, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(view), -1);
+  Pump();
+  EXPECT_TRUE(recorder_.menuItems.empty());
+  EXPECT_TRUE(recorder_.boxes.empty());
 }
 
 // A key pressed as the user presses it, through the program's dialog manager: the thread's key
@@ -603,7 +725,7 @@ TEST_F(MainWindowTest, TheKeyboardMovesBetweenTheLinksAndOpensOne) {
   PressKey(VK_RETURN);
   std::string last;
   ASSERT_EQ(ResultLinks::ReadText(view, links.back().min, links.back().max, &last), S_OK);
-  EXPECT_EQ(recorder_.opened, std::vector<std::string>{last});
+  EXPECT_EQ(recorder_.opened, std::vector<std::string>{StoredPathOfLink(last)});
   // The caret inside a link opens it too; outside every link Enter does nothing.
   CHARRANGE caret = {links[3].min + 5, links[3].min + 5};
   SendMessageA(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&caret));
@@ -614,7 +736,7 @@ TEST_F(MainWindowTest, TheKeyboardMovesBetweenTheLinksAndOpensOne) {
   ASSERT_EQ(recorder_.opened.size(), 2u);
   std::string fourth;
   ASSERT_EQ(ResultLinks::ReadText(view, links[3].min, links[3].max, &fourth), S_OK);
-  EXPECT_EQ(recorder_.opened[1], fourth);
+  EXPECT_EQ(recorder_.opened[1], StoredPathOfLink(fourth));
   EXPECT_TRUE(recorder_.boxes.empty());
 }
 
@@ -807,15 +929,16 @@ TEST_F(MainWindowTest, LinkTextComesWholeAtAnyLength) {
     EXPECT_EQ(link, text.substr(2, static_cast<size_t>(length)));
   }
 
-  // A pressed link of more than 259 characters reaches the shell whole.
-  const std::string path = "file://C:/" + std::string(280, 'd') + "/report.txt";
-  SetWindowTextA(view, ("see <" + path + "> here").c_str());
+  // A pressed link of more than 259 characters is read whole: the message names all of it.
+  const std::string path = "C:\\" + std::string(280, 'd') + "\\report.txt";
+  SetWindowTextA(view, ("see <file://C:/" + std::string(280, 'd') + "/report.txt> here").c_str());
   POINT at;
   CHARRANGE range;
   ASSERT_TRUE(FirstLinkPoint(view, &at, &range));
   Press(view, WM_LBUTTONDOWN, WM_LBUTTONUP, at);
-  ASSERT_EQ(recorder_.opened.size(), 1u);
-  EXPECT_EQ(recorder_.opened[0], path);
+  EXPECT_TRUE(recorder_.opened.empty());
+  ASSERT_EQ(recorder_.boxes.size(), 1u);
+  EXPECT_NE(recorder_.boxes[0].text.find(path + " "), std::string::npos);
 }
 
 TEST_F(MainWindowTest, PagingControlsAndTheHiddenResultsStayOutOfReach) {
