@@ -1,14 +1,21 @@
 #include "engine/indexing/read_ahead.h"
 
+#include <chrono>
 #include <new>
 #include <system_error>
 
 #include "engine/indexing/word_scanner.h"
+#include "engine/platform/apartment_wait.h"
 #include "engine/platform/thread_error_mode.h"
 #include "engine/readers/html_reader.h"
 #include "engine/readers/text_reader.h"
 
 namespace quorbix {
+
+namespace {
+// How often a wait for a document read ahead lets the apartment's messages through.
+constexpr int kDispatchEveryMs = 50;
+}  // namespace
 
 // What one worker thread reads with: readers and a tokenizer of its own.
 struct ReadAhead::Worker {
@@ -75,7 +82,14 @@ const ReadAhead::Document* ReadAhead::Next() {
   Document* document = ring_[handedTotal_ % kMaxQueued].get();
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    read_.wait(lock, [document] { return document->done; });
+    // The build may run on a thread of a single-threaded apartment (the client's): what is
+    // sent to it is dispatched while a slow document keeps it waiting.
+    while (!read_.wait_for(lock, std::chrono::milliseconds(kDispatchEveryMs),
+                           [document] { return document->done; })) {
+      lock.unlock();
+      DispatchApartmentMessages();
+      lock.lock();
+    }
   }
   queuedBytes_ -= document->open ? document->record.findData.nFileSizeLow : 0;
   ++handedTotal_;
