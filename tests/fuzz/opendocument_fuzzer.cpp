@@ -1,8 +1,9 @@
 // OpenDocument content through the streaming parse and the OpenDocument text handler,
 // without the zip around it so that the fuzzer reaches the markup. The first byte of an
 // input chooses the handler's options and the size of the pieces the part arrives in;
-// the rest is the part. The text must not depend on how the part was cut into pieces,
-// must stay within the limit and must be valid UTF-8 (the parse's own output).
+// the rest is the part. The text must not depend on how the part was cut into pieces
+// (beyond where a broken part ends), must stay within the limit and must be valid UTF-8
+// (the parse's own output).
 #include <cstdint>
 #include <string>
 
@@ -28,6 +29,10 @@ std::string Parse(const std::string& part, size_t piece, OpenDocumentText::Optio
   return text.Utf8();
 }
 
+bool StartsWith(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
 }  // namespace
 }  // namespace quorbix
 
@@ -42,7 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   XmlResult whole;
   XmlResult pieces;
   const std::string text = Parse(part, part.size() + 1, options, &whole);
-  if (Parse(part, piece, options, &pieces) != text || pieces != whole) abort();
+  const std::string cut = Parse(part, piece, options, &pieces);
+  if (pieces != whole) abort();
+  if (whole == XmlResult::kBroken) {
+    // Expat hands over character data as far as its buffer reaches, so a part cut short
+    // by an error (say "y]]>") may yield more of the text before it when it came in pieces.
+    if (!StartsWith(cut, text) && !StartsWith(text, cut)) abort();
+  } else if (cut != text) {
+    abort();
+  }
   if (text.size() > kLimit) abort();
   if (!text.empty() && !TextDecoder::IsMultiByteUtf8(text.data(), text.size())) {
     // Valid UTF-8 without a multi-byte sequence is ASCII.
