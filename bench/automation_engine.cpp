@@ -12,7 +12,7 @@
 
 #include "bench/timed_engine.h"
 #include "engine/interface/iengine.h"
-#include "engine/store/index_directory.h"
+#include "engine/store/index_location.h"
 #include "frontend/engine_client/engine_events.h"
 
 namespace quorbix {
@@ -116,7 +116,7 @@ std::unique_ptr<TimedEngine> TimedEngine::CreateAutomation(const std::string& in
     *why = "CoInitialize failed: " + HexCode(apartment.hr);
     return nullptr;
   }
-  if (!SetEnvironmentVariableA(IndexDirectory::kVariable, indexDirectory.c_str())) {
+  if (!SetEnvironmentVariableA(IndexLocation::kVariable, indexDirectory.c_str())) {
     *why = "cannot set the index directory";
     return nullptr;
   }

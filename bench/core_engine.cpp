@@ -7,7 +7,7 @@
 #include "bench/timed_engine.h"
 #include "engine/core/index_engine.h"
 #include "engine/platform/env.h"
-#include "engine/store/index_directory.h"
+#include "engine/store/index_location.h"
 
 namespace quorbix {
 namespace bench {
@@ -46,14 +46,14 @@ class CoreEngine : public TimedEngine {
   }
 
  private:
-  IndexEngine core_{nullptr};
+  IndexEngine core_{Env::Default(), nullptr};
 };
 
 }  // namespace
 
 std::unique_ptr<TimedEngine> TimedEngine::CreateCore(const std::string& indexDirectory,
                                                      std::string* why) {
-  if (!Env::Default()->SetVariable(IndexDirectory::kVariable, indexDirectory.c_str())) {
+  if (!Env::Default()->SetVariable(IndexLocation::kVariable, indexDirectory.c_str())) {
     *why = "cannot set the index directory";
     return nullptr;
   }

@@ -18,7 +18,7 @@
 #include "engine/core/index_engine.h"
 #include "engine/platform/env.h"
 #include "engine/store/formats.h"
-#include "engine/store/index_directory.h"
+#include "engine/store/index_location.h"
 
 namespace quorbix {
 namespace {
@@ -122,8 +122,8 @@ class Corpus {
 
 void BM_IndexBuild5000Documents(benchmark::State& state) {
   static Corpus corpus;
-  Env::Default()->SetVariable(IndexDirectory::kVariable, corpus.IndexDirectory().c_str());
-  IndexEngine engine(nullptr);
+  Env::Default()->SetVariable(IndexLocation::kVariable, corpus.IndexDirectory().c_str());
+  IndexEngine engine(Env::Default(), nullptr);
   engine.AddIndexPath(corpus.Documents().c_str());
   for (auto _ : state) {
     engine.Init(false);
@@ -144,7 +144,7 @@ BENCHMARK(BM_IndexBuild5000Documents)->Unit(benchmark::kMillisecond)->MinTime(3.
 // save benchmarks; a failed build fails the benchmark. The directory is set before the
 // engine is made, which resolves it once.
 std::unique_ptr<IndexEngine> BuildCorpusIndex(const Corpus& corpus, benchmark::State& state) {
-  Env::Default()->SetVariable(IndexDirectory::kVariable, corpus.IndexDirectory().c_str());
+  Env::Default()->SetVariable(IndexLocation::kVariable, corpus.IndexDirectory().c_str());
   auto engine = std::make_unique<IndexEngine>(nullptr);
   engine->AddIndexPath(corpus.Documents().c_str());
   if (engine->Index(kTextMask | kHtmlMask) != S_OK) state.SkipWithError("the build failed");

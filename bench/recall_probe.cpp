@@ -14,7 +14,7 @@
 
 #include "engine/core/index_engine.h"
 #include "engine/platform/env.h"
-#include "engine/store/index_directory.h"
+#include "engine/store/index_location.h"
 
 namespace {
 
@@ -28,10 +28,10 @@ int Fail(const char* what) {
 int main(int argc, char** argv) {
   using namespace quorbix;
   if (argc != 4) return Fail("usage: recall_probe <index directory> <documents root> <words file>");
-  if (!Env::Default()->SetVariable(IndexDirectory::kVariable, argv[1])) {
+  if (!Env::Default()->SetVariable(IndexLocation::kVariable, argv[1])) {
     return Fail("cannot set the index directory");
   }
-  IndexEngine core(nullptr);
+  IndexEngine core(Env::Default(), nullptr);
   core.ResetIndexPath();
   if (FAILED(core.AddIndexPath(argv[2])) || FAILED(core.Init(false)) ||
       FAILED(core.Build(kTextMask | kWordMask | kHtmlMask | kSheetsMask)) ||

@@ -11,7 +11,7 @@
 
 #include "engine/core/index_engine.h"
 #include "engine/platform/env.h"
-#include "engine/store/index_directory.h"
+#include "engine/store/index_location.h"
 
 namespace quorbix {
 namespace {
@@ -42,7 +42,7 @@ class IndexedCorpus {
     }
     root_ = fs::temp_directory_path() / ("quorbix-search-bench-" + std::to_string(getpid()));
     fs::create_directories(root_);
-    Env::Default()->SetVariable(IndexDirectory::kVariable, root_.string().c_str());
+    Env::Default()->SetVariable(IndexLocation::kVariable, root_.string().c_str());
     engine_.Init(false);
     engine_.AddIndexPath(documents);
     if (engine_.Build(kTextMask | kHtmlMask) != S_OK || engine_.DocumentsIndexed() <= 0) {
@@ -55,7 +55,7 @@ class IndexedCorpus {
   }
 
   fs::path root_;
-  IndexEngine engine_{nullptr};
+  IndexEngine engine_{Env::Default(), nullptr};
   std::string error_;
 };
 

@@ -7,7 +7,7 @@
 
 namespace quorbix {
 
-IndexEngine::IndexEngine(EngineOwner* owner) : owner_(owner) {}
+IndexEngine::IndexEngine(Env* env, EngineOwner* owner) : env_(env), owner_(owner) {}
 
 IndexEngine::~IndexEngine() {
   ClearQuery();
@@ -16,29 +16,40 @@ IndexEngine::~IndexEngine() {
   // themselves.
 }
 
-HRESULT IndexEngine::Init(bool load) {
+HRESULT IndexEngine::Init(bool load) { return Init(IndexLocation::Resolve(env_), load); }
+
+HRESULT IndexEngine::Init(const IndexLocation& location, bool load) {
+  location_ = location;
+  located_ = true;
   // The query and the results point into the stores about to be replaced.
   ClearQuery();
-  return index_.Init(load);
+  return index_.Init(location_, load);
+}
+
+const IndexLocation& IndexEngine::Location() {
+  if (!located_) location_ = IndexLocation::Resolve(env_);
+  located_ = true;
+  return location_;
 }
 
 HRESULT IndexEngine::Commit() { return index_.Commit(); }
 
 HRESULT IndexEngine::Index(int32_t doctypes) {
   // Refused before anything changes, in memory or on disk: the other build keeps going.
-  IndexLock build(IndexLock::kBuild, 0);
+  const IndexLocation& location = Location();
+  IndexLock build(env_, location, IndexLock::kBuild, 0);
   if (!build.Held()) return build.Result();
   // A save that could not end is refused now rather than after the whole build.
-  HRESULT result = index_.PrepareSave();
+  HRESULT result = index_.PrepareSave(location);
   if (FAILED(result)) return result;
   NotifyFilesCompiled(0);
-  result = Init(false);
+  result = Init(location, false);
   if (FAILED(result)) return result;
   result = Build(doctypes);
   NotifyFilesCompiled(build_.DocumentsIndexed());
   if (result == E_ABORT) {
     // The user stopped it: searches go on in the index as it was saved.
-    Init(true);
+    Init(location, true);
     return result;
   }
   return FAILED(result) ? result : Commit();

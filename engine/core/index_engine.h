@@ -25,11 +25,11 @@ class IndexEngine {
   static constexpr int32_t kMaxDocumentsPerBuild = IndexBuild::kMaxDocumentsPerBuild;
   static constexpr size_t kQueryWordBytes = IndexSearch::kQueryWordBytes;
 
-  // A core that is not initialised; owner (not owned, may be null) receives the progress
-  // reports of builds and must outlive the core.
-  explicit IndexEngine(EngineOwner* owner);
+  // A core that is not initialised and reaches the system through env; owner (may be
+  // null) receives the progress reports of builds. Both are borrowed and must outlive it.
+  IndexEngine(Env* env, EngineOwner* owner);
   // Forgets the query, frees the stores without saving them.
-  virtual ~IndexEngine();
+  ~IndexEngine();
 
   IndexEngine(const IndexEngine&) = delete;
   IndexEngine& operator=(const IndexEngine&) = delete;
@@ -42,7 +42,10 @@ class IndexEngine {
   // E_ENGINE_BUSY (the stores kept) when another process's save does not end in time;
   // E_ENGINE_WRITE (the stores kept) when the index directory's lock cannot be made (a
   // directory that is missing and cannot be made has nothing to load: no failure).
+  // The index directory is the process's (IndexLocation::Resolve), told anew by each call.
   HRESULT Init(bool load);
+  // Init in location's directory instead.
+  HRESULT Init(const IndexLocation& location, bool load);
   // Saves the stores: the six index files are replaced all at once. S_OK; E_ENGINE_WRITE
   // when they could not be written (the old files stay as they were);
   // E_ENGINE_NOT_INITIALIZED before any Init; E_ENGINE_BUSY and E_ENGINE_WRITE as for Init.
@@ -61,6 +64,8 @@ class IndexEngine {
   HRESULT AddIndexPath(const char* path);
   // Forgets every root.
   HRESULT ResetIndexPath();
+  // The index directory of the last Init, or the process's before any (see Init).
+  const IndexLocation& Location();
   // Documents read and committed by the current or last build; -1 before any build.
   int32_t DocumentsIndexed() const { return build_.DocumentsIndexed(); }
   // The path to blame for the last Init, Commit or Index that failed or loaded a partial
@@ -124,8 +129,11 @@ class IndexEngine {
  private:
   void NotifyFilesCompiled(int32_t n);
 
+  Env* env_;
   EngineOwner* owner_;
-  IndexStores index_;
+  IndexLocation location_;
+  bool located_ = false;  // location_ was resolved or given
+  IndexStores index_{env_};
   IndexBuild build_{&index_, owner_};
   IndexSearch search_{&index_};
 };

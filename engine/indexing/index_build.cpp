@@ -56,7 +56,7 @@ HRESULT IndexBuild::Build(int32_t doctypes) {
 
   // Without its lists a build could only lose documents: an index directory that takes
   // no file fails it at once.
-  HRESULT created = lists_.Create();
+  HRESULT created = lists_.Create(index_->GetEnv(), index_->Location());
   if (FAILED(created)) return created;
 
   BuildCancel cancel;

@@ -1,6 +1,8 @@
 #include "engine/indexing/scratch_lists.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <new>
 
 namespace quorbix {
 
@@ -23,11 +25,19 @@ const char* ListName(DocumentType type) {
 
 bool HoldsUnshownCharacters(const char* name) { return strchr(name, '?') != nullptr; }
 
-HRESULT ScratchLists::Create() {
+HRESULT ScratchLists::Create(Env* env, const IndexLocation& location) {
   for (int32_t& count : counts_) count = 0;
   result_ = S_OK;
+  env_ = env;
+  for (std::unique_ptr<RecordFile>* list : {&wordList_, &htmlList_, &textList_, &packageList_}) {
+    list->reset(new (std::nothrow) RecordFile(env, location));
+    if (*list == nullptr) {
+      result_ = E_OUTOFMEMORY;
+      return result_;
+    }
+  }
   for (DocumentType type : kPassOrder) {
-    if (List(type)->Create(ListName(type)) != 0) {
+    if (FAILED(List(type)->Create(ListName(type)))) {
       Remove();
       result_ = E_ENGINE_WRITE;
       return result_;
@@ -40,9 +50,10 @@ void ScratchLists::Remove() {
   // They hold the full path of every document listed, and no later build reads them.
   for (DocumentType type : kPassOrder) {
     RecordFile* list = List(type);
+    if (list == nullptr) continue;  // never created
     list->Close();
     char path[kMaxPath];
-    if (list->FullPath(ListName(type), path)) Env::Default()->RemoveFile(path);
+    if (list->Location().PathOf(ListName(type), path)) env_->RemoveFile(path);
   }
 }
 
@@ -78,13 +89,13 @@ int32_t ScratchLists::Total() const {
 RecordFile* ScratchLists::List(DocumentType type) {
   switch (type) {
     case kWordDocument:
-      return &wordList_;
+      return wordList_.get();
     case kHtmlDocument:
-      return &htmlList_;
+      return htmlList_.get();
     case kPackageDocument:
-      return &packageList_;
+      return packageList_.get();
     default:
-      return &textList_;
+      return textList_.get();
   }
 }
 

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "engine/platform/env.h"
 #include "engine/platform/hresult.h"
 #include "engine/readers/document_types.h"
 #include "engine/store/formats.h"
+#include "engine/store/index_location.h"
 #include "engine/store/record_file.h"
 
 namespace quorbix {
@@ -28,9 +31,10 @@ class ScratchLists {
   ScratchLists(const ScratchLists&) = delete;
   ScratchLists& operator=(const ScratchLists&) = delete;
 
-  // Creates (or empties) the lists, with no records and no failure; E_ENGINE_WRITE,
-  // all of them closed, when one cannot be created.
-  HRESULT Create();
+  // Creates (or empties) the lists in location's directory through env (borrowed, must
+  // outlive the lists' use), with no records and no failure; E_ENGINE_WRITE, all of them
+  // closed, when one cannot be created.
+  HRESULT Create(Env* env, const IndexLocation& location);
   // Closes the lists and removes their files.
   void Remove();
   // Appends record to type's list. A failed write may leave part of a record behind, and a
@@ -56,10 +60,12 @@ class ScratchLists {
  private:
   RecordFile* List(DocumentType type);
 
-  RecordFile wordList_;
-  RecordFile htmlList_;
-  RecordFile textList_;
-  RecordFile packageList_;
+  Env* env_ = nullptr;
+  // Made by each Create, in the directory it was given.
+  std::unique_ptr<RecordFile> wordList_;
+  std::unique_ptr<RecordFile> htmlList_;
+  std::unique_ptr<RecordFile> textList_;
+  std::unique_ptr<RecordFile> packageList_;
   int32_t counts_[kDocumentTypeCount] = {};  // by DocumentType
   HRESULT result_ = S_OK;
 };

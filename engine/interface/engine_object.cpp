@@ -37,7 +37,7 @@ HRESULT EngineObject::Create(IUnknown* outer, REFIID riid, void** ppv) {
   // releasing it destroys the object again when either fails.
   object->inner_.AddRef();
   HRESULT hr = Guarded([&] {
-    object->core_.reset(new (std::nothrow) IndexEngine(object));
+    object->core_.reset(new (std::nothrow) IndexEngine(Env::Default(), object));
     return object->core_ ? S_OK : E_OUTOFMEMORY;
   });
   if (SUCCEEDED(hr)) hr = object->inner_.QueryInterface(riid, ppv);

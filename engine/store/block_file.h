@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/store/index_directory.h"
+#include "engine/store/index_location.h"
 #include "engine/store/index_save.h"
 #include "engine/store/record_file.h"
 
@@ -30,22 +30,19 @@ bool AppendBlock(std::vector<Block*>* blocks, Block* block) {
   }
 }
 
-// Reads the blocks of file name and appends them to blocks, which the caller has emptied.
-// As many whole blocks are read as the file holds; one more block, empty, ends the array
-// (the one whose read failed). A count beyond capacity marks a damaged block and is cut
-// to capacity so that no reader walks past the block. Returns the result of opening.
-// While an interrupted save keeps the file's new version, that version is read; an index
-// left in the Windows folder by an earlier version is read from there.
+// Reads the blocks of file name in location's directory through env and appends them to
+// blocks, which the caller has emptied. As many whole blocks are read as the file holds;
+// one more block, empty, ends the array (the one whose read failed). A count beyond
+// capacity marks a damaged block and is cut to capacity so that no reader walks past the
+// block. While an interrupted save keeps the file's new version, that version is read.
+// S_OK; S_FALSE when the file could not be opened (the blocks hold only the empty one).
 template <typename Block>
-int LoadBlocks(const char* name, uint32_t capacity, std::vector<Block*>* blocks) {
-  char legacy[kMaxPath];
-  const bool fromLegacy = IndexDirectory::LegacyToLoad(legacy);
-  RecordFile file(fromLegacy ? legacy : nullptr);
+HRESULT LoadBlocks(Env* env, const IndexLocation& location, const char* name,
+                   uint32_t capacity, std::vector<Block*>* blocks) {
+  RecordFile file(env, location);
   char current[kMaxPath];
-  int opened = 1;
-  if (fromLegacy) {
-    opened = file.Open(name, true);
-  } else if (IndexSave::CurrentName(name, current) != nullptr) {
+  HRESULT opened = E_ENGINE_NOT_OPEN;
+  if (IndexSave(env, location).CurrentName(name, current) != nullptr) {
     opened = file.Open(current, true);
   }
   for (;;) {
@@ -58,14 +55,19 @@ int LoadBlocks(const char* name, uint32_t capacity, std::vector<Block*>* blocks)
     if (block->count > capacity) block->count = capacity;
   }
   file.Close();
-  return opened;
+  return SUCCEEDED(opened) ? S_OK : S_FALSE;
 }
 
-// Saves one store on its own (its SaveTo names its files): they replace the old ones all
-// at once or not at all. S_OK or E_ENGINE_WRITE.
+// The load of a store from the loads of its two files: S_FALSE when either is partial.
+inline HRESULT Partial(HRESULT first, HRESULT second) {
+  return first == S_FALSE || second == S_FALSE ? S_FALSE : S_OK;
+}
+
+// Saves one store on its own into location's directory through env (its SaveTo names its
+// files): they replace the old ones all at once or not at all. S_OK or E_ENGINE_WRITE.
 template <typename Store>
-int SaveStore(Store* store) {
-  IndexSave save;
+HRESULT SaveStore(Env* env, const IndexLocation& location, Store* store) {
+  IndexSave save(env, location);
   HRESULT result = save.Begin();
   if (SUCCEEDED(result)) result = store->SaveTo(&save);
   if (SUCCEEDED(result)) result = save.Commit();

@@ -132,7 +132,7 @@ HRESULT Dictionary::StoreText(WordEntry* entry, const char* word, size_t length)
   return S_OK;
 }
 
-int Dictionary::Reset() {
+void Dictionary::Reset() {
   proposals_.clear();
   wordIndex_.Clear();
   wordIndexComplete_ = true;
@@ -143,13 +143,13 @@ int Dictionary::Reset() {
   for (std::vector<WordEntry*>& bucket : buckets_) bucket.clear();
   FreeBlocks(&entryBlocks_);
   FreeBlocks(&textBlocks_);
-  return 0;
 }
 
-int Dictionary::Load() {
+HRESULT Dictionary::Load(Env* env, const IndexLocation& location) {
   Reset();
-  int result = LoadBlocks(kDictionaryEntriesFile, kWordEntriesPerBlock, &entryBlocks_);
-  result |= LoadBlocks(kDictionaryTextsFile, kTextBlockBytes, &textBlocks_);
+  const HRESULT result = Partial(
+      LoadBlocks(env, location, kDictionaryEntriesFile, kWordEntriesPerBlock, &entryBlocks_),
+      LoadBlocks(env, location, kDictionaryTextsFile, kTextBlockBytes, &textBlocks_));
   std::vector<uint32_t> wordsEnd;
   std::vector<bool> taken;
   try {
@@ -192,7 +192,9 @@ int Dictionary::Load() {
   return result;
 }
 
-int Dictionary::Save() { return SaveStore(this); }
+HRESULT Dictionary::Save(Env* env, const IndexLocation& location) {
+  return SaveStore(env, location, this);
+}
 
 HRESULT Dictionary::SaveTo(IndexSave* save) {
   HRESULT result = save->WriteBlocks(kDictionaryEntriesFile, entryBlocks_);

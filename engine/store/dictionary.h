@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/platform/env.h"
 #include "engine/platform/hresult.h"
 #include "engine/store/formats.h"
+#include "engine/store/index_location.h"
 #include "engine/store/word_fold.h"
 #include "engine/store/word_index.h"
 
@@ -21,21 +23,23 @@ class Dictionary {
 
   // An empty dictionary: 1,024 empty buckets, no blocks, no proposals.
   Dictionary();
-  virtual ~Dictionary();
+  ~Dictionary();
 
   Dictionary(const Dictionary&) = delete;
   Dictionary& operator=(const Dictionary&) = delete;
 
-  // Replaces the contents with "DictRoot.bin" and "DictWords.bin" of the index directory.
-  // 0, or 1 when either file could not be opened; a missing file loads as empty.
-  int Load();
-  // Writes both files, replacing the old ones all at once. 0, or E_ENGINE_WRITE when
-  // they could not be written (the old ones then stay).
-  int Save();
+  // Replaces the contents with "DictRoot.bin" and "DictWords.bin" of location's directory, read through
+  // env. S_OK, or S_FALSE when either file could not be opened; a missing file loads as
+  // empty.
+  HRESULT Load(Env* env, const IndexLocation& location);
+  // Writes both files into location's directory through env, replacing the old ones all
+  // at once. S_OK, or E_ENGINE_WRITE when they could not be written (the old ones then
+  // stay).
+  HRESULT Save(Env* env, const IndexLocation& location);
   // Writes both files as part of save, which replaces them when it commits.
   HRESULT SaveTo(IndexSave* save);
   // Empties the dictionary; every WordEntry and text pointer handed out becomes invalid.
-  int Reset();
+  void Reset();
 
   // The bucket (0 to 1,023) of word; only its last five bytes decide it.
   static uint32_t Hash(const char* word);

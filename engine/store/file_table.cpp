@@ -10,11 +10,10 @@ FileTable::FileTable() = default;
 
 FileTable::~FileTable() { Reset(); }
 
-int FileTable::Reset() {
+void FileTable::Reset() {
   FreeBlocks(&mapBlocks_);
   FreeBlocks(&nameBlocks_);
   count_ = 0;
-  return 0;
 }
 
 HRESULT FileTable::AddFile(const char* path, FileEntry** entryOut, const char** nameOut) {
@@ -71,10 +70,11 @@ FileEntry* FileTable::GetFile(uint32_t fileNo, const char** nameOut) const {
   return entry;
 }
 
-int FileTable::Load() {
+HRESULT FileTable::Load(Env* env, const IndexLocation& location) {
   Reset();
-  int result = LoadBlocks(kFileMapFile, kFileEntriesPerBlock, &mapBlocks_);
-  result |= LoadBlocks(kFileNamesFile, kNameBlockBytes, &nameBlocks_);
+  const HRESULT result =
+      Partial(LoadBlocks(env, location, kFileMapFile, kFileEntriesPerBlock, &mapBlocks_),
+              LoadBlocks(env, location, kFileNamesFile, kNameBlockBytes, &nameBlocks_));
   // A stored path always ends by the last byte of its block; a damaged block may not, so
   // make sure every path that GetFile hands out is terminated within its block.
   for (NameBlock* block : nameBlocks_) block->text[kNameBlockBytes - 1] = '\0';
@@ -85,7 +85,9 @@ int FileTable::Load() {
   return result;
 }
 
-int FileTable::Save() { return SaveStore(this); }
+HRESULT FileTable::Save(Env* env, const IndexLocation& location) {
+  return SaveStore(env, location, this);
+}
 
 HRESULT FileTable::SaveTo(IndexSave* save) {
   HRESULT result = save->WriteBlocks(kFileMapFile, mapBlocks_);

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/platform/env.h"
 #include "engine/platform/hresult.h"
 #include "engine/store/formats.h"
+#include "engine/store/index_location.h"
 
 namespace quorbix {
 
@@ -21,21 +23,23 @@ class FileTable {
 
   // An empty table, count 0.
   FileTable();
-  virtual ~FileTable();
+  ~FileTable();
 
   FileTable(const FileTable&) = delete;
   FileTable& operator=(const FileTable&) = delete;
 
-  // Replaces the contents with "FileMap.bin" and "FileNames.bin" of the index directory.
-  // 0, or 1 when either file could not be opened; a missing file loads as empty.
-  int Load();
-  // Writes both files, replacing the old ones all at once. 0, or E_ENGINE_WRITE when
-  // they could not be written (the old ones then stay).
-  int Save();
+  // Replaces the contents with "FileMap.bin" and "FileNames.bin" of location's directory, read through
+  // env. S_OK, or S_FALSE when either file could not be opened; a missing file loads as
+  // empty.
+  HRESULT Load(Env* env, const IndexLocation& location);
+  // Writes both files into location's directory through env, replacing the old ones all
+  // at once. S_OK, or E_ENGINE_WRITE when they could not be written (the old ones then
+  // stay).
+  HRESULT Save(Env* env, const IndexLocation& location);
   // Writes both files as part of save, which replaces them when it commits.
   HRESULT SaveTo(IndexSave* save);
   // Empties the table; every entry and path pointer handed out becomes invalid.
-  int Reset();
+  void Reset();
 
   // Adds path as the next file number. entryOut and nameOut, when given, receive the new
   // entry and the stored path, owned by the table until Reset. E_ENGINE_NO_MEMORY (and

@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "engine/store/formats.h"
-#include "engine/store/index_directory.h"
 
 namespace quorbix {
 
@@ -14,10 +13,11 @@ constexpr uint32_t kRetryMs = 10;
 
 }  // namespace
 
-IndexLock::IndexLock(Kind kind, uint32_t waitMs) : env_(Env::Default()) {
-  char dir[kMaxPath];
+IndexLock::IndexLock(Env* env, const IndexLocation& location, Kind kind, uint32_t waitMs)
+    : env_(env) {
+  const char* dir = location.Directory();
   char path[kMaxPath];
-  if (!IndexDirectory::Resolve(dir)) return;
+  if (dir[0] == '\0') return;
   if (!env_->MakeDirectory(dir)) {
     directoryMissing_ = !env_->FileExists(dir);
     return;

@@ -8,6 +8,7 @@
 
 #include "engine/platform/env.h"
 #include "engine/platform/hresult.h"
+#include "engine/store/index_location.h"
 
 namespace quorbix {
 
@@ -15,12 +16,12 @@ class IndexLock {
  public:
   enum Kind { kBuild, kFiles };
 
-  // Takes kind's lock of the index directory (creating the directory when it is missing),
-  // trying again for up to waitMs milliseconds while another holder (this process
-  // included) has it.
-  IndexLock(Kind kind, uint32_t waitMs);
+  // Takes kind's lock of location's directory through env (borrowed, must outlive the
+  // lock), creating the directory when it is missing, and trying again for up to waitMs
+  // milliseconds while another holder (this process included) has it.
+  IndexLock(Env* env, const IndexLocation& location, Kind kind, uint32_t waitMs);
   // Lets go of the lock if it was taken.
-  virtual ~IndexLock();
+  ~IndexLock();
 
   IndexLock(const IndexLock&) = delete;
   IndexLock& operator=(const IndexLock&) = delete;

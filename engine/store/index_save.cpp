@@ -19,43 +19,42 @@ enum class MarkerState { kNone, kValid, kDamaged, kError };
 
 constexpr size_t kCompareChunkBytes = 64 * 1024;
 
-// The full path of name in the index directory; false when it does not fit.
-bool PathOf(const char* name, char* out) {
-  RecordFile directory;  // resolves the index directory
-  return directory.FullPath(name, out);
-}
+// The index directory's files, and the env that reaches them.
+struct Folder {
+  Env* env;
+  const IndexLocation& location;
+};
 
 // What name in the index directory is; a name the system cannot examine is noted.
-PathKind Examine(const char* name, SaveObstacle* obstacle) {
+PathKind Examine(const Folder& f, const char* name, SaveObstacle* obstacle) {
   char path[kMaxPath];
-  if (!PathOf(name, path)) return PathKind::kUnknown;
-  PathKind kind = Env::Default()->Examine(path);
+  if (!f.location.PathOf(name, path)) return PathKind::kUnknown;
+  PathKind kind = f.env->Examine(path);
   if (kind == PathKind::kUnknown && obstacle != nullptr) obstacle->Note(SaveObstacle::kUnknown, path);
   return kind;
 }
 
-void NoteDirectory(const char* name, SaveObstacle* obstacle) {
+void NoteDirectory(const Folder& f, const char* name, SaveObstacle* obstacle) {
   char path[kMaxPath];
-  if (obstacle != nullptr && PathOf(name, path)) obstacle->Note(SaveObstacle::kDirectory, path);
+  if (obstacle != nullptr && f.location.PathOf(name, path)) obstacle->Note(SaveObstacle::kDirectory, path);
 }
 
-bool Remove(const char* name) {
+bool Remove(const Folder& f, const char* name) {
   char path[kMaxPath];
-  return PathOf(name, path) && Env::Default()->RemoveFile(path);
+  return f.location.PathOf(name, path) && f.env->RemoveFile(path);
 }
 
 // A scanner that holds the old file for a moment only delays the rename over it.
-bool Rename(const char* fromName, const char* toName) {
+bool Rename(const Folder& f, const char* fromName, const char* toName) {
   char from[kMaxPath];
   char to[kMaxPath];
-  if (!PathOf(fromName, from) || !PathOf(toName, to)) return false;
-  return RetryWhileShared([&] { return Env::Default()->RenameFile(from, to); },
-                          [&] { return Env::Default()->Examine(to) != PathKind::kDirectory; });
+  if (!f.location.PathOf(fromName, from) || !f.location.PathOf(toName, to)) return false;
+  return RetryWhileShared([&] { return f.env->RenameFile(from, to); },
+                          [&] { return f.env->Examine(to) != PathKind::kDirectory; });
 }
 
-bool SyncIndexDirectory() {
-  RecordFile directory;
-  return directory.Directory()[0] != '\0' && Env::Default()->SyncDirectory(directory.Directory());
+bool SyncIndexDirectory(const Folder& f) {
+  return f.location.Directory()[0] != '\0' && f.env->SyncDirectory(f.location.Directory());
 }
 
 // Reads size bytes of file into buffer. A read that stops at the end of the file is a
@@ -69,11 +68,11 @@ Match ReadExactly(File* file, void* buffer, size_t size) {
 
 // Whether the file name in the index directory holds exactly size bytes whose CRC-32C is
 // checksum.
-Match CompareFile(const char* name, uint64_t size, uint32_t checksum) {
+Match CompareFile(const Folder& f, const char* name, uint64_t size, uint32_t checksum) {
   char path[kMaxPath];
-  if (!PathOf(name, path)) return Match::kError;
+  if (!f.location.PathOf(name, path)) return Match::kError;
   errno = 0;
-  std::unique_ptr<File> file(Env::Default()->OpenFile(path, FileMode::kRead));
+  std::unique_ptr<File> file(f.env->OpenFile(path, FileMode::kRead));
   if (file == nullptr) return errno == ENOENT ? Match::kDifferent : Match::kError;
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCompareChunkBytes]);
   if (buffer == nullptr) return Match::kError;
@@ -125,12 +124,12 @@ bool MarkerIsSound(const SaveMarker& marker) {
   return true;
 }
 
-MarkerState ReadMarker(SaveMarker* marker, SaveObstacle* obstacle) {
-  switch (Examine(kSaveMarkerFile, obstacle)) {
+MarkerState ReadMarker(const Folder& f, SaveMarker* marker, SaveObstacle* obstacle) {
+  switch (Examine(f, kSaveMarkerFile, obstacle)) {
     case PathKind::kNothing:
       return MarkerState::kNone;
     case PathKind::kDirectory:
-      NoteDirectory(kSaveMarkerFile, obstacle);
+      NoteDirectory(f, kSaveMarkerFile, obstacle);
       return MarkerState::kError;
     case PathKind::kUnknown:
       return MarkerState::kError;
@@ -138,9 +137,9 @@ MarkerState ReadMarker(SaveMarker* marker, SaveObstacle* obstacle) {
       break;
   }
   char path[kMaxPath];
-  if (!PathOf(kSaveMarkerFile, path)) return MarkerState::kError;
+  if (!f.location.PathOf(kSaveMarkerFile, path)) return MarkerState::kError;
   errno = 0;
-  std::unique_ptr<File> file(Env::Default()->OpenFile(path, FileMode::kRead));
+  std::unique_ptr<File> file(f.env->OpenFile(path, FileMode::kRead));
   if (file == nullptr) return errno == ENOENT ? MarkerState::kNone : MarkerState::kError;
   Match read = ReadExactly(file.get(), marker, sizeof(*marker));
   if (read == Match::kSame) {
@@ -158,13 +157,13 @@ MarkerState ReadMarker(SaveMarker* marker, SaveObstacle* obstacle) {
 
 // Whether each file the marker lists is what it vouches for: the new file while it is
 // there, the index file once it was renamed.
-Match MarkerMatches(const SaveMarker& marker, SaveObstacle* obstacle) {
+Match MarkerMatches(const Folder& f, const SaveMarker& marker, SaveObstacle* obstacle) {
   for (uint32_t i = 0; i < marker.fileCount; ++i) {
     const SavedFile& saved = marker.files[i];
     char newName[kMaxPath];
     if (!IndexSave::NewFileName(saved.name, newName)) return Match::kError;
     const char* current = newName;
-    switch (Examine(newName, obstacle)) {
+    switch (Examine(f, newName, obstacle)) {
       case PathKind::kUnknown:
         return Match::kError;
       case PathKind::kDirectory:
@@ -173,7 +172,7 @@ Match MarkerMatches(const SaveMarker& marker, SaveObstacle* obstacle) {
         break;
       case PathKind::kNothing:
         current = saved.name;
-        switch (Examine(current, obstacle)) {
+        switch (Examine(f, current, obstacle)) {
           case PathKind::kUnknown:
             return Match::kError;
           case PathKind::kFile:
@@ -183,7 +182,7 @@ Match MarkerMatches(const SaveMarker& marker, SaveObstacle* obstacle) {
         }
         break;
     }
-    Match match = CompareFile(current, saved.size, saved.checksum);
+    Match match = CompareFile(f, current, saved.size, saved.checksum);
     if (match != Match::kSame) return match;
   }
   return Match::kSame;
@@ -191,11 +190,11 @@ Match MarkerMatches(const SaveMarker& marker, SaveObstacle* obstacle) {
 
 // Removes every new file there is. One that cannot be examined or removed does no harm
 // once no marker vouches for it: nothing reads it, and the next save empties it.
-void RemoveNewFiles() {
+void RemoveNewFiles(const Folder& f) {
   for (const char* name : kIndexFileNames) {
     char newName[kMaxPath];
-    if (IndexSave::NewFileName(name, newName) && Examine(newName, nullptr) == PathKind::kFile) {
-      Remove(newName);
+    if (IndexSave::NewFileName(name, newName) && Examine(f, newName, nullptr) == PathKind::kFile) {
+      Remove(f, newName);
     }
   }
 }
@@ -204,31 +203,31 @@ void RemoveNewFiles() {
 // is left behind, whenever this stops, is new files that nothing vouches for.
 // A marker that cannot be removed stays pending (and refuses the next save), but with its
 // new files gone it vouches for nothing that a load would read.
-HRESULT Discard() {
-  const bool removed = Remove(kSaveMarkerFile);
-  if (removed) SyncIndexDirectory();  // a marker that comes back matches nothing and goes again
-  RemoveNewFiles();
+HRESULT Discard(const Folder& f) {
+  const bool removed = Remove(f, kSaveMarkerFile);
+  if (removed) SyncIndexDirectory(f);  // a marker that comes back matches nothing and goes again
+  RemoveNewFiles(f);
   return removed ? S_OK : E_ENGINE_WRITE;
 }
 
 // Renames the new files that marker lists over their old ones and removes the marker.
-HRESULT Finish(const SaveMarker& marker, SaveObstacle* obstacle) {
+HRESULT Finish(const Folder& f, const SaveMarker& marker, SaveObstacle* obstacle) {
   for (uint32_t i = 0; i < marker.fileCount; ++i) {
     const char* name = marker.files[i].name;
     char newName[kMaxPath];
     if (!IndexSave::NewFileName(name, newName)) return E_ENGINE_WRITE;
-    PathKind kind = Examine(newName, obstacle);
+    PathKind kind = Examine(f, newName, obstacle);
     if (kind == PathKind::kUnknown) return E_ENGINE_WRITE;
     if (kind != PathKind::kFile) continue;  // renamed before
-    if (!Rename(newName, name)) {
-      if (Examine(name, obstacle) == PathKind::kDirectory) NoteDirectory(name, obstacle);
+    if (!Rename(f, newName, name)) {
+      if (Examine(f, name, obstacle) == PathKind::kDirectory) NoteDirectory(f, name, obstacle);
       return E_ENGINE_WRITE;
     }
   }
   // Every rename is on the disk before the marker that vouches for them goes.
-  if (!SyncIndexDirectory() || !Remove(kSaveMarkerFile)) return E_ENGINE_WRITE;
+  if (!SyncIndexDirectory(f) || !Remove(f, kSaveMarkerFile)) return E_ENGINE_WRITE;
   // A marker that came back after this would still match the files it vouches for.
-  SyncIndexDirectory();
+  SyncIndexDirectory(f);
   return S_OK;
 }
 
@@ -257,11 +256,15 @@ std::string SaveObstacle::Describe() const {
   return std::string();
 }
 
+IndexSave::IndexSave(Env* env, const IndexLocation& location)
+    : env_(env), location_(location) {}
+
 IndexSave::~IndexSave() {
   if (!begun_ || committed_) return;
+  const Folder f{env_, location_};
   for (size_t i = 0; i < count_; ++i) {
     char newName[kMaxPath];
-    if (NewFileName(files_[i].name, newName)) Remove(newName);
+    if (NewFileName(files_[i].name, newName)) Remove(f, newName);
   }
 }
 
@@ -286,17 +289,18 @@ HRESULT IndexSave::Remember(const char* name, size_t* slot) {
 }
 
 HRESULT IndexSave::CreateNewFile(const char* name, RecordFile* file) {
+  const Folder f{env_, location_};
   char newName[kMaxPath];
   if (!NewFileName(name, newName)) return E_ENGINE_WRITE;
-  if (file->Create(newName) == 0) return S_OK;
-  if (Examine(newName, &obstacle_) == PathKind::kDirectory) NoteDirectory(newName, &obstacle_);
+  if (SUCCEEDED(file->Create(newName))) return S_OK;
+  if (Examine(f, newName, &obstacle_) == PathKind::kDirectory) NoteDirectory(f, newName, &obstacle_);
   return E_ENGINE_WRITE;
 }
 
 HRESULT IndexSave::FinishWrite(RecordFile* file, HRESULT written, size_t slot,
                                const Checksum& sum) {
   if (SUCCEEDED(written)) written = file->Flush();
-  if (file->Close() != 0) written = E_ENGINE_WRITE;
+  if (FAILED(file->Close())) written = E_ENGINE_WRITE;
   if (FAILED(written)) return E_ENGINE_WRITE;
   files_[slot].size = sum.Size();
   files_[slot].checksum = sum.Value();
@@ -304,40 +308,43 @@ HRESULT IndexSave::FinishWrite(RecordFile* file, HRESULT written, size_t slot,
 }
 
 bool IndexSave::NewFilesAsWritten() {
+  const Folder f{env_, location_};
   for (size_t i = 0; i < count_; ++i) {
     char newName[kMaxPath];
     if (!NewFileName(files_[i].name, newName)) return false;
-    PathKind kind = Examine(newName, &obstacle_);
-    if (kind == PathKind::kDirectory) NoteDirectory(newName, &obstacle_);
+    PathKind kind = Examine(f, newName, &obstacle_);
+    if (kind == PathKind::kDirectory) NoteDirectory(f, newName, &obstacle_);
     if (kind != PathKind::kFile) return false;
-    if (CompareFile(newName, files_[i].size, files_[i].checksum) != Match::kSame) return false;
+    if (CompareFile(f, newName, files_[i].size, files_[i].checksum) != Match::kSame) return false;
     // A rename cannot put a file where a directory is.
-    kind = Examine(files_[i].name, &obstacle_);
-    if (kind == PathKind::kDirectory) NoteDirectory(files_[i].name, &obstacle_);
+    kind = Examine(f, files_[i].name, &obstacle_);
+    if (kind == PathKind::kDirectory) NoteDirectory(f, files_[i].name, &obstacle_);
     if (kind == PathKind::kDirectory || kind == PathKind::kUnknown) return false;
   }
   return true;
 }
 
 bool IndexSave::MakeMarker(const SaveMarker& marker) {
-  RecordFile file;
-  if (file.Create(kSaveMarkerFile) != 0) {
-    if (Examine(kSaveMarkerFile, &obstacle_) == PathKind::kDirectory) {
-      NoteDirectory(kSaveMarkerFile, &obstacle_);
+  const Folder f{env_, location_};
+  RecordFile file(env_, location_);
+  if (FAILED(file.Create(kSaveMarkerFile))) {
+    if (Examine(f, kSaveMarkerFile, &obstacle_) == PathKind::kDirectory) {
+      NoteDirectory(f, kSaveMarkerFile, &obstacle_);
     }
     return false;
   }
   bool made = SUCCEEDED(file.Append(&marker, sizeof(marker))) && SUCCEEDED(file.Flush());
-  made = file.Close() == 0 && made;
-  made = made && SyncIndexDirectory();
+  made = SUCCEEDED(file.Close()) && made;
+  made = made && SyncIndexDirectory(f);
   if (made) return true;
   // Whatever of the marker is left vouches for nothing once the new files are gone, as
   // the failed save removes them.
-  Remove(kSaveMarkerFile);
+  Remove(f, kSaveMarkerFile);
   return false;
 }
 
 HRESULT IndexSave::Commit() {
+  const Folder f{env_, location_};
   if (!begun_ || committed_ || count_ == 0) return E_ENGINE_WRITE;
   // A new file removed, swapped or cut since it was written must not become the index.
   if (!NewFilesAsWritten()) return E_ENGINE_WRITE;
@@ -353,16 +360,17 @@ HRESULT IndexSave::Commit() {
   marker.checksum = Checksum::Of(&marker, offsetof(SaveMarker, checksum));
   // The new files' own directory entries go to the disk before the marker that vouches
   // for them.
-  if (!SyncIndexDirectory() || !MakeMarker(marker)) return E_ENGINE_WRITE;
+  if (!SyncIndexDirectory(f) || !MakeMarker(marker)) return E_ENGINE_WRITE;
   committed_ = true;
   // From here on the new files are the index: what fails below the next load finishes.
-  Finish(marker, nullptr);
+  Finish(f, marker, nullptr);
   return S_OK;
 }
 
 HRESULT IndexSave::Recover(SaveObstacle* obstacle) {
+  const Folder f{env_, location_};
   SaveMarker marker;
-  switch (ReadMarker(&marker, obstacle)) {
+  switch (ReadMarker(f, &marker, obstacle)) {
     case MarkerState::kError:
       return E_ENGINE_WRITE;
     case MarkerState::kNone:
@@ -370,40 +378,41 @@ HRESULT IndexSave::Recover(SaveObstacle* obstacle) {
       for (const char* name : kIndexFileNames) {
         char newName[kMaxPath];
         if (!NewFileName(name, newName)) continue;
-        PathKind kind = Examine(newName, obstacle);
+        PathKind kind = Examine(f, newName, obstacle);
         if (kind == PathKind::kUnknown) return E_ENGINE_WRITE;
-        if (kind == PathKind::kFile) Remove(newName);
+        if (kind == PathKind::kFile) Remove(f, newName);
       }
       return S_OK;
     case MarkerState::kDamaged:
-      return Discard();
+      return Discard(f);
     case MarkerState::kValid:
       break;
   }
-  switch (MarkerMatches(marker, obstacle)) {
+  switch (MarkerMatches(f, marker, obstacle)) {
     case Match::kError:
       return E_ENGINE_WRITE;
     case Match::kDifferent:
-      return Discard();
+      return Discard(f);
     case Match::kSame:
       break;
   }
-  return Finish(marker, obstacle);
+  return Finish(f, marker, obstacle);
 }
 
 HRESULT IndexSave::Prepare(SaveObstacle* obstacle) {
+  const Folder f{env_, location_};
   HRESULT result = Recover(obstacle);
   if (FAILED(result)) return result;
-  if (Examine(kSaveMarkerFile, obstacle) == PathKind::kDirectory) {
-    NoteDirectory(kSaveMarkerFile, obstacle);
+  if (Examine(f, kSaveMarkerFile, obstacle) == PathKind::kDirectory) {
+    NoteDirectory(f, kSaveMarkerFile, obstacle);
     return E_ENGINE_WRITE;
   }
   for (const char* name : kIndexFileNames) {
     char newName[kMaxPath];
     if (!NewFileName(name, newName)) return E_ENGINE_WRITE;
     for (const char* target : {static_cast<const char*>(newName), name}) {
-      if (Examine(target, obstacle) == PathKind::kDirectory) {
-        NoteDirectory(target, obstacle);
+      if (Examine(f, target, obstacle) == PathKind::kDirectory) {
+        NoteDirectory(f, target, obstacle);
         return E_ENGINE_WRITE;
       }
     }
@@ -411,12 +420,13 @@ HRESULT IndexSave::Prepare(SaveObstacle* obstacle) {
   return S_OK;
 }
 
-const char* IndexSave::CurrentName(const char* name, char* out) {
+const char* IndexSave::CurrentName(const char* name, char* out) const {
+  const Folder f{env_, location_};
   char newName[kMaxPath];
   const char* current = name;
-  if (NewFileName(name, newName) && Examine(newName, nullptr) == PathKind::kFile) {
+  if (NewFileName(name, newName) && Examine(f, newName, nullptr) == PathKind::kFile) {
     SaveMarker marker;
-    if (ReadMarker(&marker, nullptr) == MarkerState::kValid) {
+    if (ReadMarker(f, &marker, nullptr) == MarkerState::kValid) {
       for (uint32_t i = 0; i < marker.fileCount; ++i) {
         if (strcmp(marker.files[i].name, name) == 0) current = newName;
       }

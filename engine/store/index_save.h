@@ -16,6 +16,7 @@
 #include "engine/platform/hresult.h"
 #include "engine/store/checksum.h"
 #include "engine/store/formats.h"
+#include "engine/store/index_location.h"
 #include "engine/store/record_file.h"
 
 namespace quorbix {
@@ -36,9 +37,10 @@ struct SaveObstacle {
 
 class IndexSave {
  public:
-  IndexSave() = default;
+  // A save into location's directory, reached through env (borrowed, must outlive it).
+  IndexSave(Env* env, const IndexLocation& location);
   // A save that did not reach its commit removes the new files it began.
-  virtual ~IndexSave();
+  ~IndexSave();
 
   IndexSave(const IndexSave&) = delete;
   IndexSave& operator=(const IndexSave&) = delete;
@@ -65,13 +67,13 @@ class IndexSave {
   // removal failed, or a name could not be examined or read (never taken for missing).
   // The marker then stays, and the files it vouches for are still the index (see
   // CurrentName). The path to blame, if any, goes to *obstacle (may be null).
-  static HRESULT Recover(SaveObstacle* obstacle);
+  HRESULT Recover(SaveObstacle* obstacle);
   // Recover, then E_ENGINE_WRITE when a directory stands where the marker, a new file or
   // an index file must go, so that a save that could not end is refused before it starts.
-  static HRESULT Prepare(SaveObstacle* obstacle);
+  HRESULT Prepare(SaveObstacle* obstacle);
   // The name under which the index's version of name is stored: its new file while a
   // marker that vouches for it is there, else name itself. out holds kMaxPath bytes.
-  static const char* CurrentName(const char* name, char* out);
+  const char* CurrentName(const char* name, char* out) const;
   // Writes name's new file name into out (kMaxPath bytes); false when it does not fit.
   static bool NewFileName(const char* name, char* out);
 
@@ -91,6 +93,8 @@ class IndexSave {
   bool NewFilesAsWritten();
   bool MakeMarker(const SaveMarker& marker);
 
+  Env* env_;
+  IndexLocation location_;
   Written files_[kIndexFileCount] = {};
   size_t count_ = 0;
   bool begun_ = false;
@@ -103,7 +107,7 @@ HRESULT IndexSave::WriteBlocks(const char* name, const std::vector<Block*>& bloc
   size_t slot = 0;
   HRESULT result = Remember(name, &slot);
   if (FAILED(result)) return result;
-  RecordFile file;
+  RecordFile file(env_, location_);
   result = CreateNewFile(name, &file);
   if (FAILED(result)) return result;
   Checksum sum;

@@ -22,7 +22,7 @@ IndexStores::~IndexStores() {
   postingStore_.reset();
 }
 
-HRESULT IndexStores::Init(bool load) {
+HRESULT IndexStores::Init(const IndexLocation& location, bool load) {
   // An obstacle of an earlier call says nothing about this one, whichever way it ends.
   lastObstacle_ = SaveObstacle();
   // Obtain all three new stores before letting go of the current ones, so that a
@@ -35,27 +35,30 @@ HRESULT IndexStores::Init(bool load) {
   std::unique_ptr<IndexLock> files;
   bool whole = true;
   if (load) {
-    files.reset(new IndexLock(IndexLock::kFiles, kFilesLockWaitMs));
+    files.reset(new IndexLock(env_, location, IndexLock::kFiles, kFilesLockWaitMs));
     // Where the directory cannot even be made, no save can replace files in it: the load
     // reads what there is (an index left in the Windows folder, or none).
     if (!files->Held() && !files->DirectoryMissing()) return files->Result();
     // A replacement that a save left unfinished is finished now, or thrown away when its
     // marker does not vouch for it; if that fails the stores read the files that hold the
     // index, and the load says it may be partial.
-    whole = SUCCEEDED(IndexSave::Recover(&lastObstacle_));
+    whole = SUCCEEDED(IndexSave(env_, location).Recover(&lastObstacle_));
   }
 
+  location_ = location;
   dictionary_ = std::move(dictionary);
   fileTable_ = std::move(fileTable);
   postingStore_ = std::move(postingStore);
 
   if (load) {
-    // Each store answers 1 when one of its files could not be opened: whichever file it
-    // is, the index is partial.
-    int loaded[] = {dictionary_->Load(), fileTable_->Load(), postingStore_->Load()};
-    for (int result : loaded) {
+    // Each store answers S_FALSE when one of its files could not be opened: whichever
+    // file it is, the index is partial.
+    const IndexLocation from = location.ToLoad(env_);
+    HRESULT loaded[] = {dictionary_->Load(env_, from), fileTable_->Load(env_, from),
+                        postingStore_->Load(env_, from)};
+    for (HRESULT result : loaded) {
       if (FAILED(result)) return result;
-      if (result != 0) whole = false;
+      if (result != S_OK) whole = false;
     }
   }
   initialized_ = true;
@@ -65,10 +68,10 @@ HRESULT IndexStores::Init(bool load) {
 HRESULT IndexStores::Commit() {
   if (!initialized_) return E_ENGINE_NOT_INITIALIZED;
   lastObstacle_ = SaveObstacle();
-  IndexLock files(IndexLock::kFiles, kFilesLockWaitMs);
+  IndexLock files(env_, location_, IndexLock::kFiles, kFilesLockWaitMs);
   if (!files.Held()) return files.Result();
   // The six files are replaced together, or not at all.
-  IndexSave save;
+  IndexSave save(env_, location_);
   HRESULT result = save.Begin();
   if (SUCCEEDED(result)) result = dictionary_->SaveTo(&save);
   if (SUCCEEDED(result)) result = fileTable_->SaveTo(&save);
@@ -78,11 +81,11 @@ HRESULT IndexStores::Commit() {
   return result;
 }
 
-HRESULT IndexStores::PrepareSave() {
+HRESULT IndexStores::PrepareSave(const IndexLocation& location) {
   lastObstacle_ = SaveObstacle();
-  IndexLock files(IndexLock::kFiles, kFilesLockWaitMs);
+  IndexLock files(env_, location, IndexLock::kFiles, kFilesLockWaitMs);
   if (!files.Held()) return files.Result();
-  return IndexSave::Prepare(&lastObstacle_);
+  return IndexSave(env_, location).Prepare(&lastObstacle_);
 }
 
 }  // namespace quorbix

@@ -8,10 +8,9 @@ PostingStore::PostingStore() = default;
 
 PostingStore::~PostingStore() { Reset(); }
 
-int PostingStore::Reset() {
+void PostingStore::Reset() {
   FreeBlocks(&postingBlocks_);
   FreeBlocks(&positionBlocks_);
-  return 0;
 }
 
 Posting* PostingStore::AddPosting(uint16_t fileNo, WordEntry* entry, uint16_t hitCount) {
@@ -38,14 +37,16 @@ Posting* PostingStore::GetPosting(uint32_t index) const {
   return &postingBlocks_[block]->postings[index % kPostingsPerBlock];
 }
 
-int PostingStore::Load() {
+HRESULT PostingStore::Load(Env* env, const IndexLocation& location) {
   Reset();
-  int postings = LoadBlocks(kPostingsFile, kPostingsPerBlock, &postingBlocks_);
-  int positions = LoadBlocks(kPositionsFile, kPositionSlotsPerBlock, &positionBlocks_);
-  return postings | positions;
+  return Partial(
+      LoadBlocks(env, location, kPostingsFile, kPostingsPerBlock, &postingBlocks_),
+      LoadBlocks(env, location, kPositionsFile, kPositionSlotsPerBlock, &positionBlocks_));
 }
 
-int PostingStore::Save() { return SaveStore(this); }
+HRESULT PostingStore::Save(Env* env, const IndexLocation& location) {
+  return SaveStore(env, location, this);
+}
 
 HRESULT PostingStore::SaveTo(IndexSave* save) {
   HRESULT result = save->WriteBlocks(kPostingsFile, postingBlocks_);

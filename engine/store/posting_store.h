@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/platform/env.h"
 #include "engine/platform/hresult.h"
 #include "engine/store/formats.h"
+#include "engine/store/index_location.h"
 
 namespace quorbix {
 
@@ -16,21 +18,23 @@ class PostingStore {
  public:
   // An empty store.
   PostingStore();
-  virtual ~PostingStore();
+  ~PostingStore();
 
   PostingStore(const PostingStore&) = delete;
   PostingStore& operator=(const PostingStore&) = delete;
 
-  // Replaces the contents with "WordMap.bin" and "WordPos.bin" of the index directory.
-  // 0, or 1 when either file could not be opened; a missing file loads as empty.
-  int Load();
-  // Writes both files, replacing the old ones all at once. 0, or E_ENGINE_WRITE when
-  // they could not be written (the old ones then stay).
-  int Save();
+  // Replaces the contents with "WordMap.bin" and "WordPos.bin" of location's directory, read through
+  // env. S_OK, or S_FALSE when either file could not be opened; a missing file loads as
+  // empty.
+  HRESULT Load(Env* env, const IndexLocation& location);
+  // Writes both files into location's directory through env, replacing the old ones all
+  // at once. S_OK, or E_ENGINE_WRITE when they could not be written (the old ones then
+  // stay).
+  HRESULT Save(Env* env, const IndexLocation& location);
   // Writes both files as part of save, which replaces them when it commits.
   HRESULT SaveTo(IndexSave* save);
   // Empties the store; every posting pointer handed out becomes invalid.
-  int Reset();
+  void Reset();
 
   // Records that fileNo holds the word of entry hitCount times and makes the new posting
   // the head of entry's chain. Null, and nothing changed, when memory runs out.

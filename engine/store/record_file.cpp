@@ -4,77 +4,52 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/store/index_directory.h"
 #include "engine/store/sharing_retry.h"
 
 namespace quorbix {
 
-RecordFile::RecordFile() { IndexDirectory::Resolve(directory_); }
-
-RecordFile::RecordFile(const char* directory) {
-  directory_[0] = '\0';
-  if (directory == nullptr) {
-    IndexDirectory::Resolve(directory_);
-  } else if (strlen(directory) < sizeof(directory_)) {
-    strcpy(directory_, directory);
-  }
-}
+RecordFile::RecordFile(Env* env, const IndexLocation& location)
+    : env_(env), location_(location) {}
 
 RecordFile::~RecordFile() { Close(); }
 
-bool RecordFile::FullPath(const char* name, char* out) const {
-  size_t dirLength = strlen(directory_);
-  size_t nameLength = strlen(name);
-  if (dirLength == 0 || dirLength + nameLength >= static_cast<size_t>(kMaxPath)) {
-    out[0] = '\0';
-    return false;
-  }
-  memcpy(out, directory_, dirLength);
-  memcpy(out + dirLength, name, nameLength + 1);
-  return true;
-}
-
-int RecordFile::OpenWithMode(const char* name, FileMode mode) {
+HRESULT RecordFile::OpenWithMode(const char* name, FileMode mode) {
+  const HRESULT failure = mode == FileMode::kCreate ? E_ENGINE_WRITE : E_ENGINE_NOT_OPEN;
   lastError_ = 0;
-  if (open_) return 1;
+  if (open_) return failure;
   char path[kMaxPath];
-  if (!FullPath(name, path)) {
+  if (!location_.PathOf(name, path)) {
     lastError_ = ENAMETOOLONG;
-    return 1;
+    return failure;
   }
-  Env* env = Env::Default();
   if (mode == FileMode::kCreate) {
     // A scanner that holds the file for a moment only delays its creation.
     File* created = nullptr;
-    RetryWhileShared([&] { return (created = env->OpenFile(path, mode)) != nullptr; },
-                     [&] { return env->Examine(path) != PathKind::kDirectory; });
+    RetryWhileShared([&] { return (created = env_->OpenFile(path, mode)) != nullptr; },
+                     [&] { return env_->Examine(path) != PathKind::kDirectory; });
     file_.reset(created);
   } else {
     errno = 0;
-    file_.reset(env->OpenFile(path, mode));
+    file_.reset(env_->OpenFile(path, mode));
   }
   if (file_ == nullptr) {
     lastError_ = errno;
-    return 1;
+    return failure;
   }
   open_ = true;
   atEnd_ = mode == FileMode::kCreate;  // an empty file
-  return 0;
+  return S_OK;
 }
 
-int RecordFile::Open(const char* name, bool readOnly) {
-  if (open_) {
-    lastError_ = 0;
-    return 1;
-  }
-  int result = OpenWithMode(name, readOnly ? FileMode::kRead : FileMode::kReadWrite);
-  if (result == 0) readOnly_ = readOnly;
+HRESULT RecordFile::Open(const char* name, bool readOnly) {
+  HRESULT result = OpenWithMode(name, readOnly ? FileMode::kRead : FileMode::kReadWrite);
+  if (SUCCEEDED(result)) readOnly_ = readOnly;
   return result;
 }
 
-int RecordFile::Create(const char* name) {
-  int result = OpenWithMode(name, FileMode::kCreate);
-  if (result == 0) readOnly_ = false;
+HRESULT RecordFile::Create(const char* name) {
+  HRESULT result = OpenWithMode(name, FileMode::kCreate);
+  if (SUCCEEDED(result)) readOnly_ = false;
   return result;
 }
 
@@ -109,14 +84,14 @@ HRESULT RecordFile::Seek(int32_t offset, int origin) {
   return file_->Seek(offset, origin) ? S_OK : E_ENGINE_WRITE;
 }
 
-int RecordFile::Close() {
+HRESULT RecordFile::Close() {
   lastError_ = 0;
-  if (!open_) return 0;
+  if (!open_) return S_OK;
   // The file is released even when closing reports a failure, so the object is closed
-  // either way; a failure is still answered with 1 and its errno.
+  // either way; a failure is still answered, with its errno.
   errno = 0;
-  int result = file_->Close() ? 0 : 1;
-  if (result != 0) lastError_ = errno;
+  HRESULT result = file_->Close() ? S_OK : E_ENGINE_WRITE;
+  if (FAILED(result)) lastError_ = errno;
   file_.reset();
   open_ = false;
   return result;

@@ -6,28 +6,28 @@
 
 #include "engine/platform/env.h"
 #include "engine/platform/hresult.h"
+#include "engine/store/index_location.h"
 
 namespace quorbix {
 
 class RecordFile {
  public:
-  // Resolves the index directory now (see IndexDirectory); the object starts closed.
-  RecordFile();
-  // Reads and writes in directory (ending in the separator) instead, or in the index
-  // directory when it is null; closed.
-  explicit RecordFile(const char* directory);
+  // Reads and writes the files of location's directory through env (borrowed, must
+  // outlive the object); closed.
+  RecordFile(Env* env, const IndexLocation& location);
   // Closes the file if one is open.
-  virtual ~RecordFile();
+  ~RecordFile();
 
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  // Opens the existing file name in the index directory for reading (and writing unless
-  // readOnly). 0 on success; 1 when a file is already open or this one cannot be opened.
-  int Open(const char* name, bool readOnly);
-  // Creates name in the index directory, or empties it, for reading and writing.
-  // 0 on success; 1 when a file is already open or this one cannot be created.
-  int Create(const char* name);
+  // Opens the existing file name in the directory for reading (and writing unless
+  // readOnly). S_OK; E_ENGINE_NOT_OPEN when a file is already open or this one cannot be
+  // opened.
+  HRESULT Open(const char* name, bool readOnly);
+  // Creates name in the directory, or empties it, for reading and writing. S_OK;
+  // E_ENGINE_WRITE when a file is already open or this one cannot be created.
+  HRESULT Create(const char* name);
   // Reads one record of size bytes at the current position into buffer, all or nothing.
   HRESULT Read(void* buffer, uint32_t size);
   // Writes one record of size bytes at the end of the file. Appends that follow each other
@@ -38,25 +38,25 @@ class RecordFile {
   HRESULT Flush();
   // Moves the position; origin 0 start, 1 current position, 2 end.
   HRESULT Seek(int32_t offset, int origin);
-  // 0 when the object is closed afterwards; 1 when closing failed (it stays open).
-  int Close();
+  // Closes the file; the object is closed afterwards either way. S_OK, also when nothing
+  // was open; E_ENGINE_WRITE when the system reported a failure of closing.
+  HRESULT Close();
 
   // The C library's errno saved by the last failed Open, Create, Read or Close; else 0.
   int LastError() const { return lastError_; }
-  // The object's directory, ending in the path separator; empty when it could not be told.
-  const char* Directory() const { return directory_; }
-  // Writes the full path of name into out (kMaxPath bytes); false when it does not fit.
-  bool FullPath(const char* name, char* out) const;
+  // The folder the object reads and writes.
+  const IndexLocation& Location() const { return location_; }
 
  private:
-  int OpenWithMode(const char* name, FileMode mode);
+  HRESULT OpenWithMode(const char* name, FileMode mode);
 
   int lastError_ = 0;
   bool open_ = false;
   std::unique_ptr<File> file_;
   bool readOnly_ = false;
   bool atEnd_ = false;  // the position is the end of the file: an append needs no seek
-  char directory_[kMaxPath];
+  Env* env_;
+  IndexLocation location_;
 };
 
 }  // namespace quorbix

@@ -5,7 +5,7 @@
 
 #include "engine/platform/hresult.h"
 #include "engine/platform/known_folder_win32.h"
-#include "engine/store/index_directory.h"
+#include "engine/store/index_location.h"
 #include "frontend/ui/environment.h"
 
 namespace quorbix {
@@ -67,11 +67,11 @@ std::string FailureDescription(HRESULT hr) {
 }
 
 std::string IndexFolder() {
-  const std::string chosen = ui::EnvironmentValue(IndexDirectory::kVariable);
+  const std::string chosen = ui::EnvironmentValue(IndexLocation::kVariable);
   char data[kMaxPath];
   char folder[kMaxPath];
   if (chosen.empty() && !LocalAppDataFolder(data, sizeof(data))) return "";
-  return IndexDirectory::Compose(chosen.c_str(), chosen.empty() ? data : nullptr, folder)
+  return IndexLocation::Compose(chosen.c_str(), chosen.empty() ? data : nullptr, folder)
              ? folder
              : "";
 }

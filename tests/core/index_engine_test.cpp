@@ -106,7 +106,7 @@ std::vector<std::string> Paths(const IndexEngine& engine) {
 
 TEST(IndexEngineTest, BeforeInit) {
   ScopedIndexDirectory dir;
-  IndexEngine engine(nullptr);
+  IndexEngine engine(Env::Default(), nullptr);
   EXPECT_FALSE(engine.Initialized());
   EXPECT_EQ(engine.DocumentsIndexed(), -1);
   EXPECT_EQ(engine.GetDictionary(), nullptr);
@@ -119,7 +119,7 @@ TEST(IndexEngineTest, BeforeInit) {
 
 TEST(IndexEngineTest, InitReplacesTheStores) {
   ScopedIndexDirectory dir;
-  IndexEngine engine(nullptr);
+  IndexEngine engine(Env::Default(), nullptr);
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(engine.Init(false), S_OK);
     EXPECT_TRUE(engine.Initialized());
@@ -145,7 +145,7 @@ TEST(IndexEngineTest, InitLoadReportsAMissingPositionFile) {
   for (const Case& c : cases) {
     ScopedIndexDirectory dir;
     {
-      IndexEngine writer(nullptr);
+      IndexEngine writer(Env::Default(), nullptr);
       ASSERT_EQ(writer.Init(false), S_OK);
       FillStores(&writer, 5);
       ASSERT_EQ(writer.Commit(), S_OK);
@@ -155,7 +155,7 @@ TEST(IndexEngineTest, InitLoadReportsAMissingPositionFile) {
         ASSERT_EQ(std::remove(dir.File(file).c_str()), 0) << file;
       }
     }
-    IndexEngine engine(nullptr);
+    IndexEngine engine(Env::Default(), nullptr);
     EXPECT_EQ(engine.Init(true), c.result) << (c.removed ? c.removed : "none");
     EXPECT_TRUE(engine.Initialized());
     EXPECT_EQ(engine.GetFileTable()->Count(), c.count);
@@ -166,7 +166,7 @@ TEST(IndexEngineTest, InitLoadReportsAMissingPositionFile) {
 TEST(IndexEngineTest, CommitAndLoadRoundTrip) {
   ScopedIndexDirectory dir;
   const uint32_t kFiles = 1200;  // more than two map blocks
-  IndexEngine engine(nullptr);
+  IndexEngine engine(Env::Default(), nullptr);
   ASSERT_EQ(engine.Init(false), S_OK);
   FillStores(&engine, kFiles);
   ASSERT_EQ(engine.Commit(), S_OK);
@@ -174,7 +174,7 @@ TEST(IndexEngineTest, CommitAndLoadRoundTrip) {
   for (const char* file : kIndexFiles) saved.push_back(ReadFileBytes(dir.File(file)));
   EXPECT_EQ(saved[5], "");  // the position file is never filled
 
-  IndexEngine reloaded(nullptr);
+  IndexEngine reloaded(Env::Default(), nullptr);
   ASSERT_EQ(reloaded.Init(true), S_OK);
   ASSERT_EQ(reloaded.GetFileTable()->Count(), kFiles);
   for (uint32_t n = 0; n < kFiles; ++n) {
@@ -209,7 +209,7 @@ TEST(IndexEngineTest, CommitAndLoadRoundTrip) {
 
 TEST(IndexEngineTest, IndexPaths) {
   ScopedIndexDirectory dir;
-  IndexEngine engine(nullptr);
+  IndexEngine engine(Env::Default(), nullptr);
   EXPECT_EQ(engine.ResetIndexPath(), S_OK);
   EXPECT_TRUE(engine.IndexPaths().empty());
   std::string longest(kMaxPath - 1, 'p');
@@ -237,7 +237,7 @@ TEST(IndexEngineTest, IndexPaths) {
 
 TEST(IndexEngineTest, FailedStoreAllocationKeepsTheCoreSound) {
   ScopedIndexDirectory dir;
-  IndexEngine engine(nullptr);
+  IndexEngine engine(Env::Default(), nullptr);
   // Each of the three new stores in turn.
   for (int skip = 0; skip < 3; ++skip) {
     ScopedAllocationFailure failure(skip);
@@ -270,7 +270,7 @@ TEST(IndexEngineTest, FailedStoreAllocationKeepsTheCoreSound) {
 
 TEST(IndexEngineTest, FailedBlockAllocationAddsNothing) {
   ScopedIndexDirectory dir;
-  IndexEngine engine(nullptr);
+  IndexEngine engine(Env::Default(), nullptr);
   ASSERT_EQ(engine.Init(false), S_OK);
   FileTable* files = engine.GetFileTable();
   // The first file needs a map block and then a name block.

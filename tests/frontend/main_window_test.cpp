@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/interface/iengine.h"
-#include "engine/store/index_directory.h"
+#include "engine/store/index_location.h"
 #include "engine/store/index_lock.h"
 #include "frontend/engine_client/engine_events.h"
 #include "frontend/main/document_link.h"
@@ -995,7 +995,7 @@ TEST_F(MainWindowTest, AFailedBuildKeepsTheProgramRunning) {
   Open();
   {
     // An index folder that cannot be made: the new index cannot be saved.
-    ScopedVariable noFolder(IndexDirectory::kVariable, "C:\\no\\such\\quorbix\\folder");
+    ScopedVariable noFolder(IndexLocation::kVariable, "C:\\no\\such\\quorbix\\folder");
     BuildThroughWindow({documents_->Path()});
   }
   EXPECT_TRUE(recorder_.ended.empty());
@@ -1033,7 +1033,8 @@ class HeldBuildTest : public MainWindowTest {
     }
     ASSERT_TRUE(progress_.Create());
     Open();
-    files_ = std::make_unique<IndexLock>(IndexLock::kFiles, 0);
+    files_ = std::make_unique<IndexLock>(Env::Default(), scratchIndex_.Location(),
+                                         IndexLock::kFiles, 0);
     ASSERT_TRUE(files_->Held());
     ASSERT_EQ(window_->StartBuild(1, {fresh_.Path()}, progress_.Handle()), S_OK);
     Pump();

@@ -8,7 +8,7 @@
 
 #include "engine/interface/iengine.h"
 #include "engine/platform/hresult.h"
-#include "engine/store/index_directory.h"
+#include "engine/store/index_location.h"
 #include "frontend/engine_client/background_build.h"
 #include "frontend/engine_client/failure_text.h"
 #include "frontend/ui/control_text.h"
@@ -554,7 +554,7 @@ TEST_F(WizardTest, LeavingTheWizardHidesThePageAndTellsTheHost) {
 }
 
 TEST_F(WizardTest, FailedBuildIsToldInPlainWordsAndTheWizardStaysReady) {
-  testing::ScopedVariable folder(IndexDirectory::kVariable, "C:\\Quorbix Test Windows");
+  testing::ScopedVariable folder(IndexLocation::kVariable, "C:\\Quorbix Test Windows");
   const struct {
     HRESULT result;
     const char* says;
@@ -588,7 +588,7 @@ TEST_F(WizardTest, FailedBuildIsToldInPlainWordsAndTheWizardStaysReady) {
   EXPECT_NE(std::string::npos, IndexFailureMessage(E_OUTOFMEMORY, "C:\\W\\").find("0x8007000E"));
   {
     // Without the variable the folder named is the user's own, never the Windows folder.
-    testing::ScopedVariable unset(IndexDirectory::kVariable, nullptr);
+    testing::ScopedVariable unset(IndexLocation::kVariable, nullptr);
     const std::string own = ui::EnvironmentValue("LOCALAPPDATA") + "\\Quorbix PC Search\\";
     EXPECT_EQ(own, IndexFolder());
     EXPECT_NE(std::string::npos, IndexFailureMessage(E_ENGINE_WRITE, IndexFolder()).find(own));

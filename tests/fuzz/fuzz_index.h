@@ -10,7 +10,7 @@
 
 #include "engine/core/index_engine.h"
 #include "engine/store/formats.h"
-#include "engine/store/index_directory.h"
+#include "engine/store/index_location.h"
 #include "tests/fuzz/fuzz_files.h"
 
 namespace quorbix {
@@ -35,7 +35,7 @@ constexpr size_t kIndexFileCount = sizeof(kIndexFiles) / sizeof(kIndexFiles[0]);
 constexpr uint32_t kUnpadded = 0x80000000u;
 
 // Points the index directory of the RecordFiles made from now on at dir.
-inline void UseIndexDirectory(const std::string& dir) { setenv(IndexDirectory::kVariable, dir.c_str(), 1); }
+inline void UseIndexDirectory(const std::string& dir) { setenv(IndexLocation::kVariable, dir.c_str(), 1); }
 
 // Words the fixed documents share, so that searches over their index find several files.
 constexpr const char* kDocumentTexts[][2] = {
@@ -53,7 +53,7 @@ inline bool WriteRealIndex(const std::string& docs, const std::string& indexDir)
     if (!WriteFile(docs + "/" + document[0], document[1])) return false;
   }
   UseIndexDirectory(indexDir);
-  IndexEngine engine(nullptr);
+  IndexEngine engine(Env::Default(), nullptr);
   return SUCCEEDED(engine.Init(false)) && SUCCEEDED(engine.AddIndexPath(docs.c_str())) &&
          SUCCEEDED(engine.Build(kTextMask | kHtmlMask)) && SUCCEEDED(engine.Commit());
 }
@@ -84,7 +84,7 @@ inline std::string EncodeIndexWithDamagedTexts(const std::string& docs, const st
   for (int i = 0; i < words; ++i) text += "word" + std::to_string(i) + " ";
   if (!WriteFile(docs + "/words.txt", text)) return "";
   UseIndexDirectory(indexDir);
-  IndexEngine engine(nullptr);
+  IndexEngine engine(Env::Default(), nullptr);
   if (FAILED(engine.Init(false)) || FAILED(engine.AddIndexPath(docs.c_str())) ||
       FAILED(engine.Build(kTextMask)) || FAILED(engine.Commit())) {
     return "";

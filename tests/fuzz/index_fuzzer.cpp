@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorbix;
   fuzzing::DecodeIndex(data, size, g_indexDir);
-  IndexEngine engine(nullptr);
+  IndexEngine engine(Env::Default(), nullptr);
   if (FAILED(engine.Init(true))) return 0;
 
   std::vector<std::string> words = SomeWords(*engine.GetDictionary(), 6);

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_page = scratch + "/page.out";
   // Keeps the documents where the index found them, so that searches find them too.
   if (!fuzzing::WriteRealIndex(scratch + "/docs", index)) abort();
-  g_engine = new IndexEngine(nullptr);
+  g_engine = new IndexEngine(Env::Default(), nullptr);
   if (g_engine->Init(true) != S_OK || g_engine->GetFileTable()->Count() == 0) abort();
   return 0;
 }

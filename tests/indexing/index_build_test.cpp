@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,20 +93,20 @@ class BuildTest : public ::testing::Test {
 
   // Builds from empty stores over the given roots (relative; "" is the documents folder).
   HRESULT Build(int32_t doctypes, const std::vector<std::string>& roots = {""}) {
-    search_.ClearQuery();  // the query points into the stores about to be replaced
-    EXPECT_EQ(index_.Init(false), S_OK);
-    build_.ResetIndexPath();
+    search_->ClearQuery();  // the query points into the stores about to be replaced
+    EXPECT_EQ(index_->Init(indexDir_.Location(), false), S_OK);
+    build_->ResetIndexPath();
     for (const std::string& root : roots) {
-      EXPECT_EQ(build_.AddIndexPath(Path(root).c_str()), S_OK);
+      EXPECT_EQ(build_->AddIndexPath(Path(root).c_str()), S_OK);
     }
     owner_.events.clear();
-    return build_.Build(doctypes);
+    return build_->Build(doctypes);
   }
 
   // The documents taken up, in file number order.
   std::vector<std::string> TakenUp() const {
     std::vector<std::string> names;
-    const FileTable* table = index_.GetFileTable();
+    const FileTable* table = index_->GetFileTable();
     for (uint32_t n = 0; n < table->Count(); ++n) {
       const char* name = nullptr;
       FileEntry* entry = table->GetFile(n, &name);
@@ -123,7 +124,7 @@ class BuildTest : public ::testing::Test {
     return names;
   }
   FileEntry* Entry(const std::string& rel) const {
-    const FileTable* table = index_.GetFileTable();
+    const FileTable* table = index_->GetFileTable();
     for (uint32_t n = 0; n < table->Count(); ++n) {
       const char* name = nullptr;
       FileEntry* entry = table->GetFile(n, &name);
@@ -132,11 +133,11 @@ class BuildTest : public ::testing::Test {
     return nullptr;
   }
   WordEntry* Word(const std::string& word) const {
-    return index_.GetDictionary()->FindWord(word.c_str(), Dictionary::Hash(word.c_str()), false);
+    return index_->GetDictionary()->FindWord(word.c_str(), Dictionary::Hash(word.c_str()), false);
   }
   const char* Spelling(const std::string& word) const {
     WordEntry* entry = Word(word);
-    return entry != nullptr ? index_.GetDictionary()->WordText(entry->textRef) : nullptr;
+    return entry != nullptr ? index_->GetDictionary()->WordText(entry->textRef) : nullptr;
   }
   // The postings of word as "document:hits", sorted; empty when the word is unknown.
   std::vector<std::string> Postings(const std::string& word) const {
@@ -145,13 +146,13 @@ class BuildTest : public ::testing::Test {
     if (entry == nullptr) return postings;
     uint32_t index = entry->firstPosting;
     for (int steps = 0; index != kEndOfChain && steps < 100000; ++steps) {
-      Posting* posting = index_.GetPostingStore()->GetPosting(index);
+      Posting* posting = index_->GetPostingStore()->GetPosting(index);
       if (posting == nullptr) {
         postings.push_back("broken chain");
         break;
       }
       const char* name = nullptr;
-      index_.GetFileTable()->GetFile(posting->fileNo, &name);
+      index_->GetFileTable()->GetFile(posting->fileNo, &name);
       postings.push_back(Relative(name) + ":" + std::to_string(posting->hitCount));
       index = posting->next;
     }
@@ -161,7 +162,7 @@ class BuildTest : public ::testing::Test {
   uint32_t DictionarySize() const {
     uint32_t words = 0;
     for (uint32_t b = 0; b < Dictionary::kBucketCount; ++b) {
-      words += static_cast<uint32_t>(index_.GetDictionary()->Bucket(b).size());
+      words += static_cast<uint32_t>(index_->GetDictionary()->Bucket(b).size());
     }
     return words;
   }
@@ -190,30 +191,39 @@ class BuildTest : public ::testing::Test {
       ASSERT_EQ(Postings(word).size(), 1u) << word;
       EXPECT_NE(Postings(word)[0].find('~'), std::string::npos) << Postings(word)[0];
     }
-    EXPECT_EQ(build_.DocumentsIndexed(), 3);
+    EXPECT_EQ(build_->DocumentsIndexed(), 3);
 
     // Once "arv.txt" is gone no search finds it, and its look-alike is found as before.
     ASSERT_TRUE(fs::remove(Path("arv.txt")));
     for (const auto& expected :
          {std::make_pair("plain", size_t{0}), std::make_pair("macron", size_t{1})}) {
-      ASSERT_EQ(search_.InitSearch(expected.first), S_OK);
-      ASSERT_EQ(search_.ExecuteSearch(), S_OK);
-      EXPECT_EQ(search_.Results().size(), expected.second) << expected.first;
+      ASSERT_EQ(search_->InitSearch(expected.first), S_OK);
+      ASSERT_EQ(search_->ExecuteSearch(), S_OK);
+      EXPECT_EQ(search_->Results().size(), expected.second) << expected.first;
     }
   }
 
   ScopedIndexDirectory indexDir_;
   ScopedTempDir docs_;
   RecordingOwner owner_;
-  IndexStores index_;
-  IndexBuild build_{&index_, &owner_};
-  IndexSearch search_{&index_};
+  std::unique_ptr<IndexStores> index_ = std::make_unique<IndexStores>(Env::Default());
+  std::unique_ptr<IndexBuild> build_ = std::make_unique<IndexBuild>(index_.get(), &owner_);
+  std::unique_ptr<IndexSearch> search_ = std::make_unique<IndexSearch>(index_.get());
+
+  // New stores, build and search whose files are reached through env, for faults in them.
+  void ReachThrough(Env* env) {
+    search_.reset();
+    build_.reset();
+    index_ = std::make_unique<IndexStores>(env);
+    build_ = std::make_unique<IndexBuild>(index_.get(), &owner_);
+    search_ = std::make_unique<IndexSearch>(index_.get());
+  }
 };
 
 using Names = std::vector<std::string>;
 
 TEST_F(BuildTest, BuildNeedsInit) {
-  EXPECT_EQ(build_.Build(kTextMask), E_ENGINE_NOT_INITIALIZED);
+  EXPECT_EQ(build_->Build(kTextMask), E_ENGINE_NOT_INITIALIZED);
   EXPECT_TRUE(owner_.events.empty());
 }
 
@@ -228,8 +238,8 @@ TEST_F(BuildTest, SizeLimitIsThreeMebibytes) {
   env.SetFileSize("huger.txt", 1, 100);
   ASSERT_EQ(Build(kTextMask), S_OK);
   EXPECT_EQ(SortedTakenUp(), (Names{"exact.txt", "small.txt"}));
-  EXPECT_EQ(build_.ListCount(kTextDocument), 2);
-  EXPECT_EQ(build_.DocumentsIndexed(), 2);
+  EXPECT_EQ(build_->ListCount(kTextDocument), 2);
+  EXPECT_EQ(build_->DocumentsIndexed(), 2);
 }
 
 // Word documents carry their pictures: they may be up to 64 MiB.
@@ -242,7 +252,7 @@ TEST_F(BuildTest, SizeLimitOfWordDocumentsIsSixtyFourMebibytes) {
   env.SetFileSize("huge.dot", 1, 0);
   ASSERT_EQ(Build(kWordMask), S_OK);
   EXPECT_EQ(SortedTakenUp(), (Names{"exact.doc", "pictures.rtf"}));
-  EXPECT_EQ(build_.ListCount(kWordDocument), 2);
+  EXPECT_EQ(build_->ListCount(kWordDocument), 2);
 }
 
 // A placeholder whose content the cloud provider fetches on reading is passed over like
@@ -271,7 +281,7 @@ TEST_F(BuildTest, CloudPlaceholdersAreNotIndexed) {
   env.AddAttributes("synced", kFileAttributeRecallOnOpen);
   ASSERT_EQ(Build(kTextMask | kHtmlMask), S_OK);
   EXPECT_EQ(SortedTakenUp(), (Names{"local.htm", "pinned.txt", "synced/inside.txt"}));
-  EXPECT_EQ(build_.ListCount(kTextDocument) + build_.ListCount(kHtmlDocument), 3);
+  EXPECT_EQ(build_->ListCount(kTextDocument) + build_->ListCount(kHtmlDocument), 3);
 }
 
 TEST_F(BuildTest, MaskChoosesTheListsAndPassesRunWordHtmlText) {
@@ -296,7 +306,7 @@ TEST_F(BuildTest, MaskChoosesTheListsAndPassesRunWordHtmlText) {
     SCOPED_TRACE(c.doctypes);
     ASSERT_EQ(Build(c.doctypes), S_OK);
     for (DocumentType type : {kTextDocument, kWordDocument, kHtmlDocument}) {
-      EXPECT_EQ(build_.ListCount(type), c.listed[type]) << type;
+      EXPECT_EQ(build_->ListCount(type), c.listed[type]) << type;
     }
     EXPECT_EQ(SortedTakenUp(), c.takenUp);
     // File numbers follow the passes: Word documents, then HTML, then text.
@@ -330,7 +340,7 @@ TEST_F(BuildTest, WordsOfADocumentBecomeCountsExcerptAndPostings) {
   ASSERT_NE(Word("42"), nullptr);
   EXPECT_EQ(Word("42")->occurrences, 1u);
   EXPECT_EQ(DictionarySize(), 4u);
-  EXPECT_EQ(build_.DocumentsIndexed(), 2);
+  EXPECT_EQ(build_->DocumentsIndexed(), 2);
 }
 
 TEST_F(BuildTest, ExcerptHoldsTheFirst200Characters) {
@@ -376,9 +386,9 @@ TEST_F(BuildTest, ProgressReportsDuringScanAndPasses) {
 TEST_F(BuildTest, EmptyPathListGivesAnEmptyIndex) {
   ASSERT_EQ(Build(7, {}), S_OK);
   EXPECT_EQ(owner_.events, (Names{"found 0", "compiled 0"}));
-  EXPECT_EQ(index_.GetFileTable()->Count(), 0);
+  EXPECT_EQ(index_->GetFileTable()->Count(), 0);
   EXPECT_EQ(DictionarySize(), 0u);
-  EXPECT_EQ(build_.DocumentsIndexed(), 0);
+  EXPECT_EQ(build_->DocumentsIndexed(), 0);
 }
 
 // The lists, read as the build removes them at its end: they hold the full path of every
@@ -389,12 +399,14 @@ TEST_F(BuildTest, ScratchListsHoldTheFindDataAndFullPathAndGoWithTheBuild) {
   std::map<std::string, std::string> lists;
   {
     FaultEnv env;
+    ReachThrough(&env);
     for (const char* list : {"Quorbix_001.tmp", "Quorbix_002.tmp", "Quorbix_003.tmp"}) {
       env.BeforeCall(FaultCall::kRemove, list,
                      [&, list] { lists[list] = ReadFileBytes(indexDir_.File(list)); });
     }
     ASSERT_EQ(Build(kTextMask | kHtmlMask), S_OK);
   }
+  ReachThrough(Env::Default());
   for (const char* list : {"Quorbix_001.tmp", "Quorbix_002.tmp", "Quorbix_003.tmp"}) {
     EXPECT_EQ(lists.count(list), 1u) << list;
     EXPECT_FALSE(FileExists(indexDir_.File(list))) << list;
@@ -425,7 +437,7 @@ TEST_F(BuildTest, SameRootTwiceListsEveryDocumentTwice) {
   EXPECT_EQ(Postings("two"), (Names{"a.txt:1", "a.txt:1", "b.txt:1", "b.txt:1"}));
   ASSERT_NE(Word("two"), nullptr);
   EXPECT_EQ(Word("two")->occurrences, 4u);
-  EXPECT_EQ(build_.DocumentsIndexed(), 4);
+  EXPECT_EQ(build_->DocumentsIndexed(), 4);
 }
 
 // Refuses to open the streams of files whose names begin with "locked".
@@ -440,15 +452,15 @@ class LockedFilesEnv : public EnvWrapper {
 };
 
 TEST_F(BuildTest, UnreadableDocumentsDoNotCountTowardTheLimit) {
-  build_.SetDocumentLimitForTesting(5);
+  build_->SetDocumentLimitForTesting(5);
   for (int i = 0; i < 4; ++i) Write("r1/read" + std::to_string(i) + ".txt", "readable");
   for (int i = 0; i < 3; ++i) Write("r2/locked" + std::to_string(i) + ".txt", "hidden");
   Write("r3/last.txt", "last");
   Write("r4/late.txt", "late");
   LockedFilesEnv locked;
   ASSERT_EQ(Build(kTextMask, {"r1", "r2", "r3", "r4"}), S_OK);
-  EXPECT_EQ(index_.GetFileTable()->Count(), 8);
-  EXPECT_EQ(build_.DocumentsIndexed(), 5);
+  EXPECT_EQ(index_->GetFileTable()->Count(), 8);
+  EXPECT_EQ(build_->DocumentsIndexed(), 5);
   EXPECT_EQ(Entry("r4/late.txt"), nullptr);
   EXPECT_EQ(Postings("last"), (Names{"r3/last.txt:1"}));
   FileEntry* unread = Entry("r2/locked1.txt");
@@ -460,10 +472,10 @@ TEST_F(BuildTest, UnreadableDocumentsDoNotCountTowardTheLimit) {
 }
 
 TEST_F(BuildTest, LimitReachedInAnEarlierPassTakesUpNoLaterType) {
-  build_.SetDocumentLimitForTesting(2);
+  build_->SetDocumentLimitForTesting(2);
   for (const char* name : {"a.htm", "b.htm", "c.htm", "d.txt", "e.txt"}) Write(name, "words");
   ASSERT_EQ(Build(kTextMask | kHtmlMask), S_OK);
-  EXPECT_EQ(build_.DocumentsIndexed(), 2);
+  EXPECT_EQ(build_->DocumentsIndexed(), 2);
   Names taken = TakenUp();
   ASSERT_EQ(taken.size(), 2u);
   for (const std::string& name : taken) EXPECT_NE(name.find(".htm"), std::string::npos) << name;
@@ -489,8 +501,8 @@ TEST_F(BuildTest, WordDocumentsOnlyWordReadsAreSkippedWithoutWord) {
   locked.encrypted = true;
   Write("f.dot", testing::BuildWordFile(locked));
   ASSERT_EQ(Build(7), S_OK);
-  EXPECT_EQ(index_.GetFileTable()->Count(), 6);
-  EXPECT_EQ(build_.DocumentsIndexed(), 3);
+  EXPECT_EQ(index_->GetFileTable()->Count(), 6);
+  EXPECT_EQ(build_->DocumentsIndexed(), 3);
   EXPECT_EQ(Postings("gamma"), (Names{"d.doc:1"}));
   EXPECT_EQ(Postings("rich"), (Names{"e.rtf:1"}));
   EXPECT_EQ(Entry("f.dot")->wordCount, 0u);
@@ -541,10 +553,11 @@ TEST_F(BuildTest, ScratchListsThatCannotBeWrittenFailTheBuild) {
   };
   for (const Case& c : cases) {
     FakeEnv env;
+    ReachThrough(&env);
     if (c.failOpen != nullptr) env.FailOpen(c.failOpen);
     if (c.refuseWrites != nullptr) env.RefuseWrites(c.refuseWrites);
     EXPECT_EQ(Build(7), E_ENGINE_WRITE);
-    EXPECT_EQ(build_.ListCount(kTextDocument), 0);
+    EXPECT_EQ(build_->ListCount(kTextDocument), 0);
     EXPECT_EQ(TakenUp(), c.takenUp);
     size_t shown = std::min(owner_.events.size(), c.lastEvents.size());
     EXPECT_EQ(Names(owner_.events.end() - shown, owner_.events.end()), c.lastEvents);
@@ -554,6 +567,7 @@ TEST_F(BuildTest, ScratchListsThatCannotBeWrittenFailTheBuild) {
     for (const char* list : {"Quorbix_001.tmp", "Quorbix_002.tmp", "Quorbix_003.tmp"}) {
       EXPECT_FALSE(FileExists(indexDir_.File(list))) << list;
     }
+    ReachThrough(Env::Default());
   }
 }
 
@@ -562,16 +576,16 @@ TEST_F(BuildTest, ScratchListsThatCannotBeWrittenFailTheBuild) {
 TEST_F(BuildTest, DocumentsTheFileTableRefusesFailTheBuild) {
   Write("a.txt", "alpha");
   Write("b.txt", "beta");
-  ASSERT_EQ(index_.Init(false), S_OK);
-  FileTable* table = index_.GetFileTable();
+  ASSERT_EQ(index_->Init(indexDir_.Location(), false), S_OK);
+  FileTable* table = index_->GetFileTable();
   for (uint32_t i = 1; i < FileTable::kMaxFiles; ++i) {
     ASSERT_EQ(table->AddFile("earlier", nullptr, nullptr), S_OK);
   }
-  build_.ResetIndexPath();
-  ASSERT_EQ(build_.AddIndexPath(Path("").c_str()), S_OK);
-  EXPECT_EQ(build_.Build(kTextMask), E_ENGINE_NO_MEMORY);
+  build_->ResetIndexPath();
+  ASSERT_EQ(build_->AddIndexPath(Path("").c_str()), S_OK);
+  EXPECT_EQ(build_->Build(kTextMask), E_ENGINE_NO_MEMORY);
   EXPECT_EQ(table->Count(), FileTable::kMaxFiles);  // the first document still found room
-  EXPECT_EQ(build_.DocumentsIndexed(), 1);
+  EXPECT_EQ(build_->DocumentsIndexed(), 1);
   const char* name = nullptr;
   ASSERT_NE(table->GetFile(FileTable::kMaxFiles - 1, &name), nullptr);
   EXPECT_EQ(Relative(name), "a.txt");
@@ -592,7 +606,7 @@ TEST_F(BuildTest, DocumentsTheScannerCannotHoldFailTheBuild) {
   HRESULT result = Build(kTextMask);
   Tokenizer::SetAllocatorForTesting(nullptr);
   EXPECT_EQ(result, E_OUTOFMEMORY);
-  EXPECT_EQ(build_.DocumentsIndexed(), 2);
+  EXPECT_EQ(build_->DocumentsIndexed(), 2);
   EXPECT_EQ(Postings("before"), (Names{"a.txt:1"}));
   EXPECT_EQ(Postings("after"), (Names{"c.txt:1"}));
   ASSERT_NE(Entry("b.txt"), nullptr);
@@ -629,7 +643,7 @@ TEST_F(BuildTest, NamesOutsideTheCodePageAreReachedByTheirShortNames) {
   writeWide(L"\u6587\u66F8\\inner.txt", "inside bunsho");
   Write("plain.txt", "plain words");
   ASSERT_EQ(Build(kTextMask), S_OK);
-  EXPECT_EQ(build_.DocumentsIndexed(), 3);
+  EXPECT_EQ(build_->DocumentsIndexed(), 3);
   Names taken = SortedTakenUp();
   ASSERT_EQ(taken.size(), 3u);
   for (const std::string& name : taken) EXPECT_EQ(name.find('?'), std::string::npos) << name;
@@ -676,7 +690,7 @@ TEST_F(BuildTest, NamesOutsideTheCodePageAreReachedByTheirShortNames) {
   EXPECT_EQ(Word("opened"), nullptr);
   ASSERT_NE(Entry("?.txt"), nullptr);
   EXPECT_EQ(Entry("?.txt")->wordCount, 0u);
-  EXPECT_EQ(build_.DocumentsIndexed(), 3);
+  EXPECT_EQ(build_->DocumentsIndexed(), 3);
 }
 // Here the test environment shows the two names as the platform's listing does, with
 // '?' for what the code page lacks, and reaches them by their short names.
@@ -727,14 +741,14 @@ TEST_F(BuildTest, DirectoryLinksBackIntoTheirAncestorsEndTheWalk) {
     root = Path("");
   }
   auto build = [&](const std::string& start) {
-    EXPECT_EQ(index_.Init(false), S_OK);
-    build_.ResetIndexPath();
-    EXPECT_EQ(build_.AddIndexPath(start.c_str()), S_OK);
-    EXPECT_EQ(build_.Build(kTextMask), S_OK);
+    EXPECT_EQ(index_->Init(indexDir_.Location(), false), S_OK);
+    build_->ResetIndexPath();
+    EXPECT_EQ(build_->AddIndexPath(start.c_str()), S_OK);
+    EXPECT_EQ(build_->Build(kTextMask), S_OK);
     Names names;
-    for (uint32_t n = 0; n < index_.GetFileTable()->Count(); ++n) {
+    for (uint32_t n = 0; n < index_->GetFileTable()->Count(); ++n) {
       const char* name = nullptr;
-      index_.GetFileTable()->GetFile(n, &name);
+      index_->GetFileTable()->GetFile(n, &name);
       names.push_back(Relative(name, root));
     }
     std::sort(names.begin(), names.end());
@@ -767,13 +781,13 @@ TEST_F(BuildTest, IndexFilesLoadAsBuilt) {
   Write("web/sub/deep.html", "<p>gamma</p><!-- hidden -->delta");
   Write("web/skip.dat", "not indexed");
   ASSERT_EQ(Build(kTextMask | kHtmlMask), S_OK);
-  ASSERT_EQ(index_.Commit(), S_OK);
+  ASSERT_EQ(index_->Commit(), S_OK);
 
   auto listing = [this]() {
     std::vector<std::string> lines;
-    for (uint32_t n = 0; n < index_.GetFileTable()->Count(); ++n) {
+    for (uint32_t n = 0; n < index_->GetFileTable()->Count(); ++n) {
       const char* name = nullptr;
-      FileEntry* entry = index_.GetFileTable()->GetFile(n, &name);
+      FileEntry* entry = index_->GetFileTable()->GetFile(n, &name);
       if (entry == nullptr) return std::string("missing file ") + std::to_string(n);
       lines.push_back(Relative(name) + " " + std::to_string(entry->wordCount) + " [" +
                       Printable(entry->excerpt) + "]");
@@ -781,8 +795,8 @@ TEST_F(BuildTest, IndexFilesLoadAsBuilt) {
     std::sort(lines.begin(), lines.end());
     std::vector<std::string> words;
     for (uint32_t b = 0; b < Dictionary::kBucketCount; ++b) {
-      for (WordEntry* entry : index_.GetDictionary()->Bucket(b)) {
-        const char* text = index_.GetDictionary()->WordText(entry->textRef);
+      for (WordEntry* entry : index_->GetDictionary()->Bucket(b)) {
+        const char* text = index_->GetDictionary()->WordText(entry->textRef);
         if (text == nullptr) return std::string("word without text");
         std::string line = Printable(text) + " " + std::to_string(entry->occurrences);
         for (const std::string& posting : Postings(text)) line += " " + posting;
@@ -815,8 +829,8 @@ TEST_F(BuildTest, IndexFilesLoadAsBuilt) {
       "y 1 letters/two.TXT:1\n";
   EXPECT_EQ(listing(), expected);
 
-  ASSERT_EQ(index_.Init(true), S_OK);
-  EXPECT_EQ(index_.GetFileTable()->Count(), 5);
+  ASSERT_EQ(index_->Init(indexDir_.Location(), true), S_OK);
+  EXPECT_EQ(index_->GetFileTable()->Count(), 5);
   EXPECT_EQ(listing(), expected);
 }
 
@@ -842,7 +856,7 @@ TEST_F(WordBuildTest, WordDocumentsAreReadThroughOneWordPerBuild) {
   for (int build = 1; build <= 2; ++build) {
     SCOPED_TRACE(build);
     ASSERT_EQ(Build(7), S_OK);
-    EXPECT_EQ(build_.DocumentsIndexed(), 4);
+    EXPECT_EQ(build_->DocumentsIndexed(), 4);
     Names order = TakenUp();
     ASSERT_EQ(order.size(), 5u);
     EXPECT_EQ(order.back(), "d.txt");  // the Word pass comes first
@@ -868,17 +882,17 @@ TEST_F(WordBuildTest, WordIsNotStartedWithoutWordDocumentsToRead) {
   Write("a.doc", "word text");
   Write("b.txt", "plain text");
   ASSERT_EQ(Build(kTextMask | kHtmlMask), S_OK);
-  EXPECT_EQ(build_.DocumentsIndexed(), 1);
+  EXPECT_EQ(build_->DocumentsIndexed(), 1);
   EXPECT_EQ(standin_.Counts().starts, 0);
 }
 
 TEST_F(WordBuildTest, LimitReachedInTheWordPassTakesUpNoText) {
-  build_.SetDocumentLimitForTesting(3);
+  build_->SetDocumentLimitForTesting(3);
   for (const char* name : {"a.doc", "b.doc", "c.doc", "d.doc", "e.txt", "f.txt"}) {
     Write(name, "words");
   }
   ASSERT_EQ(Build(7), S_OK);
-  EXPECT_EQ(build_.DocumentsIndexed(), 3);
+  EXPECT_EQ(build_->DocumentsIndexed(), 3);
   Names taken = TakenUp();
   ASSERT_EQ(taken.size(), 3u);
   for (const std::string& name : taken) EXPECT_NE(name.find(".doc"), std::string::npos) << name;
@@ -913,10 +927,10 @@ TEST_F(BuildTest, OfficePackagesComeFirstUpToTheirOwnSizeLimit) {
   Write("p/b.txt", "plain");
   WriteSized("p/huge.docx", kMaxContainerSize + 1);
 
-  build_.SetDocumentLimitForTesting(2);
+  build_->SetDocumentLimitForTesting(2);
   // The protected document is listed first, and as it is not read it counts for nothing.
   ASSERT_EQ(Build(kWordMask | kTextMask, {"s", "p"}), S_OK);
-  EXPECT_EQ(build_.DocumentsIndexed(), 2);
+  EXPECT_EQ(build_->DocumentsIndexed(), 2);
   EXPECT_EQ(Postings("packaged"), (Names{"p/a.docx:1"}));
   EXPECT_EQ(Postings("opendoc"), (Names{"p/c.odt:1"}));
   FileEntry* sealed = Entry("s/sealed.docx");
@@ -926,7 +940,7 @@ TEST_F(BuildTest, OfficePackagesComeFirstUpToTheirOwnSizeLimit) {
   EXPECT_EQ(Entry("p/d.ods"), nullptr);  // not a type of this build
   EXPECT_EQ(Entry("p/huge.docx"), nullptr);
 
-  build_.SetDocumentLimitForTesting(IndexBuild::kMaxDocumentsPerBuild);
+  build_->SetDocumentLimitForTesting(IndexBuild::kMaxDocumentsPerBuild);
   ASSERT_EQ(Build(kSheetsMask, {"p"}), S_OK);
   EXPECT_EQ(SortedTakenUp(), (Names{"p/d.ods"}));
   EXPECT_EQ(Postings("tabular"), (Names{"p/d.ods:1"}));

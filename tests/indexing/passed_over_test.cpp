@@ -95,7 +95,7 @@ class PassedOverTest : public ::testing::Test {
     ASSERT_TRUE(out.good()) << rel;
   }
   HRESULT Build(int32_t doctypes, const std::string& root) {
-    EXPECT_EQ(index_.Init(false), S_OK);
+    EXPECT_EQ(index_.Init(indexDir_.Location(), false), S_OK);
     build_.ResetIndexPath();
     EXPECT_EQ(build_.AddIndexPath(root.c_str()), S_OK);
     return build_.Build(doctypes);
@@ -115,7 +115,7 @@ class PassedOverTest : public ::testing::Test {
   ScopedIndexDirectory indexDir_;
   ScopedTempDir docs_;
   DriveEnv env_{docs_.Path()};
-  IndexStores index_;
+  IndexStores index_{Env::Default()};
   IndexBuild build_{&index_, nullptr};
 };
 
@@ -235,7 +235,7 @@ class CancellingOwner : public EngineOwner {
 TEST_F(PassedOverTest, CancelledIndexKeepsTheSavedIndexAndLeavesNoScratchList) {
   for (int i = 0; i < 30; ++i) Write("doc" + std::to_string(i) + ".txt", "saved words");
   CancellingOwner owner;
-  IndexEngine engine(&owner);
+  IndexEngine engine(Env::Default(), &owner);
   ASSERT_TRUE(SUCCEEDED(engine.Init(true)));
   ASSERT_EQ(engine.AddIndexPath(docs_.Path().c_str()), S_OK);
   ASSERT_EQ(engine.Index(kTextMask), S_OK);

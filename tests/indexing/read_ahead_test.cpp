@@ -166,7 +166,7 @@ class ReadAheadTest : public ::testing::Test {
  protected:
   Outcome Build(int workers, int32_t limit, int32_t doctypes, int roots) {
     RecordingOwner owner;
-    IndexEngine engine(&owner);
+    IndexEngine engine(Env::Default(), &owner);
     engine.SetReadAheadWorkers(workers);
     engine.SetDocumentLimitForTesting(limit);
     EXPECT_EQ(engine.Init(false), S_OK);

@@ -107,7 +107,7 @@ TEST_F(ResultPageTest, NoResultsGiveTheHeaderOnly) {
 
   // Before any search, and before the engine is initialised.
   EXPECT_EQ(Rtf(0, 20), emptyRtf);
-  IndexEngine fresh(nullptr);
+  IndexEngine fresh(Env::Default(), nullptr);
   ASSERT_EQ(fresh.CreateHTML(pagePath_.c_str(), 0, 20), S_OK);
   EXPECT_EQ(testing::ReadFileBytes(pagePath_), emptyHtml);
 

@@ -273,7 +273,7 @@ class SearchDifferentialTest : public ::testing::Test {
 
   ScopedIndexDirectory indexDir_;
   ScopedTempDir docs_;
-  IndexEngine engine_{nullptr};
+  IndexEngine engine_{Env::Default(), nullptr};
   std::vector<std::string> paths_;
   std::string root_;  // the folder of the current corpus, with a separator
   int corpora_ = 0;

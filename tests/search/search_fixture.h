@@ -139,7 +139,7 @@ class SearchFixture : public ::testing::Test {
 
   ScopedIndexDirectory indexDir_;
   ScopedTempDir docs_;
-  IndexEngine engine_{nullptr};
+  IndexEngine engine_{Env::Default(), nullptr};
   std::map<std::string, std::string> names_;  // path -> file name
 };
 

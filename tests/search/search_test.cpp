@@ -227,7 +227,7 @@ TEST_F(SearchTest, DamagedChainsEndInsteadOfLoopingOrReadingOutside) {
 }
 
 TEST_F(SearchTest, NeedsAnInitialisedEngine) {
-  IndexEngine fresh(nullptr);
+  IndexEngine fresh(Env::Default(), nullptr);
   EXPECT_EQ(fresh.InitSearch("alpha"), E_ENGINE_NOT_INITIALIZED);
   EXPECT_EQ(fresh.InitSearch(nullptr), E_ENGINE_NOT_INITIALIZED);
   EXPECT_EQ(fresh.ExecuteSearch(), E_ENGINE_NOT_INITIALIZED);

@@ -238,8 +238,8 @@ TEST_F(DictionaryDifferentialTest, GeneratedWordsThroughSaveAndLoad) {
     SCOPED_TRACE("round " + std::to_string(round));
     RunOperations(1500);
     ASSERT_NO_FATAL_FAILURE(ExpectSameContents());
-    dictionary_.Save();
-    ASSERT_EQ(dictionary_.Load(), 0);
+    dictionary_.Save(Env::Default(), indexDir_.Location());
+    ASSERT_EQ(dictionary_.Load(Env::Default(), indexDir_.Location()), S_OK);
     reference_.SaveAndLoad();
     ASSERT_NO_FATAL_FAILURE(ExpectSameContents());
   }
@@ -268,7 +268,7 @@ TEST_F(DictionaryDifferentialTest, DamagedFiles) {
   }
   ASSERT_TRUE(WriteFileBytes(indexDir_.File("DictRoot.bin"), roots));
   ASSERT_TRUE(WriteFileBytes(indexDir_.File("DictWords.bin"), texts));
-  ASSERT_EQ(dictionary_.Load(), 0);
+  ASSERT_EQ(dictionary_.Load(Env::Default(), indexDir_.Location()), S_OK);
   std::vector<std::string> blocks = {std::string(kWords, sizeof(kWords))};
   reference_.LoadFrom(entries, blocks);
   ASSERT_NO_FATAL_FAILURE(ExpectSameContents());

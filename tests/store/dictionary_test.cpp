@@ -142,14 +142,14 @@ TEST(DictionaryTest, SaveAndLoadRoundTrip) {
     entry->occurrences = static_cast<uint32_t>(i);
     entry->firstPosting = static_cast<uint32_t>(i * 3);
   }
-  EXPECT_EQ(dict.Save(), 0);
+  EXPECT_EQ(dict.Save(Env::Default(), dir.Location()), S_OK);
   std::string roots = ReadFileBytes(dir.File("DictRoot.bin"));
   std::string texts = ReadFileBytes(dir.File("DictWords.bin"));
   EXPECT_EQ(roots.size(), 2 * sizeof(WordEntryBlock));
   EXPECT_EQ(texts.size(), 2 * sizeof(TextBlock));
 
   Dictionary loaded;
-  EXPECT_EQ(loaded.Load(), 0);
+  EXPECT_EQ(loaded.Load(Env::Default(), dir.Location()), S_OK);
   for (uint32_t b = 0; b < Dictionary::kBucketCount; ++b) {
     const std::vector<WordEntry*>& before = dict.Bucket(b);
     const std::vector<WordEntry*>& after = loaded.Bucket(b);
@@ -159,7 +159,7 @@ TEST(DictionaryTest, SaveAndLoadRoundTrip) {
       EXPECT_STREQ(dict.WordText(before[i]->textRef), loaded.WordText(after[i]->textRef));
     }
   }
-  EXPECT_EQ(loaded.Save(), 0);
+  EXPECT_EQ(loaded.Save(Env::Default(), dir.Location()), S_OK);
   EXPECT_EQ(ReadFileBytes(dir.File("DictRoot.bin")), roots);
   EXPECT_EQ(ReadFileBytes(dir.File("DictWords.bin")), texts);
 
@@ -173,7 +173,7 @@ TEST(DictionaryTest, SaveAndLoadRoundTrip) {
 TEST(DictionaryTest, MissingOrDamagedFilesLoadSafely) {
   ScopedIndexDirectory dir;
   Dictionary dict;
-  EXPECT_EQ(dict.Load(), 1);
+  EXPECT_EQ(dict.Load(Env::Default(), dir.Location()), S_FALSE);
   EXPECT_EQ(Find(dict, "alpha"), nullptr);
   EXPECT_EQ(dict.EntryBlockCount(), 1u);  // the trailing empty block
 
@@ -186,7 +186,7 @@ TEST(DictionaryTest, MissingOrDamagedFilesLoadSafely) {
   std::string garbage(sizeof(TextBlock) + 17, '\xAB');
   ASSERT_TRUE(testing::WriteFileBytes(dir.File("DictWords.bin"), garbage));
   delete block;
-  EXPECT_EQ(dict.Load(), 0);
+  EXPECT_EQ(dict.Load(Env::Default(), dir.Location()), S_OK);
   EXPECT_EQ(Find(dict, "anything"), nullptr);
   ASSERT_NE(Add(&dict, "fresh"), nullptr);
   EXPECT_NE(Find(dict, "FRESH"), nullptr);
@@ -203,7 +203,7 @@ TEST(DictionaryTest, TextsThatAreNoStoredWordOfTheirOwnAreNoWords) {
   {
     Dictionary dict;
     for (int i = 0; i < kWords; ++i) ASSERT_NE(Add(&dict, "word" + std::to_string(i)), nullptr);
-    ASSERT_EQ(dict.Save(), 0);
+    ASSERT_EQ(dict.Save(Env::Default(), dir.Location()), S_OK);
   }
   const std::string entries = ReadFileBytes(dir.File("DictRoot.bin"));
   const std::string texts = ReadFileBytes(dir.File("DictWords.bin"));
@@ -245,7 +245,7 @@ TEST(DictionaryTest, TextsThatAreNoStoredWordOfTheirOwnAreNoWords) {
     ASSERT_TRUE(testing::WriteFileBytes(dir.File("DictRoot.bin"), c.entries));
     ASSERT_TRUE(testing::WriteFileBytes(dir.File("DictWords.bin"), c.texts));
     Dictionary loaded;
-    EXPECT_EQ(loaded.Load(), 0);
+    EXPECT_EQ(loaded.Load(Env::Default(), dir.Location()), S_OK);
     for (const std::string& word : c.lost) EXPECT_EQ(Find(loaded, word), nullptr) << word;
     ASSERT_EQ(loaded.GenerateProposals(""), c.proposals);
     if (c.proposals == 0) continue;

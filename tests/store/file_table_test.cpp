@@ -56,7 +56,7 @@ TEST(FileTableTest, NumbersAreDenseAcrossMapBlocks) {
     EXPECT_STREQ(entries[n]->excerpt, "");
   }
 
-  EXPECT_EQ(table.Save(), 0);
+  EXPECT_EQ(table.Save(Env::Default(), dir.Location()), S_OK);
   std::string map = ReadFileBytes(dir.File("FileMap.bin"));
   ASSERT_EQ(map.size(), 2 * sizeof(FileMapBlock));
   EXPECT_EQ(SavedCount(map, 0), 500u);
@@ -75,10 +75,10 @@ TEST(FileTableTest, LoadingContinuesTheNumbering) {
     {
       FileTable table;
       AddFiles(&table, c.saved);
-      ASSERT_EQ(table.Save(), 0);
+      ASSERT_EQ(table.Save(Env::Default(), dir.Location()), S_OK);
     }
     FileTable loaded;
-    EXPECT_EQ(loaded.Load(), 0);
+    EXPECT_EQ(loaded.Load(Env::Default(), dir.Location()), S_OK);
     EXPECT_EQ(loaded.Count(), c.saved);
     const char* name = nullptr;
     FileEntry* last = loaded.GetFile(c.saved - 1, &name);
@@ -91,7 +91,7 @@ TEST(FileTableTest, LoadingContinuesTheNumbering) {
     EXPECT_EQ(next->fileNo, c.saved) << c.saved;
     EXPECT_EQ(loaded.GetFile(c.saved, &name), next);
     EXPECT_STREQ(name, "C:\\next.txt");
-    ASSERT_EQ(loaded.Save(), 0);
+    ASSERT_EQ(loaded.Save(Env::Default(), dir.Location()), S_OK);
     std::string map = ReadFileBytes(dir.File("FileMap.bin"));
     ASSERT_EQ(map.size(), (c.block + 1) * sizeof(FileMapBlock)) << c.saved;
     EXPECT_EQ(SavedCount(map, c.block), c.slot + 1);
@@ -160,7 +160,7 @@ TEST(FileTableTest, MissingFilesLoadAsEmpty) {
   ScopedIndexDirectory dir;
   FileTable table;
   AddFiles(&table, 2);
-  EXPECT_EQ(table.Load(), 1);
+  EXPECT_EQ(table.Load(Env::Default(), dir.Location()), S_FALSE);
   EXPECT_EQ(table.Count(), 0);
   FileEntry* entry = nullptr;
   ASSERT_EQ(table.AddFile("C:\\x.txt", &entry, nullptr), S_OK);
@@ -186,7 +186,7 @@ TEST(FileTableTest, DamagedFilesLoadSafely) {
       WriteFileBytes(dir.File("FileMap.bin"), std::string(sizeof(FileMapBlock) + 999, '\xAB')));
   ASSERT_TRUE(WriteFileBytes(dir.File("FileNames.bin"), std::string(sizeof(NameBlock), '\xFF')));
   FileTable table;
-  EXPECT_EQ(table.Load(), 0);
+  EXPECT_EQ(table.Load(Env::Default(), dir.Location()), S_OK);
   EXPECT_EQ(table.Count(), kFileEntriesPerBlock);  // the count is cut to the block's capacity
   ExpectEveryPathInBounds(table, 2000);
   FileEntry* entry = nullptr;
@@ -213,7 +213,7 @@ TEST(FileTableTest, DamagedFilesLoadSafely) {
                              std::string(reinterpret_cast<const char*>(names), sizeof(*names))));
   delete map;
   delete names;
-  EXPECT_EQ(table.Load(), 0);
+  EXPECT_EQ(table.Load(Env::Default(), dir.Location()), S_OK);
   EXPECT_EQ(table.Count(), 3);
   name = nullptr;
   ASSERT_NE(table.GetFile(0, &name), nullptr);
@@ -236,7 +236,7 @@ TEST(FileTableTest, DamagedFilesLoadSafely) {
   // Files cut off inside their first block hold no whole block.
   ASSERT_TRUE(WriteFileBytes(dir.File("FileMap.bin"), std::string(100, '\x01')));
   ASSERT_TRUE(WriteFileBytes(dir.File("FileNames.bin"), std::string(10, '\x01')));
-  EXPECT_EQ(table.Load(), 0);
+  EXPECT_EQ(table.Load(Env::Default(), dir.Location()), S_OK);
   EXPECT_EQ(table.Count(), 0);
   ExpectEveryPathInBounds(table, 600);
 }

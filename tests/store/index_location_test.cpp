@@ -12,7 +12,7 @@
 
 #include "engine/core/index_engine.h"
 #include "engine/store/formats.h"
-#include "engine/store/index_directory.h"
+#include "engine/store/index_location.h"
 #include "engine/store/index_lock.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_env.h"
@@ -56,12 +56,12 @@ class IndexLocationTest : public ::testing::Test {
     for (const auto& file : documents) {
       EXPECT_TRUE(WriteFileBytes(docs.File(file.first), file.second));
     }
-    IndexEngine engine(nullptr);
+    IndexEngine engine(Env::Default(), nullptr);
     engine.AddIndexPath(docs.Path().c_str());
     return engine.Index(kTextAndHtml);
   }
   uint16_t LoadCount(HRESULT* result = nullptr) {
-    IndexEngine loader(nullptr);
+    IndexEngine loader(Env::Default(), nullptr);
     HRESULT loaded = loader.Init(true);
     if (result != nullptr) *result = loaded;
     EXPECT_TRUE(SUCCEEDED(loaded)) << std::hex << loaded;
@@ -71,19 +71,19 @@ class IndexLocationTest : public ::testing::Test {
   // in user_, with an earlier version's index (two documents) in windows_.
   void UseOwnFolderWithAnIndexInTheWindowsFolder() {
     {
-      ScopedVariable variable(IndexDirectory::kVariable, windows_.Path().c_str());
+      ScopedVariable variable(IndexLocation::kVariable, windows_.Path().c_str());
       ASSERT_EQ(Build({{"a.txt", "alpha beta"}, {"b.htm", "<p>gamma</p>"}}), S_OK);
     }
     windowsFiles_ = Contents(windows_.Path());
     env_.SetUserDataFolder(user_.Path());
   }
-  std::string OwnFolder() const { return user_.File(IndexDirectory::kFolderName); }
+  std::string OwnFolder() const { return user_.File(IndexLocation::kFolderName); }
 
   ScopedTempDir user_;
   ScopedTempDir windows_;
   std::map<std::string, std::string> windowsFiles_;
   FakeEnv env_;
-  ScopedVariable unset_{IndexDirectory::kVariable, nullptr};
+  ScopedVariable unset_{IndexLocation::kVariable, nullptr};
   ScopedVariable windir_{"windir", windows_.Path().c_str()};
 };
 
@@ -131,7 +131,7 @@ TEST_F(IndexLocationTest, WindowsFolderIndexIsTakenOnlyInPlaceOfNone) {
     fs::remove(windows_.File(kSaveMarkerFile), error);
     if (c.ownFile != nullptr) WriteFileBytes(OwnFolder() + kPathSeparator + c.ownFile, "");
     if (c.windowsFile != nullptr) WriteFileBytes(windows_.File(c.windowsFile), "");
-    ScopedVariable named(IndexDirectory::kVariable, c.named ? OwnFolder().c_str() : nullptr);
+    ScopedVariable named(IndexLocation::kVariable, c.named ? OwnFolder().c_str() : nullptr);
     EXPECT_EQ(LoadCount(), c.count);
   }
 }
@@ -190,26 +190,27 @@ TEST(IndexLockTest, EverySpellingOfOneFolderMeetsOneLock) {
   std::cout << "[ spellings] " << spellings.size() << " ways to one folder, the last "
             << spellings.back() << "\n";
   for (const std::string& held : spellings) {
-    ScopedVariable first(IndexDirectory::kVariable, held.c_str());
-    IndexLock build(IndexLock::kBuild, 0);
+    ScopedVariable first(IndexLocation::kVariable, held.c_str());
+    IndexLock build(Env::Default(), IndexLocation(held.c_str()), IndexLock::kBuild, 0);
     ASSERT_TRUE(build.Held()) << held;
     for (const std::string& second : spellings) {
       SCOPED_TRACE(held + " then " + second);
-      ScopedVariable variable(IndexDirectory::kVariable, second.c_str());
-      IndexLock again(IndexLock::kBuild, 0);
+      ScopedVariable variable(IndexLocation::kVariable, second.c_str());
+      const IndexLocation location(second.c_str());
+      IndexLock again(Env::Default(), location, IndexLock::kBuild, 0);
       EXPECT_EQ(again.Result(), E_ENGINE_BUSY);
-      IndexLock files(IndexLock::kFiles, 0);
+      IndexLock files(Env::Default(), location, IndexLock::kFiles, 0);
       EXPECT_EQ(files.Result(), S_OK);
-      IndexEngine engine(nullptr);
+      IndexEngine engine(Env::Default(), nullptr);
       engine.AddIndexPath(docs.Path().c_str());
       EXPECT_EQ(engine.Index(kTextMask), E_ENGINE_BUSY);
     }
     // Another process that spells the folder in its own way is refused too.
-    ScopedVariable last(IndexDirectory::kVariable, spellings.back().c_str());
+    ScopedVariable last(IndexLocation::kVariable, spellings.back().c_str());
     EXPECT_EQ(RunHelper("index_child", {docs.Path()}), testing::kChildBusy) << held;
     // Another folder builds meanwhile, in this process and in another.
-    ScopedVariable elsewhere(IndexDirectory::kVariable, other.Path().c_str());
-    IndexEngine engine(nullptr);
+    ScopedVariable elsewhere(IndexLocation::kVariable, other.Path().c_str());
+    IndexEngine engine(Env::Default(), nullptr);
     engine.AddIndexPath(docs.Path().c_str());
     EXPECT_EQ(engine.Index(kTextMask), S_OK);
     EXPECT_EQ(RunHelper("index_child", {docs.Path()}), testing::kChildSaved);
@@ -232,10 +233,10 @@ class LockPathEnv : public EnvWrapper {
 TEST(IndexLockTest, TheLocksAreFilesInTheIndexDirectory) {
   ScopedTempDir parent;
   const std::string dir = parent.File("Mixed Case \xE9");
-  ScopedVariable variable(IndexDirectory::kVariable, dir.c_str());
+  const IndexLocation location(dir.c_str());
   LockPathEnv env;
-  { IndexLock build(IndexLock::kBuild, 0); }
-  { IndexLock files(IndexLock::kFiles, 0); }
+  { IndexLock build(&env, location, IndexLock::kBuild, 0); }
+  { IndexLock files(&env, location, IndexLock::kFiles, 0); }
   EXPECT_EQ(env.paths, (std::vector<std::string>{dir + kPathSeparator + kBuildLockFile,
                                                  dir + kPathSeparator + kFilesLockFile}));
   EXPECT_TRUE(FileExists(dir + kPathSeparator + kBuildLockFile));
@@ -251,7 +252,7 @@ TEST(IndexLockTest, ALockThatCannotBeMadeIsAWriteFailureNotBusy) {
   for (const char* name : {kBuildLockFile, kFilesLockFile}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(fs::create_directory(dir.File(name)));  // where the lock file must go
-    IndexEngine engine(nullptr);
+    IndexEngine engine(Env::Default(), nullptr);
     engine.AddIndexPath(docs.Path().c_str());
     EXPECT_EQ(engine.Index(kTextMask), E_ENGINE_WRITE);
     if (std::string(name) == kFilesLockFile) {
@@ -259,7 +260,7 @@ TEST(IndexLockTest, ALockThatCannotBeMadeIsAWriteFailureNotBusy) {
     }
     fs::remove(dir.File(name));
   }
-  IndexEngine engine(nullptr);
+  IndexEngine engine(Env::Default(), nullptr);
   engine.AddIndexPath(docs.Path().c_str());
   EXPECT_EQ(engine.Index(kTextMask), S_OK);
 }

@@ -85,7 +85,7 @@ class IndexSaveTest : public ::testing::Test {
     return engine->Index(kTextAndHtml);
   }
   HRESULT RunIndex() {
-    IndexEngine engine(nullptr);
+    IndexEngine engine(Env::Default(), nullptr);
     return RunIndex(&engine);
   }
 
@@ -132,7 +132,7 @@ class IndexSaveTest : public ::testing::Test {
 
   // The documents of the index that a plain load finds now, and the files it leaves.
   uint16_t LoadCount() {
-    IndexEngine loader(nullptr);
+    IndexEngine loader(Env::Default(), nullptr);
     EXPECT_TRUE(SUCCEEDED(loader.Init(true)));
     return loader.GetFileTable()->Count();
   }
@@ -328,7 +328,7 @@ TEST_F(IndexSaveTest, EveryFailedCallOfALoadLeavesTheIndexWhole) {
     std::vector<FaultEnv::Call> calls;
     {
       FaultEnv counting;
-      IndexEngine loader(nullptr);
+      IndexEngine loader(Env::Default(), nullptr);
       ASSERT_TRUE(SUCCEEDED(loader.Init(true)));
       EXPECT_EQ(loader.GetFileTable()->Count(), c.count) << c.state;
       calls = counting.Calls();
@@ -339,7 +339,7 @@ TEST_F(IndexSaveTest, EveryFailedCallOfALoadLeavesTheIndexWhole) {
       {
         FaultEnv env;
         env.Arm(position, FaultAction::kFail);
-        IndexEngine loader(nullptr);
+        IndexEngine loader(Env::Default(), nullptr);
         HRESULT result = loader.Init(true);
         ASSERT_TRUE(env.Injected()) << c.state << " " << Describe(position, calls);
         EXPECT_TRUE(result == S_OK || result == S_FALSE)
@@ -437,7 +437,7 @@ TEST_F(IndexSaveTest, RecoveryFinishesOnlyTheSaveItsMarkerVouchesFor) {
   };
   for (const Case& c : cases) {
     Pend(c.bins, c.newFiles, &c.marker);
-    IndexEngine loader(nullptr);
+    IndexEngine loader(Env::Default(), nullptr);
     EXPECT_EQ(loader.Init(true), c.init) << c.state;
     EXPECT_EQ(loader.GetFileTable()->Count(), c.count) << c.state;
     EXPECT_TRUE(Take() == c.expected) << c.state;
@@ -487,7 +487,7 @@ TEST_F(IndexSaveTest, APendingSaveThatCannotBeSettledRefusesTheBuildAtOnce) {
     {
       FaultEnv env;
       env.FailAll(c.call, c.file);
-      IndexEngine engine(&owner);
+      IndexEngine engine(Env::Default(), &owner);
       EXPECT_EQ(engine.Init(true), S_FALSE) << c.what;
       EXPECT_EQ(RunIndex(&engine), E_ENGINE_WRITE) << c.what;
       EXPECT_EQ(engine.LastObstacle().reason, c.obstacle) << c.what;
@@ -536,10 +536,11 @@ TEST_F(IndexSaveTest, TheCommitChecksEveryNewFileBeforeTheFirstRename) {
     Restore(old_);
     const std::string path = dir_.File(c.file);
     testing::RecordingOwner owner;
-    IndexEngine engine(&owner);
     HRESULT result;
+    SaveObstacle obstacle;
     {
       FaultEnv env;
+      IndexEngine engine(&env, &owner);
       env.Before(written + 1, [&] {
         std::string bytes = ReadFileBytes(path);
         std::error_code error;
@@ -550,14 +551,15 @@ TEST_F(IndexSaveTest, TheCommitChecksEveryNewFileBeforeTheFirstRename) {
         if (c.change == kDirectory) fs::create_directory(path, error);
       });
       result = RunIndex(&engine);
+      obstacle = engine.LastObstacle();
     }
     EXPECT_EQ(result, E_ENGINE_WRITE) << c.file;
     EXPECT_FALSE(owner.events.empty()) << c.file;  // the build ran; its save failed
-    EXPECT_EQ(engine.LastObstacle().reason,
+    EXPECT_EQ(obstacle.reason,
               c.change == kDirectory ? SaveObstacle::kDirectory : SaveObstacle::kNone)
         << c.file;
     if (c.change == kDirectory) {
-      EXPECT_EQ(std::string(engine.LastObstacle().path), path);
+      EXPECT_EQ(std::string(obstacle.path), path);
       std::error_code error;
       fs::remove(path, error);
     }
@@ -577,7 +579,7 @@ TEST_F(IndexSaveTest, ADirectoryWhereTheSaveMustWriteIsNamedBeforeTheBuild) {
     Restore(before);
     ASSERT_TRUE(fs::create_directory(dir_.File(name))) << name;
     testing::RecordingOwner owner;
-    IndexEngine engine(&owner);
+    IndexEngine engine(Env::Default(), &owner);
     EXPECT_EQ(RunIndex(&engine), E_ENGINE_WRITE) << name;
     EXPECT_TRUE(owner.events.empty()) << name;
     EXPECT_EQ(engine.LastObstacle().reason, SaveObstacle::kDirectory) << name;
@@ -597,11 +599,11 @@ TEST_F(IndexSaveTest, ALoadWithoutAnyOneOfTheSixFilesSaysItIsPartial) {
     Snapshot partial = old_;
     partial.erase(name);
     Restore(partial);
-    IndexEngine loader(nullptr);
+    IndexEngine loader(Env::Default(), nullptr);
     EXPECT_EQ(loader.Init(true), S_FALSE) << name;
   }
   Restore(old_);
-  IndexEngine loader(nullptr);
+  IndexEngine loader(Env::Default(), nullptr);
   EXPECT_EQ(loader.Init(true), S_OK);
   Restore({});
   EXPECT_EQ(loader.Init(true), S_FALSE);
@@ -615,7 +617,7 @@ TEST_F(IndexSaveTest, TheMarkersRemovalIsSyncedAtOnce) {
   PendHalfDone();
   {
     FaultEnv counting;
-    IndexEngine loader(nullptr);
+    IndexEngine loader(Env::Default(), nullptr);
     ASSERT_EQ(loader.Init(true), S_OK);
     recovery = counting.Calls();
   }
@@ -638,7 +640,7 @@ class NestedBuilds : public EngineOwner {
     if (tried_) return S_OK;
     tried_ = true;
     sameEngine = engine_->Index(kTextAndHtml);  // its roots are being scanned: left as they are
-    IndexEngine other(nullptr);
+    IndexEngine other(Env::Default(), nullptr);
     otherEngine = test_->RunIndex(&other);
     otherProcess = RunHelper("index_child", {test_->docs_.Path()});
     return S_OK;
@@ -659,7 +661,7 @@ class NestedBuilds : public EngineOwner {
 TEST_F(IndexSaveTest, OneBuildAtATime) {
   PrepareOldAndNew();
   NestedBuilds owner;
-  IndexEngine engine(&owner);
+  IndexEngine engine(Env::Default(), &owner);
   owner.test_ = this;
   owner.engine_ = &engine;
   EXPECT_EQ(RunIndex(&engine), S_OK);

@@ -80,10 +80,10 @@ TEST(PostingStoreTest, HitCountsKeepTheirLow16Bits) {
     for (size_t i = 0; i < words.size(); ++i) {
       ASSERT_NE(store.AddPosting(1, &words[i], static_cast<uint16_t>(cases[i].hits)), nullptr);
     }
-    ASSERT_EQ(store.Save(), 0);
+    ASSERT_EQ(store.Save(Env::Default(), dir.Location()), S_OK);
   }
   PostingStore loaded;
-  ASSERT_EQ(loaded.Load(), 0);
+  ASSERT_EQ(loaded.Load(Env::Default(), dir.Location()), S_OK);
   for (size_t i = 0; i < words.size(); ++i) {
     const Posting* posting = loaded.GetPosting(words[i].firstPosting);
     ASSERT_NE(posting, nullptr);
@@ -97,19 +97,19 @@ TEST(PostingStoreTest, AfterLoadingNewPostingsStartTheTrailingBlock) {
   {
     PostingStore store;
     for (uint16_t file = 0; file < 7; ++file) ASSERT_NE(store.AddPosting(file, &word, 1), nullptr);
-    ASSERT_EQ(store.Save(), 0);
+    ASSERT_EQ(store.Save(Env::Default(), dir.Location()), S_OK);
   }
   EXPECT_EQ(ReadFileBytes(dir.File("WordMap.bin")).size(), sizeof(PostingBlock));
   ASSERT_TRUE(FileExists(dir.File("WordPos.bin")));
   EXPECT_EQ(ReadFileBytes(dir.File("WordPos.bin")).size(), 0u);  // never filled
 
   PostingStore loaded;
-  ASSERT_EQ(loaded.Load(), 0);
+  ASSERT_EQ(loaded.Load(Env::Default(), dir.Location()), S_OK);
   EXPECT_EQ(Chain(loaded, word), (std::vector<uint16_t>{6, 5, 4, 3, 2, 1, 0}));
   ASSERT_NE(loaded.AddPosting(7, &word, 1), nullptr);
   EXPECT_EQ(word.firstPosting, 10000u);
   EXPECT_EQ(Chain(loaded, word).size(), 8u);
-  ASSERT_EQ(loaded.Save(), 0);
+  ASSERT_EQ(loaded.Save(Env::Default(), dir.Location()), S_OK);
   std::string map = ReadFileBytes(dir.File("WordMap.bin"));
   ASSERT_EQ(map.size(), 2 * sizeof(PostingBlock));
   uint32_t counts[2];
@@ -122,7 +122,7 @@ TEST(PostingStoreTest, AfterLoadingNewPostingsStartTheTrailingBlock) {
 TEST(PostingStoreTest, PositionFileIsLoadedAndSavedAsIs) {
   ScopedIndexDirectory dir;
   PostingStore store;
-  EXPECT_EQ(store.Load(), 1);  // neither file
+  EXPECT_EQ(store.Load(Env::Default(), dir.Location()), S_FALSE);  // neither file
   EXPECT_EQ(store.BlockCount(), 1u);
 
   PositionBlock* positions = new PositionBlock();
@@ -131,11 +131,11 @@ TEST(PostingStoreTest, PositionFileIsLoadedAndSavedAsIs) {
   std::string image(reinterpret_cast<const char*>(positions), sizeof(*positions));
   delete positions;
   ASSERT_TRUE(WriteFileBytes(dir.File("WordPos.bin"), image));
-  EXPECT_EQ(store.Load(), 1);  // no WordMap.bin: the store is partial
-  EXPECT_EQ(store.Save(), 0);
+  EXPECT_EQ(store.Load(Env::Default(), dir.Location()), S_FALSE);  // no WordMap.bin: the store is partial
+  EXPECT_EQ(store.Save(Env::Default(), dir.Location()), S_OK);
   EXPECT_EQ(ReadFileBytes(dir.File("WordPos.bin")), image);
   EXPECT_EQ(ReadFileBytes(dir.File("WordMap.bin")).size(), 0u);
-  EXPECT_EQ(store.Load(), 0);  // both files, one of them empty
+  EXPECT_EQ(store.Load(Env::Default(), dir.Location()), S_OK);  // both files, one of them empty
 }
 
 TEST(PostingStoreTest, DamagedFilesLoadSafely) {
@@ -144,7 +144,7 @@ TEST(PostingStoreTest, DamagedFilesLoadSafely) {
   ASSERT_TRUE(
       WriteFileBytes(dir.File("WordMap.bin"), std::string(sizeof(PostingBlock) + 500, '\xEE')));
   PostingStore store;
-  EXPECT_EQ(store.Load(), 1);
+  EXPECT_EQ(store.Load(Env::Default(), dir.Location()), S_FALSE);
   EXPECT_EQ(store.BlockCount(), 2u);
   // The garbage links either resolve inside the blocks or to nothing.
   const Posting* garbage = store.GetPosting(kPostingsPerBlock - 1);
@@ -153,11 +153,11 @@ TEST(PostingStoreTest, DamagedFilesLoadSafely) {
   WordEntry word = NewWord();
   ASSERT_NE(store.AddPosting(3, &word, 1), nullptr);
   EXPECT_EQ(word.firstPosting, kPostingsPerBlock);
-  ASSERT_EQ(store.Save(), 0);
+  ASSERT_EQ(store.Save(Env::Default(), dir.Location()), S_OK);
   EXPECT_EQ(ReadFileBytes(dir.File("WordMap.bin")).size(), 2 * sizeof(PostingBlock));
 
   ASSERT_TRUE(WriteFileBytes(dir.File("WordMap.bin"), std::string(11, '\x01')));
-  EXPECT_EQ(store.Load(), 0);
+  EXPECT_EQ(store.Load(Env::Default(), dir.Location()), S_OK);
   EXPECT_EQ(store.BlockCount(), 1u);  // only the empty trailing block
   ASSERT_NE(store.AddPosting(4, &word, 1), nullptr);
   EXPECT_EQ(word.firstPosting, 0u);

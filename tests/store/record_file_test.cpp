@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/store/index_directory.h"
+#include "engine/store/index_location.h"
 #include "tests/support/fake_env.h"
 #include "tests/support/test_env.h"
 
@@ -23,7 +23,7 @@ using testing::ScopedVariable;
 
 // The variable names the directory; without it the directory is the program's folder in
 // the user's own data folder. The Windows folder ("windir") never is.
-TEST(RecordFileTest, IndexDirectoryIsTheVariableOrTheUsersOwnFolder) {
+TEST(IndexLocationResolveTest, IndexDirectoryIsTheVariableOrTheUsersOwnFolder) {
 #define DATA SEP "Users" SEP "ann" SEP "AppData" SEP "Local"
   struct Case {
     const char* variable;    // null: unset
@@ -41,16 +41,17 @@ TEST(RecordFileTest, IndexDirectoryIsTheVariableOrTheUsersOwnFolder) {
     SCOPED_TRACE(std::string(c.variable ? c.variable : "(unset)") + " / " + c.dataFolder);
     FakeEnv env;
     env.SetUserDataFolder(c.dataFolder);
-    ScopedVariable variable(IndexDirectory::kVariable, c.variable);
-    RecordFile file;
-    EXPECT_STREQ(file.Directory(), c.directory);
+    ScopedVariable variable(IndexLocation::kVariable, c.variable);
+    const IndexLocation location = IndexLocation::Resolve(&env);
+    RecordFile file(&env, location);
+    EXPECT_STREQ(location.Directory(), c.directory);
     char path[kMaxPath];
     if (c.directory[0] == '\0') {
-      EXPECT_FALSE(file.FullPath("FileMap.bin", path));
-      EXPECT_EQ(file.Create("FileMap.bin"), 1);
+      EXPECT_FALSE(location.PathOf("FileMap.bin", path));
+      EXPECT_EQ(file.Create("FileMap.bin"), E_ENGINE_WRITE);
       continue;
     }
-    ASSERT_TRUE(file.FullPath("FileMap.bin", path));
+    ASSERT_TRUE(location.PathOf("FileMap.bin", path));
     EXPECT_EQ(std::string(path), std::string(c.directory) + "FileMap.bin");
   }
 #undef DATA
@@ -59,62 +60,61 @@ TEST(RecordFileTest, IndexDirectoryIsTheVariableOrTheUsersOwnFolder) {
 TEST(RecordFileTest, OverlongDirectoryOrPathIsRefused) {
   std::string longest(kMaxPath - 2, 'x');  // 258 characters and the separator fit
   {
-    ScopedVariable variable(IndexDirectory::kVariable, longest.c_str());
-    RecordFile file;
-    EXPECT_EQ(strlen(file.Directory()), static_cast<size_t>(kMaxPath - 1));
-    EXPECT_EQ(file.Create("a"), 1);  // directory plus name no longer fits
+    const IndexLocation location(longest.c_str());
+    RecordFile file(Env::Default(), location);
+    EXPECT_EQ(strlen(location.Directory()), static_cast<size_t>(kMaxPath - 1));
+    EXPECT_EQ(file.Create("a"), E_ENGINE_WRITE);  // directory plus name no longer fits
   }
   {
     // The user's folder fits, the program's folder in it does not.
     FakeEnv env;
     env.SetUserDataFolder(std::string(kMaxPath - 10, 'x'));
-    ScopedVariable variable(IndexDirectory::kVariable, nullptr);
-    RecordFile file;
-    EXPECT_STREQ(file.Directory(), "");
+    ScopedVariable variable(IndexLocation::kVariable, nullptr);
+    EXPECT_STREQ(IndexLocation::Resolve(&env).Directory(), "");
   }
   std::string tooLong(kMaxPath, 'x');
-  ScopedVariable variable(IndexDirectory::kVariable, tooLong.c_str());
-  RecordFile file;
-  EXPECT_STREQ(file.Directory(), "");
-  EXPECT_EQ(file.Open("DictRoot.bin", true), 1);
-  EXPECT_EQ(file.Create("DictRoot.bin"), 1);
+  const IndexLocation location(tooLong.c_str());
+  RecordFile file(Env::Default(), location);
+  EXPECT_STREQ(location.Directory(), "");
+  EXPECT_EQ(file.Open("DictRoot.bin", true), E_ENGINE_NOT_OPEN);
+  EXPECT_EQ(file.Create("DictRoot.bin"), E_ENGINE_WRITE);
   EXPECT_NE(file.LastError(), 0);
   EXPECT_EQ(file.Read(longest.data(), 1), E_ENGINE_NOT_OPEN);
 }
 
 TEST(RecordFileTest, OpenAndCreateResults) {
   ScopedIndexDirectory dir;
-  RecordFile file;
-  EXPECT_EQ(file.Open("missing.bin", true), 1);
+  RecordFile file(Env::Default(), dir.Location());
+  EXPECT_EQ(file.Open("missing.bin", true), E_ENGINE_NOT_OPEN);
   EXPECT_NE(file.LastError(), 0);
   char buffer[16];
   EXPECT_EQ(file.Read(buffer, sizeof(buffer)), E_ENGINE_NOT_OPEN);
-  EXPECT_EQ(file.Close(), 0);  // closing a closed object
+  EXPECT_EQ(file.Close(), S_OK);  // closing a closed object
 
-  ASSERT_EQ(file.Create("first.bin"), 0);
+  ASSERT_EQ(file.Create("first.bin"), S_OK);
   EXPECT_EQ(file.Append("1234", 4), S_OK);
-  EXPECT_EQ(file.Create("second.bin"), 1);  // already open: the first stays open
-  EXPECT_EQ(file.Open("first.bin", false), 1);
+  EXPECT_EQ(file.Create("second.bin"), E_ENGINE_WRITE);  // already open: the first stays open
+  EXPECT_EQ(file.Open("first.bin", false), E_ENGINE_NOT_OPEN);
   EXPECT_EQ(file.LastError(), 0);
   EXPECT_EQ(file.Append("5678", 4), S_OK);
-  EXPECT_EQ(file.Close(), 0);
+  EXPECT_EQ(file.Close(), S_OK);
   EXPECT_EQ(testing::ReadFileBytes(dir.File("first.bin")), "12345678");
   EXPECT_FALSE(testing::FileExists(dir.File("second.bin")));
 
-  ASSERT_EQ(file.Create("first.bin"), 0);  // an existing file is emptied
-  EXPECT_EQ(file.Close(), 0);
+  ASSERT_EQ(file.Create("first.bin"), S_OK);  // an existing file is emptied
+  EXPECT_EQ(file.Close(), S_OK);
   EXPECT_EQ(testing::ReadFileBytes(dir.File("first.bin")), "");
 }
 
 TEST(RecordFileTest, AppendRefusals) {
   ScopedIndexDirectory dir;
   ASSERT_TRUE(testing::WriteFileBytes(dir.File("data.bin"), "abc"));
-  RecordFile file;
+  RecordFile file(Env::Default(), dir.Location());
   EXPECT_EQ(file.Append("x", 1), E_ENGINE_NOT_OPEN);  // nothing open
-  ASSERT_EQ(file.Open("data.bin", true), 0);
+  ASSERT_EQ(file.Open("data.bin", true), S_OK);
   EXPECT_EQ(file.Append("x", 1), E_ENGINE_NOT_OPEN);  // read-only
   file.Close();
-  ASSERT_EQ(file.Open("data.bin", false), 0);
+  ASSERT_EQ(file.Open("data.bin", false), S_OK);
   EXPECT_EQ(file.Append(nullptr, 1), E_ENGINE_NOT_OPEN);
   EXPECT_EQ(file.Append("x", 0), E_ENGINE_NOT_OPEN);
   EXPECT_EQ(file.Seek(0, 0), S_OK);
@@ -128,8 +128,8 @@ TEST(RecordFileTest, RecordsAreReadWholeOrNotAtAll) {
   std::string bytes(250, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i);
   ASSERT_TRUE(testing::WriteFileBytes(dir.File("records.bin"), bytes));
-  RecordFile file;
-  ASSERT_EQ(file.Open("records.bin", true), 0);
+  RecordFile file(Env::Default(), dir.Location());
+  ASSERT_EQ(file.Open("records.bin", true), S_OK);
   char record[100];
   EXPECT_EQ(file.Read(record, 100), S_OK);
   EXPECT_EQ(record[99], 99);
@@ -139,14 +139,14 @@ TEST(RecordFileTest, RecordsAreReadWholeOrNotAtAll) {
   EXPECT_EQ(file.Seek(0, 0), S_OK);
   EXPECT_EQ(file.Read(record, 100), S_OK);
   EXPECT_EQ(record[0], 0);
-  EXPECT_EQ(file.Close(), 0);
+  EXPECT_EQ(file.Close(), S_OK);
   EXPECT_EQ(file.Seek(0, 0), E_ENGINE_NOT_OPEN);
 }
 
 TEST(RecordFileTest, ScratchListPattern) {
   ScopedIndexDirectory dir;
-  RecordFile list;
-  ASSERT_EQ(list.Create("Quorbix_003.tmp"), 0);
+  RecordFile list(Env::Default(), dir.Location());
+  ASSERT_EQ(list.Create("Quorbix_003.tmp"), S_OK);
   char record[580];
   for (char c = 'a'; c <= 'c'; ++c) {
     memset(record, c, sizeof(record));

@@ -76,9 +76,9 @@ TEST(StoreLayoutTest, SavedFilesMatchTheDocumentedLayout) {
   ASSERT_NE(postings.AddPosting(0, beta, 1), nullptr);
   ASSERT_NE(postings.AddPosting(1, alpha, static_cast<uint16_t>(70000)), nullptr);
 
-  EXPECT_EQ(dict.Save(), 0);
-  EXPECT_EQ(files.Save(), 0);
-  EXPECT_EQ(postings.Save(), 0);
+  EXPECT_EQ(dict.Save(Env::Default(), dir.Location()), S_OK);
+  EXPECT_EQ(files.Save(Env::Default(), dir.Location()), S_OK);
+  EXPECT_EQ(postings.Save(Env::Default(), dir.Location()), S_OK);
 
   // clang-format off
   std::string entries = BlockBytes(120004)
@@ -133,12 +133,12 @@ TEST(StoreLayoutTest, EmptyStoresSaveEmptyFiles) {
   FileTable files;
   PostingStore postings;
   // A load of missing files leaves empty trailing blocks, which are not written.
-  dict.Load();
-  files.Load();
-  postings.Load();
-  EXPECT_EQ(dict.Save(), 0);
-  EXPECT_EQ(files.Save(), 0);
-  EXPECT_EQ(postings.Save(), 0);
+  dict.Load(Env::Default(), dir.Location());
+  files.Load(Env::Default(), dir.Location());
+  postings.Load(Env::Default(), dir.Location());
+  EXPECT_EQ(dict.Save(Env::Default(), dir.Location()), S_OK);
+  EXPECT_EQ(files.Save(Env::Default(), dir.Location()), S_OK);
+  EXPECT_EQ(postings.Save(Env::Default(), dir.Location()), S_OK);
   for (const char* file : {"DictRoot.bin", "DictWords.bin", "FileMap.bin", "FileNames.bin",
                            "WordMap.bin", "WordPos.bin"}) {
     EXPECT_TRUE(FileExists(dir.File(file))) << file;

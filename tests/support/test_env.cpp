@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "engine/platform/env.h"
-#include "engine/store/index_directory.h"
+#include "engine/store/index_location.h"
 
 namespace quorbix {
 namespace testing {
@@ -52,12 +52,12 @@ std::string ScopedTempDir::File(const std::string& name) const {
 }
 
 ScopedIndexDirectory::ScopedIndexDirectory() {
-  hadValue_ = ReadVariable(IndexDirectory::kVariable, &oldValue_);
-  Env::Default()->SetVariable(IndexDirectory::kVariable, dir_.Path().c_str());
+  hadValue_ = ReadVariable(IndexLocation::kVariable, &oldValue_);
+  Env::Default()->SetVariable(IndexLocation::kVariable, dir_.Path().c_str());
 }
 
 ScopedIndexDirectory::~ScopedIndexDirectory() {
-  Env::Default()->SetVariable(IndexDirectory::kVariable, hadValue_ ? oldValue_.c_str() : nullptr);
+  Env::Default()->SetVariable(IndexLocation::kVariable, hadValue_ ? oldValue_.c_str() : nullptr);
 }
 
 ScopedVariable::ScopedVariable(const char* name, const char* value) : name_(name) {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/store/index_location.h"
+
 namespace quorbix {
 namespace testing {
 
@@ -23,8 +25,10 @@ class ScopedTempDir {
   std::string path_;
 };
 
-// Points the index directory (the variable QUORBIX_INDEX_DIR of this process) at a fresh
-// temporary folder for the object's lifetime, and restores the previous value afterwards.
+// A fresh temporary folder for an index, given to the stores, saves and locks through
+// Location(); for the engines and programs that tell their folder themselves, the variable
+// QUORBIX_INDEX_DIR of this process names it for the object's lifetime (the previous value
+// is restored afterwards).
 class ScopedIndexDirectory {
  public:
   ScopedIndexDirectory();
@@ -32,6 +36,8 @@ class ScopedIndexDirectory {
 
   const std::string& Path() const { return dir_.Path(); }
   std::string File(const std::string& name) const { return dir_.File(name); }
+  // The folder as the stores, the save and the locks take it.
+  IndexLocation Location() const { return IndexLocation(dir_.Path().c_str()); }
 
  private:
   ScopedTempDir dir_;

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     faults.reset(new testing::FaultEnv);
     faults->Arm(strtoul(argv[2], nullptr, 10), testing::FaultAction::kEndProcess);
   }
-  IndexEngine engine(nullptr);
+  IndexEngine engine(Env::Default(), nullptr);
   if (FAILED(engine.AddIndexPath(argv[1]))) return testing::kChildFailed;
   return testing::ChildExitCode(engine.Index(kTextMask | kHtmlMask));
 }

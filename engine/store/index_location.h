@@ -10,14 +10,25 @@
 
 namespace quorbix {
 
-class IndexDirectory {
+class IndexLocation {
  public:
   static constexpr const char kVariable[] = "QUORBIX_INDEX_DIR";
   static constexpr const char kFolderName[] = "Quorbix PC Search";
 
+  // No folder: every path in it is refused.
+  IndexLocation() = default;
+  // The folder directory (a separator is added when it lacks one) with no earlier
+  // version's folder to read from; no folder when directory is null, empty or too long.
+  explicit IndexLocation(const char* directory);
+
+  // The location of this process, told by env: the variable's folder when it is set and
+  // not empty, else kFolderName in the user's data folder, which alone may fall back on an
+  // index in the Windows folder ("windir"). No folder when it cannot be told or does not fit.
+  static IndexLocation Resolve(Env* env);
+
   // Writes the index directory, ending in one separator, into out (kMaxPath bytes): chosen
   // when it is not empty, else kFolderName in dataFolder. False, out empty, when chosen is
-  // empty and dataFolder too, or the result does not fit. The front end shares this rule.
+  // empty and dataFolder too, or the result does not fit.
   static bool Compose(const char* chosen, const char* dataFolder, char* out) {
     out[0] = '\0';
     const bool own = chosen == nullptr || chosen[0] == '\0';
@@ -30,13 +41,15 @@ class IndexDirectory {
     return fits;
   }
 
-  // Writes the index directory of this process, ending in the separator, into out
-  // (kMaxPath bytes); false, out empty, when it cannot be told or does not fit.
-  static bool Resolve(char* out);
-  // True when the index must be read from the Windows folder, whose path (ending in the
-  // separator) it writes into out (kMaxPath bytes): the index directory is the user's own
-  // folder and holds no index, and the Windows folder holds one with no unfinished save.
-  static bool LegacyToLoad(char* out);
+  // The index directory, ending in the separator; "" when there is none.
+  const char* Directory() const { return directory_; }
+  // Writes the full path of name in the directory into out (kMaxPath bytes); false, out
+  // empty, when there is no directory or the path does not fit.
+  bool PathOf(const char* name, char* out) const;
+  // Where a load reads, told by env: the Windows folder while the index directory holds
+  // no index, not even an unfinished save, and the Windows folder holds one with no
+  // unfinished save; else this location.
+  IndexLocation ToLoad(Env* env) const;
 
  private:
   // Appends text to the path out of *length characters; false when it would not fit.
@@ -52,6 +65,9 @@ class IndexDirectory {
     const char separator[] = {kPathSeparator, '\0'};
     return Append(out, length, separator);
   }
+
+  char directory_[kMaxPath] = {};
+  char legacy_[kMaxPath] = {};  // the Windows folder when it may be read from; else ""
 };
 
 }  // namespace quorbix
