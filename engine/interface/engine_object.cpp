@@ -65,8 +65,9 @@ EngineObject::BuildScope::~BuildScope() {
 
 EngineObject::~EngineObject() {
   core_.reset();
-  if (vtableInfo_) vtableInfo_->Release();
-  if (dispatchInfo_) dispatchInfo_->Release();
+  for (ITypeInfo* info : {vtableInfo_, dispatchInfo_, engine2_.vtableInfo_, engine2_.dispatchInfo_}) {
+    if (info) info->Release();
+  }
   module::Unlock();
 }
 
@@ -79,6 +80,8 @@ STDMETHODIMP EngineObject::InnerUnknown::QueryInterface(REFIID riid, void** ppv)
     answer = this;
   } else if (IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IEngine)) {
     answer = static_cast<IEngine*>(object_);
+  } else if (IsEqualIID(riid, IID_IEngine2)) {
+    answer = &object_->engine2_;
   } else if (IsEqualIID(riid, IID_ISupportErrorInfo)) {
     answer = static_cast<ISupportErrorInfo*>(object_);
   } else if (IsEqualIID(riid, IID_IConnectionPointContainer)) {
@@ -134,17 +137,20 @@ STDMETHODIMP EngineObject::FindConnectionPoint(REFIID riid, IConnectionPoint** p
 
 // --- IDispatch ---
 
-HRESULT EngineObject::LoadTypeInfo() {
-  if (vtableInfo_) return S_OK;
+namespace {
+
+// The type information of the dual interface iid from the registered library: as the
+// library lists it (its dispatch view) and the vtable description behind it, which
+// DispInvoke needs.
+HRESULT LoadDualTypeInfo(REFIID iid, ITypeInfo** dispatchInfo, ITypeInfo** vtableInfo) {
   ITypeLib* library = nullptr;
   HRESULT hr = LoadRegTypeLib(LIBID_QUORBIXLib, 1, 0, LANG_NEUTRAL, &library);
   if (FAILED(hr)) return hr;
   ITypeInfo* listed = nullptr;
-  hr = library->GetTypeInfoOfGuid(IID_IEngine, &listed);
+  hr = library->GetTypeInfoOfGuid(iid, &listed);
   library->Release();
   if (FAILED(hr)) return hr;
 
-  // A dual interface is listed as its dispatch view; DispInvoke needs the vtable behind it.
   TYPEATTR* attributes = nullptr;
   hr = listed->GetTypeAttr(&attributes);
   ITypeInfo* vtable = nullptr;
@@ -164,9 +170,16 @@ HRESULT EngineObject::LoadTypeInfo() {
     listed->Release();
     return hr;
   }
-  dispatchInfo_ = listed;
-  vtableInfo_ = vtable;
+  *dispatchInfo = listed;
+  *vtableInfo = vtable;
   return S_OK;
+}
+
+}  // namespace
+
+HRESULT EngineObject::LoadTypeInfo() {
+  if (vtableInfo_) return S_OK;
+  return LoadDualTypeInfo(IID_IEngine, &dispatchInfo_, &vtableInfo_);
 }
 
 STDMETHODIMP EngineObject::GetTypeInfoCount(UINT* count) {
@@ -225,6 +238,66 @@ HRESULT EngineObject::Described(HRESULT hr) {
   SetErrorInfo(0, info);
   if (info) info->Release();
   return hr;
+}
+
+// --- IEngine2 ---
+
+STDMETHODIMP EngineObject::Engine2::QueryInterface(REFIID riid, void** ppv) {
+  return object_->QueryInterface(riid, ppv);
+}
+
+STDMETHODIMP_(ULONG) EngineObject::Engine2::AddRef() { return object_->AddRef(); }
+
+STDMETHODIMP_(ULONG) EngineObject::Engine2::Release() { return object_->Release(); }
+
+HRESULT EngineObject::Engine2::LoadTypeInfo() {
+  if (vtableInfo_) return S_OK;
+  return LoadDualTypeInfo(IID_IEngine2, &dispatchInfo_, &vtableInfo_);
+}
+
+STDMETHODIMP EngineObject::Engine2::GetTypeInfoCount(UINT* count) {
+  if (!count) return E_POINTER;
+  *count = 1;
+  return S_OK;
+}
+
+STDMETHODIMP EngineObject::Engine2::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
+  if (!info) return E_POINTER;
+  *info = nullptr;
+  if (index != 0) return DISP_E_BADINDEX;
+  const HRESULT hr = LoadTypeInfo();
+  if (FAILED(hr)) return hr;
+  dispatchInfo_->AddRef();
+  *info = dispatchInfo_;
+  return S_OK;
+}
+
+STDMETHODIMP EngineObject::Engine2::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID,
+                                                  DISPID* ids) {
+  if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+  const HRESULT hr = LoadTypeInfo();
+  if (FAILED(hr)) return hr;
+  return DispGetIDsOfNames(vtableInfo_, names, count, ids);
+}
+
+STDMETHODIMP EngineObject::Engine2::Invoke(DISPID id, REFIID riid, LCID, WORD flags,
+                                           DISPPARAMS* params, VARIANT* result,
+                                           EXCEPINFO* exception, UINT* badArgument) {
+  if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+  const HRESULT hr = LoadTypeInfo();
+  if (FAILED(hr)) return hr;
+  return DispInvoke(static_cast<IEngine2*>(this), vtableInfo_, id, flags, params, result,
+                    exception, badArgument);
+}
+
+STDMETHODIMP EngineObject::Engine2::get_IndexFolder(BSTR* folder) {
+  return object_->get_IndexFolder(folder);
+}
+
+HRESULT EngineObject::get_IndexFolder(BSTR* folder) {
+  if (!folder) return E_POINTER;
+  *folder = nullptr;
+  return Guarded([&] { return AnsiToBstr(core_->Location().Directory(), folder); });
 }
 
 // --- IEngine ---

@@ -65,6 +65,9 @@ class EngineObject : public ISupportErrorInfo,
   STDMETHODIMP GetLinkText(LONG wnd, LONG min, LONG max, BSTR* buffer) override;
   STDMETHODIMP get_NoOfIndexedFiles(LONG* pVal) override;
 
+  // IEngine2 (see iengine.h), served by engine2_.
+  HRESULT get_IndexFolder(BSTR* folder);
+
   // EngineOwner: the core's progress reports become OnFilesFound and OnFilesCompiled.
   HRESULT NotifyFilesFound(int32_t n) override;
   HRESULT NotifyFilesCompiled(int32_t n) override;
@@ -81,6 +84,33 @@ class EngineObject : public ISupportErrorInfo,
 
    private:
     EngineObject* object_;
+  };
+
+  // The object's second dual interface, which needs an IDispatch of its own: its IUnknown
+  // is the object's, its members the object's.
+  class Engine2 : public IEngine2 {
+   public:
+    explicit Engine2(EngineObject* object) : object_(object) {}
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override;
+    STDMETHODIMP_(ULONG) AddRef() override;
+    STDMETHODIMP_(ULONG) Release() override;
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
+    STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
+    STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
+                               DISPID* ids) override;
+    STDMETHODIMP Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
+                        VARIANT* result, EXCEPINFO* exception, UINT* badArgument) override;
+    STDMETHODIMP get_IndexFolder(BSTR* folder) override;
+
+   private:
+    // IEngine2's type information, loaded on first use.
+    HRESULT LoadTypeInfo();
+
+    EngineObject* object_;
+    ITypeInfo* dispatchInfo_ = nullptr;
+    ITypeInfo* vtableInfo_ = nullptr;
+
+    friend class EngineObject;
   };
 
   explicit EngineObject(IUnknown* outer);
@@ -108,6 +138,7 @@ class EngineObject : public ISupportErrorInfo,
   HRESULT LoadTypeInfo();
 
   InnerUnknown inner_;
+  Engine2 engine2_{this};
   IUnknown* controlling_;  // the outer object, or &inner_
   ULONG refs_ = 0;         // plain: the object lives in one apartment
   ConnectionPoint events_;

@@ -1,6 +1,7 @@
-// The engine's automation interface as an early-bound C++ client sees it: the dual
-// interface IEngine (members in vtable order, DISPIDs 1 to 13) and the DISPIDs of the
-// outgoing dispinterface _IEngineEvents. A client creates the object with
+// The engine's automation interfaces as an early-bound C++ client sees them: the dual
+// interfaces IEngine (members in vtable order, DISPIDs 1 to 13) and IEngine2 (what the
+// engine tells of itself beyond IEngine; DISPIDs from 1), and the DISPIDs of the outgoing
+// dispinterface _IEngineEvents. A client creates the object with
 // CoCreateInstance(CLSID_Engine, ..., IID_IEngine) or by the program identifier
 // "Quorbix.Engine"; strings cross as BSTRs in both directions (the engine converts them
 // with the ANSI code page), and every member returns an HRESULT.
@@ -73,4 +74,13 @@ struct IEngine : public IDispatch {
   virtual HRESULT STDMETHODCALLTYPE GetLinkText(LONG wnd, LONG min, LONG max, BSTR* buffer) = 0;
   // [id 13, property get] Number of documents in the index.
   virtual HRESULT STDMETHODCALLTYPE get_NoOfIndexedFiles(LONG* pVal) = 0;
+};
+
+// The same object answers QueryInterface for IID_IEngine2; its IDispatch serves IEngine2's
+// members.
+struct IEngine2 : public IDispatch {
+  // [id 1, property get] The index folder the engine uses, ending in the separator: the
+  // one its last init told, or before any init the one init would tell now; "" when none
+  // can be told.
+  virtual HRESULT STDMETHODCALLTYPE get_IndexFolder(BSTR* folder) = 0;
 };

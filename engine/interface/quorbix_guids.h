@@ -1,4 +1,4 @@
-// The four fixed identifiers of the engine component, shared by the engine, its type
+// The fixed identifiers of the engine component, shared by the engine, its type
 // library, its registration script and its clients. The registry text forms below are the
 // only place the values are written: the build reads them out of this file for the
 // registration script, and the GUID constants are parsed from them at compile time.
@@ -8,6 +8,7 @@
 
 #define QUORBIX_CLSID_ENGINE_TEXT "{5C5EB94F-A820-4DAB-9CBF-3F1BA2F88022}"
 #define QUORBIX_IID_IENGINE_TEXT "{03C0C0B3-3514-4946-94E5-8DC1C63C8BD0}"
+#define QUORBIX_IID_IENGINE2_TEXT "{F8A88B2A-ABF7-48A5-96A3-F51BF7570ABB}"
 #define QUORBIX_DIID_IENGINEEVENTS_TEXT "{47995AB2-AE75-4E07-A99C-D1756261FBEB}"
 #define QUORBIX_LIBID_QUORBIXLIB_TEXT "{5CDDB299-67F4-41C0-A46F-C7CA2B6BCE3C}"
 
@@ -53,6 +54,8 @@ constexpr GUID Parse(const char (&text)[39]) {
 inline constexpr CLSID CLSID_Engine = quorbix::guid_text::Parse(QUORBIX_CLSID_ENGINE_TEXT);
 // The dual interface IEngine.
 inline constexpr IID IID_IEngine = quorbix::guid_text::Parse(QUORBIX_IID_IENGINE_TEXT);
+// The dual interface IEngine2.
+inline constexpr IID IID_IEngine2 = quorbix::guid_text::Parse(QUORBIX_IID_IENGINE2_TEXT);
 // The outgoing dispinterface _IEngineEvents.
 inline constexpr IID DIID__IEngineEvents =
     quorbix::guid_text::Parse(QUORBIX_DIID_IENGINEEVENTS_TEXT);

@@ -3,10 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/platform/hresult.h"
-#include "engine/platform/known_folder_win32.h"
-#include "engine/store/index_location.h"
-#include "frontend/ui/environment.h"
+#include "frontend/ui/com_text.h"
 
 namespace quorbix {
 
@@ -66,14 +63,16 @@ std::string FailureDescription(HRESULT hr) {
   return text + code;
 }
 
-std::string IndexFolder() {
-  const std::string chosen = ui::EnvironmentValue(IndexLocation::kVariable);
-  char data[kMaxPath];
-  char folder[kMaxPath];
-  if (chosen.empty() && !LocalAppDataFolder(data, sizeof(data))) return "";
-  return IndexLocation::Compose(chosen.c_str(), chosen.empty() ? data : nullptr, folder)
-             ? folder
-             : "";
+std::string IndexFolder(IEngine* engine) {
+  IEngine2* engine2 = nullptr;
+  if (engine == nullptr ||
+      FAILED(engine->QueryInterface(IID_IEngine2, reinterpret_cast<void**>(&engine2)))) {
+    return "";
+  }
+  Bstr folder;
+  const HRESULT hr = engine2->get_IndexFolder(folder.out());
+  engine2->Release();
+  return SUCCEEDED(hr) ? folder.Ansi() : "";
 }
 
 std::string IndexFailureMessage(HRESULT hr, const std::string& indexFolder,

@@ -7,15 +7,16 @@
 
 #include <string>
 
+#include "engine/interface/iengine.h"
+
 namespace quorbix {
 
 // The description of hr as the engine or the system words it, followed by its code.
 std::string FailureDescription(HRESULT hr);
 
-// The folder that holds the index, ending in a backslash: the one QUORBIX_INDEX_DIR names,
-// else "Quorbix PC Search" in the user's local application data folder (the engine's own
-// rule, read in this process as the engine reads it); empty when it cannot be told.
-std::string IndexFolder();
+// The folder that holds engine's index, ending in a backslash, as the engine tells it
+// (IEngine2::IndexFolder); empty when engine is null or does not tell it.
+std::string IndexFolder(IEngine* engine);
 
 // What the user is told when index returned hr (anything but S_OK): why the build did not
 // give a new index, and that the saved one is kept. indexFolder is named when the index

@@ -558,6 +558,8 @@ void MainWindow::StartIndex() {
   }
 }
 
+std::string MainWindow::IndexFolder() const { return quorbix::IndexFolder(engine_); }
+
 HRESULT MainWindow::StartBuild(int32_t mask, const std::vector<std::string>& roots,
                                HWND progressWindow) {
   return build_.Start(mask, roots, progressWindow, Handle());

@@ -101,6 +101,7 @@ class MainWindow : public ui::Window, public WizardHost {
   HRESULT StartBuild(int32_t mask, const std::vector<std::string>& roots,
                      HWND progressWindow) override;
   std::string IndexFailureDetail() const override { return build_.FailureDetail(); }
+  std::string IndexFolder() const override;
   void WizardClosed(bool focusQuery) override;
 
   const std::string& TempDir() const { return tempDir_; }

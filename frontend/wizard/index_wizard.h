@@ -29,6 +29,9 @@ class WizardHost {
   // The engine's own description of why the build that ended last failed (what stood in
   // its way), or "" when it gave none.
   virtual std::string IndexFailureDetail() const { return std::string(); }
+  // The folder that holds the index, as the engine tells it (see IndexFolder of
+  // failure_text.h), or "" when it is not known.
+  virtual std::string IndexFolder() const { return std::string(); }
   // The wizard was left; the host shows itself again, with the keyboard focus in its
   // query box when focusQuery is set (the wizard was left by its close box).
   virtual void WizardClosed(bool focusQuery) = 0;

@@ -101,7 +101,8 @@ void SummaryPage::BuildEnded(HRESULT hr) {
 
 void SummaryPage::ShowFailure(HRESULT hr) {
   const std::string detail = wizard_->host_->IndexFailureDetail();
-  wizard_->ShowMessage(Handle(), IndexFailureMessage(hr, IndexFolder(), detail).c_str(),
+  const std::string folder = wizard_->host_->IndexFolder();
+  wizard_->ShowMessage(Handle(), IndexFailureMessage(hr, folder, detail).c_str(),
                        MB_OK | MB_ICONSTOP);
   // Not finished: the user may go back, start again or leave.
   for (int id : {kBackId, kForwardId, kCancelId}) EnableWindow(Control(id), TRUE);

@@ -80,6 +80,17 @@ class FakeHost : public WizardHost {
   }
   void WizardClosed(bool focusQuery) override { closed.push_back(focusQuery); }
   std::string IndexFailureDetail() const override { return detail; }
+  // The folder as an engine of this process tells it.
+  std::string IndexFolder() const override {
+    IEngine* engine = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_Engine, nullptr, CLSCTX_INPROC_SERVER, IID_IEngine,
+                                reinterpret_cast<void**>(&engine)))) {
+      return "";
+    }
+    const std::string folder = quorbix::IndexFolder(engine);
+    engine->Release();
+    return folder;
+  }
 
   std::vector<Run> runs;
   std::vector<bool> closed;
@@ -590,8 +601,9 @@ TEST_F(WizardTest, FailedBuildIsToldInPlainWordsAndTheWizardStaysReady) {
     // Without the variable the folder named is the user's own, never the Windows folder.
     testing::ScopedVariable unset(IndexLocation::kVariable, nullptr);
     const std::string own = ui::EnvironmentValue("LOCALAPPDATA") + "\\Quorbix PC Search\\";
-    EXPECT_EQ(own, IndexFolder());
-    EXPECT_NE(std::string::npos, IndexFailureMessage(E_ENGINE_WRITE, IndexFolder()).find(own));
+    EXPECT_EQ(own, host_.IndexFolder());
+    EXPECT_NE(std::string::npos,
+              IndexFailureMessage(E_ENGINE_WRITE, host_.IndexFolder()).find(own));
   }
 
   // The engine's own words, naming what stood in its way, replace the guess at why.

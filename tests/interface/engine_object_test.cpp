@@ -333,6 +333,40 @@ TEST_F(EngineObjectTest, LateBoundCallsUseTheRegisteredTypeLibrary) {
             DISP_E_UNKNOWNINTERFACE);
 }
 
+// The second interface names the folder the engine uses, early and late bound: before any
+// init the one init would tell, then the one the last init told, whatever the variable
+// names meanwhile.
+TEST_F(EngineObjectTest, TheSecondInterfaceNamesTheIndexFolder) {
+  Com<IEngine2> engine2;
+  ASSERT_EQ(engine_->QueryInterface(IID_IEngine2, engine2.outVoid()), S_OK);
+  const std::wstring own = Widen(indexDirectory_.Path()) + L"\\";
+  Bstr before;
+  ASSERT_EQ(engine2->get_IndexFolder(before.out()), S_OK);
+  EXPECT_EQ(before.str(), own);
+  EXPECT_EQ(engine2->get_IndexFolder(nullptr), E_POINTER);
+  ASSERT_TRUE(SUCCEEDED(engine_->init(VARIANT_FALSE)));
+
+  ScopedTempDir other;
+  ScopedVariable moved(IndexLocation::kVariable, other.Path().c_str());
+  Bstr told;
+  ASSERT_EQ(engine2->get_IndexFolder(told.out()), S_OK);
+  EXPECT_EQ(told.str(), own);
+  LPOLESTR names[] = {const_cast<LPOLESTR>(L"IndexFolder")};
+  DISPID id = 0;
+  ASSERT_EQ(engine2->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), S_OK);
+  EXPECT_EQ(id, 1);
+  VARIANT result;
+  ASSERT_EQ(Call(engine2.get(), id, DISPATCH_PROPERTYGET, {}, &result), S_OK);
+  ASSERT_EQ(result.vt, VT_BSTR);
+  EXPECT_EQ(std::wstring(result.bstrVal), own);
+  VariantClear(&result);
+
+  ASSERT_TRUE(SUCCEEDED(engine_->init(VARIANT_FALSE)));
+  Bstr after;
+  ASSERT_EQ(engine2->get_IndexFolder(after.out()), S_OK);
+  EXPECT_EQ(after.str(), Widen(other.Path()) + L"\\");
+}
+
 // A folder where the save must write fails index at once, and the error information names
 // it, for an early-bound client (GetErrorInfo) and a late-bound one (the EXCEPINFO that
 // DispInvoke fills from it); a call that succeeds leaves none behind.

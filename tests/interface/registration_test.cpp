@@ -309,11 +309,12 @@ TEST(TypeLibrary, DescribesTheEngine) {
   EXPECT_EQ(libName.str(), L"QUORBIXLib");
   EXPECT_EQ(libHelp.str(), L"quorbix 1.0 Type Library");
 
-  ASSERT_EQ(library->GetTypeInfoCount(), 3u);
-  Com<ITypeInfo> events, coclass, engine;
+  ASSERT_EQ(library->GetTypeInfoCount(), 4u);
+  Com<ITypeInfo> events, coclass, engine, engine2;
   ASSERT_EQ(library->GetTypeInfo(0, events.out()), S_OK);
   ASSERT_EQ(library->GetTypeInfo(1, coclass.out()), S_OK);
   ASSERT_EQ(library->GetTypeInfo(2, engine.out()), S_OK);
+  ASSERT_EQ(library->GetTypeInfo(3, engine2.out()), S_OK);
 
   // _IEngineEvents: a pure dispinterface.
   EXPECT_EQ(Name(events.get()), L"_IEngineEvents");
@@ -327,19 +328,22 @@ TEST(TypeLibrary, DescribesTheEngine) {
                  {L"OnFilesFound", INVOKE_FUNC, L"method OnFilesFound", {L"FilesFound"}, {}}},
                 false);
 
-  // Engine: creatable, IEngine by default, _IEngineEvents as its default source.
+  // Engine: creatable, IEngine by default, _IEngineEvents as its default source, and
+  // IEngine2.
   EXPECT_EQ(Name(coclass.get()), L"Engine");
   EXPECT_EQ(Help(coclass.get()), L"Engine Class");
   const Attributes coclassAttr = AttributesOf(coclass.get());
   EXPECT_EQ(coclassAttr.kind, TKIND_COCLASS);
   EXPECT_TRUE(coclassAttr.flags & TYPEFLAG_FCANCREATE);
   EXPECT_TRUE(IsEqualGUID(coclassAttr.guid, CLSID_Engine));
-  ASSERT_EQ(coclassAttr.implemented, 2);
+  ASSERT_EQ(coclassAttr.implemented, 3);
   INT flags = 0;
   EXPECT_EQ(ImplementedName(coclass.get(), 0, &flags), L"IEngine");
   EXPECT_EQ(flags, IMPLTYPEFLAG_FDEFAULT);
   EXPECT_EQ(ImplementedName(coclass.get(), 1, &flags), L"_IEngineEvents");
   EXPECT_EQ(flags, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE);
+  EXPECT_EQ(ImplementedName(coclass.get(), 2, &flags), L"IEngine2");
+  EXPECT_EQ(flags, 0);
 
   // IEngine: dual, so listed as its dispatch view with the vtable interface behind it.
   EXPECT_EQ(Name(engine.get()), L"IEngine");
@@ -380,6 +384,21 @@ TEST(TypeLibrary, DescribesTheEngine) {
        {L"GetLinkText", INVOKE_FUNC, L"method GetLinkText", {L"wnd", L"min", L"max"}, {L"buffer"}},
        {L"NoOfIndexedFiles", INVOKE_PROPERTYGET, L"property NoOfIndexedFiles", {}, {L"pVal"}}},
       true);
+
+  // IEngine2: dual as well, over IDispatch.
+  EXPECT_EQ(Name(engine2.get()), L"IEngine2");
+  EXPECT_EQ(Help(engine2.get()), L"IEngine2 Interface");
+  const Attributes engine2Attr = AttributesOf(engine2.get());
+  EXPECT_EQ(engine2Attr.kind, TKIND_DISPATCH);
+  EXPECT_TRUE(engine2Attr.flags & TYPEFLAG_FDUAL);
+  EXPECT_TRUE(IsEqualGUID(engine2Attr.guid, IID_IEngine2));
+  Com<ITypeInfo> vtable2;
+  ASSERT_EQ(engine2->GetRefTypeOfImplType(-1, &ref), S_OK);
+  ASSERT_EQ(engine2->GetRefTypeInfo(ref, vtable2.out()), S_OK);
+  EXPECT_EQ(ImplementedName(vtable2.get(), 0, nullptr), L"IDispatch");
+  ExpectMembers(vtable2.get(),
+                {{L"IndexFolder", INVOKE_PROPERTYGET, L"property IndexFolder", {}, {L"pVal"}}},
+                true);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Writes the engine's type library QUORBIXLib 1.0 with oleaut32's own writer
 // (CreateTypeLib2), at build time under Wine: make_typelib <output .tlb>.
-// The types appear in the order _IEngineEvents, Engine, IEngine; IEngine's members follow
-// the vtable of engine/interface/iengine.h.
+// The types appear in the order _IEngineEvents, Engine, IEngine, IEngine2; the members of
+// the two interfaces follow their vtables in engine/interface/iengine.h.
 #include <windows.h>
 #include <ole2.h>
 #include <oleauto.h>
@@ -94,6 +94,15 @@ const Member kEngineMembers[] = {
      L"property NoOfIndexedFiles",
      1,
      {{L"pVal", VT_PTR, VT_I4, kRetval}}},
+};
+
+// IEngine2, DISPIDs from 1 in vtable order.
+const Member kEngine2Members[] = {
+    {L"IndexFolder",
+     INVOKE_PROPERTYGET,
+     L"property IndexFolder",
+     1,
+     {{L"pVal", VT_PTR, VT_BSTR, kRetval}}},
 };
 
 // _IEngineEvents, DISPIDs 1 and 2.
@@ -193,6 +202,15 @@ bool AddMembers(ICreateTypeInfo* info, const Member (&members)[N], bool vtable) 
   return true;
 }
 
+// Describes info as a dual interface over IDispatch with members.
+template <size_t N>
+bool AddDual(ICreateTypeInfo* info, const GUID& iid, const wchar_t* help, ITypeInfo* dispatch,
+             const Member (&members)[N]) {
+  return Describe(info, iid, help, TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION) &&
+         AddImplemented(info, 0, dispatch, 0) && AddMembers(info, members, true) &&
+         Check(info->LayOut(), "LayOut");
+}
+
 bool Build(const wchar_t* path) {
   Ref<ITypeLib> stdole;
   if (!Check(LoadTypeLib(L"stdole2.tlb", &stdole), "LoadTypeLib(stdole2.tlb)")) return false;
@@ -212,23 +230,23 @@ bool Build(const wchar_t* path) {
     return false;
   }
 
-  // Created in the order the library lists them; filled once all three exist, since the
-  // coclass refers to the interface that comes after it.
-  Ref<ICreateTypeInfo> events, coclass, engine;
+  // Created in the order the library lists them; filled once all four exist, since the
+  // coclass refers to the interfaces that come after it.
+  Ref<ICreateTypeInfo> events, coclass, engine, engine2;
   if (!Check(lib->CreateTypeInfo(const_cast<LPOLESTR>(L"_IEngineEvents"), TKIND_DISPATCH, &events),
              "CreateTypeInfo(_IEngineEvents)") ||
       !Check(lib->CreateTypeInfo(const_cast<LPOLESTR>(L"Engine"), TKIND_COCLASS, &coclass),
              "CreateTypeInfo(Engine)") ||
       !Check(lib->CreateTypeInfo(const_cast<LPOLESTR>(L"IEngine"), TKIND_INTERFACE, &engine),
-             "CreateTypeInfo(IEngine)")) {
+             "CreateTypeInfo(IEngine)") ||
+      !Check(lib->CreateTypeInfo(const_cast<LPOLESTR>(L"IEngine2"), TKIND_INTERFACE, &engine2),
+             "CreateTypeInfo(IEngine2)")) {
     return false;
   }
 
-  if (!Describe(engine.get(), IID_IEngine, L"IEngine Interface",
-                TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION) ||
-      !AddImplemented(engine.get(), 0, dispatch.get(), 0) ||
-      !AddMembers(engine.get(), kEngineMembers, true) ||
-      !Check(engine->LayOut(), "LayOut(IEngine)")) {
+  if (!AddDual(engine.get(), IID_IEngine, L"IEngine Interface", dispatch.get(), kEngineMembers) ||
+      !AddDual(engine2.get(), IID_IEngine2, L"IEngine2 Interface", dispatch.get(),
+               kEngine2Members)) {
     return false;
   }
 
@@ -239,9 +257,11 @@ bool Build(const wchar_t* path) {
     return false;
   }
 
-  Ref<ITypeInfo> engineInfo, eventsInfo;
+  Ref<ITypeInfo> engineInfo, engine2Info, eventsInfo;
   if (!Check(engine->QueryInterface(IID_ITypeInfo, reinterpret_cast<void**>(&engineInfo)),
              "ITypeInfo of IEngine") ||
+      !Check(engine2->QueryInterface(IID_ITypeInfo, reinterpret_cast<void**>(&engine2Info)),
+             "ITypeInfo of IEngine2") ||
       !Check(events->QueryInterface(IID_ITypeInfo, reinterpret_cast<void**>(&eventsInfo)),
              "ITypeInfo of _IEngineEvents")) {
     return false;
@@ -250,6 +270,7 @@ bool Build(const wchar_t* path) {
       !AddImplemented(coclass.get(), 0, engineInfo.get(), IMPLTYPEFLAG_FDEFAULT) ||
       !AddImplemented(coclass.get(), 1, eventsInfo.get(),
                       IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE) ||
+      !AddImplemented(coclass.get(), 2, engine2Info.get(), 0) ||
       !Check(coclass->LayOut(), "LayOut(Engine)")) {
     return false;
   }
