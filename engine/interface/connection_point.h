@@ -16,7 +16,7 @@ class ConnectionPoint : public IConnectionPoint {
   // of owner (the containing object's controlling unknown). Neither is owned.
   ConnectionPoint(IConnectionPointContainer* container, IUnknown* owner, REFIID iid);
   // Releases the sinks still connected.
-  virtual ~ConnectionPoint();
+  ~ConnectionPoint();
 
   ConnectionPoint(const ConnectionPoint&) = delete;
   ConnectionPoint& operator=(const ConnectionPoint&) = delete;

@@ -65,7 +65,8 @@ EngineObject::BuildScope::~BuildScope() {
 
 EngineObject::~EngineObject() {
   core_.reset();
-  for (ITypeInfo* info : {vtableInfo_, dispatchInfo_, engine2_.vtableInfo_, engine2_.dispatchInfo_}) {
+  for (ITypeInfo* info :
+       {vtableInfo_, dispatchInfo_, engine2_.vtableInfo_, engine2_.dispatchInfo_}) {
     if (info) info->Release();
   }
   module::Unlock();

@@ -40,7 +40,7 @@ class BusyRetryFilter final : public IMessageFilter {
   DWORD STDMETHODCALLTYPE MessagePending(HTASK callee, DWORD tickCount, DWORD pendingType) override;
 
  private:
-  virtual ~BusyRetryFilter();
+  ~BusyRetryFilter();
 
   LONG references_ = 1;
   IMessageFilter* previous_ = nullptr;

@@ -11,7 +11,7 @@ namespace quorbix {
 class Checksum {
  public:
   Checksum() = default;
-  virtual ~Checksum() = default;
+  ~Checksum() = default;
 
   // Adds size bytes of data to the run.
   void Update(const void* data, size_t size);

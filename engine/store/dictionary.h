@@ -28,9 +28,9 @@ class Dictionary {
   Dictionary(const Dictionary&) = delete;
   Dictionary& operator=(const Dictionary&) = delete;
 
-  // Replaces the contents with "DictRoot.bin" and "DictWords.bin" of location's directory, read through
-  // env. S_OK, or S_FALSE when either file could not be opened; a missing file loads as
-  // empty.
+  // Replaces the contents with "DictRoot.bin" and "DictWords.bin" of location's directory, read
+  // through env. S_OK, or S_FALSE when either file could not be opened; a missing file
+  // loads as empty.
   HRESULT Load(Env* env, const IndexLocation& location);
   // Writes both files into location's directory through env, replacing the old ones all
   // at once. S_OK, or E_ENGINE_WRITE when they could not be written (the old ones then

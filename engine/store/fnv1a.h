@@ -1,4 +1,4 @@
-// FNV-1a, the hash of the engine's own look-up tables and of its lock names: each byte
+// FNV-1a, the hash of the dictionary's word index: each byte
 // is xored into the hash, which is then multiplied by the prime. In 32 and 64 bits.
 #pragma once
 

@@ -36,7 +36,9 @@ PathKind Examine(const Folder& f, const char* name, SaveObstacle* obstacle) {
 
 void NoteDirectory(const Folder& f, const char* name, SaveObstacle* obstacle) {
   char path[kMaxPath];
-  if (obstacle != nullptr && f.location.PathOf(name, path)) obstacle->Note(SaveObstacle::kDirectory, path);
+  if (obstacle != nullptr && f.location.PathOf(name, path)) {
+    obstacle->Note(SaveObstacle::kDirectory, path);
+  }
 }
 
 bool Remove(const Folder& f, const char* name) {
@@ -293,7 +295,9 @@ HRESULT IndexSave::CreateNewFile(const char* name, RecordFile* file) {
   char newName[kMaxPath];
   if (!NewFileName(name, newName)) return E_ENGINE_WRITE;
   if (SUCCEEDED(file->Create(newName))) return S_OK;
-  if (Examine(f, newName, &obstacle_) == PathKind::kDirectory) NoteDirectory(f, newName, &obstacle_);
+  if (Examine(f, newName, &obstacle_) == PathKind::kDirectory) {
+    NoteDirectory(f, newName, &obstacle_);
+  }
   return E_ENGINE_WRITE;
 }
 

@@ -26,17 +26,18 @@ class IndexStores {
   IndexStores& operator=(const IndexStores&) = delete;
 
   // Replaces the stores with empty ones kept in location's directory and, when load is
-  // set, loads them from there (or from the folder that location.ToLoad names). S_OK, or S_FALSE when one of the six index files could not be opened or
-  // what an earlier save left could not be settled (the index may be partial);
+  // set, loads them from there (or from the folder that location.ToLoad names). S_OK, or
+  // S_FALSE when one of the six index files could not be opened or what an earlier save
+  // left could not be settled (the index may be partial);
   // E_ENGINE_BUSY (the stores kept) when another process's save does not end in time;
   // E_ENGINE_WRITE (the stores kept) when the index directory's lock cannot be made (a
   // directory that is missing and cannot be made has nothing to load: no failure).
   // Whoever borrows the stores must let go of every pointer into them first.
   HRESULT Init(const IndexLocation& location, bool load);
   // Saves the stores into the directory of the last Init: the six index files are
-  // replaced all at once. S_OK; E_ENGINE_WRITE
-  // when they could not be written (the old files stay as they were);
-  // E_ENGINE_NOT_INITIALIZED before any Init; E_ENGINE_BUSY and E_ENGINE_WRITE as for Init.
+  // replaced all at once. S_OK; E_ENGINE_WRITE when they could not be written (the old
+  // files stay as they were); E_ENGINE_NOT_INITIALIZED before any Init; E_ENGINE_BUSY and
+  // E_ENGINE_WRITE as for Init.
   HRESULT Commit();
   // Settles what an earlier save into location's directory left and checks that nothing
   // stands where a save must write, so that a build whose save could not end is refused

@@ -34,9 +34,6 @@ constexpr size_t kIndexFileCount = sizeof(kIndexFiles) / sizeof(kIndexFiles[0]);
 // to whole blocks (a file cut short).
 constexpr uint32_t kUnpadded = 0x80000000u;
 
-// Points the index directory of the RecordFiles made from now on at dir.
-inline void UseIndexDirectory(const std::string& dir) { setenv(IndexLocation::kVariable, dir.c_str(), 1); }
-
 // Words the fixed documents share, so that searches over their index find several files.
 constexpr const char* kDocumentTexts[][2] = {
     {"alpha.txt", "alpha beta gamma alpha 42 3.14 delta\n"},
@@ -52,9 +49,9 @@ inline bool WriteRealIndex(const std::string& docs, const std::string& indexDir)
   for (const auto& document : kDocumentTexts) {
     if (!WriteFile(docs + "/" + document[0], document[1])) return false;
   }
-  UseIndexDirectory(indexDir);
   IndexEngine engine(Env::Default(), nullptr);
-  return SUCCEEDED(engine.Init(false)) && SUCCEEDED(engine.AddIndexPath(docs.c_str())) &&
+  return SUCCEEDED(engine.Init(IndexLocation(indexDir.c_str()), false)) &&
+         SUCCEEDED(engine.AddIndexPath(docs.c_str())) &&
          SUCCEEDED(engine.Build(kTextMask | kHtmlMask)) && SUCCEEDED(engine.Commit());
 }
 
@@ -83,9 +80,9 @@ inline std::string EncodeIndexWithDamagedTexts(const std::string& docs, const st
   std::string text;
   for (int i = 0; i < words; ++i) text += "word" + std::to_string(i) + " ";
   if (!WriteFile(docs + "/words.txt", text)) return "";
-  UseIndexDirectory(indexDir);
   IndexEngine engine(Env::Default(), nullptr);
-  if (FAILED(engine.Init(false)) || FAILED(engine.AddIndexPath(docs.c_str())) ||
+  if (FAILED(engine.Init(IndexLocation(indexDir.c_str()), false)) ||
+      FAILED(engine.AddIndexPath(docs.c_str())) ||
       FAILED(engine.Build(kTextMask)) || FAILED(engine.Commit())) {
     return "";
   }

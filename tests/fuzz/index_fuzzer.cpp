@@ -121,7 +121,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       abort();
     }
   }
-  fuzzing::UseIndexDirectory(g_indexDir);
   static FuzzEnv env(Env::Default(), g_indexDir + "/" + kDictionaryEntriesFile);
   Env::SetDefaultForTesting(&env);
   return 0;
@@ -131,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorbix;
   fuzzing::DecodeIndex(data, size, g_indexDir);
   IndexEngine engine(Env::Default(), nullptr);
-  if (FAILED(engine.Init(true))) return 0;
+  if (FAILED(engine.Init(IndexLocation(g_indexDir.c_str()), true))) return 0;
 
   std::vector<std::string> words = SomeWords(*engine.GetDictionary(), 6);
   std::vector<std::string> queries = {"", "  ", "alpha", "alpha beta", "nowhere"};

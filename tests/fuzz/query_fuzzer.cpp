@@ -39,7 +39,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Keeps the documents where the index found them, so that searches find them too.
   if (!fuzzing::WriteRealIndex(scratch + "/docs", index)) abort();
   g_engine = new IndexEngine(Env::Default(), nullptr);
-  if (g_engine->Init(true) != S_OK || g_engine->GetFileTable()->Count() == 0) abort();
+  if (g_engine->Init(IndexLocation(index.c_str()), true) != S_OK ||
+      g_engine->GetFileTable()->Count() == 0) {
+    abort();
+  }
   return 0;
 }
 

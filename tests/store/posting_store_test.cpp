@@ -131,7 +131,8 @@ TEST(PostingStoreTest, PositionFileIsLoadedAndSavedAsIs) {
   std::string image(reinterpret_cast<const char*>(positions), sizeof(*positions));
   delete positions;
   ASSERT_TRUE(WriteFileBytes(dir.File("WordPos.bin"), image));
-  EXPECT_EQ(store.Load(Env::Default(), dir.Location()), S_FALSE);  // no WordMap.bin: the store is partial
+  // No WordMap.bin: the store is partial.
+  EXPECT_EQ(store.Load(Env::Default(), dir.Location()), S_FALSE);
   EXPECT_EQ(store.Save(Env::Default(), dir.Location()), S_OK);
   EXPECT_EQ(ReadFileBytes(dir.File("WordPos.bin")), image);
   EXPECT_EQ(ReadFileBytes(dir.File("WordMap.bin")).size(), 0u);
