@@ -11,11 +11,10 @@ set(QUORBIX_LAYERS
   "engine/core=engine/indexing,engine/search,engine/readers,engine/store,engine/platform"
   "engine/interface=engine/core,engine/indexing,engine/search,engine/readers,engine/store,engine/platform"
   # The front end drives the engine through automation and links none of it; it reads
-  # the engine's interface and platform headers, and the wizard and the help the
-  # document type table.
+  # the engine's interface headers, and the wizard and the help the document type table.
   "frontend/ui="
   "frontend/help=frontend/ui,engine/readers"
-  "frontend/engine_client=frontend/ui,engine/interface,engine/store,engine/platform"
+  "frontend/engine_client=frontend/ui,engine/interface"
   "frontend/wizard=frontend/ui,frontend/engine_client,engine/interface,engine/readers"
   "frontend/main=frontend/ui,frontend/engine_client,frontend/wizard,frontend/help,engine/interface"
   "tests/support=engine/*"
