@@ -44,7 +44,7 @@ namespace {
 
 using testing::FileExists;
 using testing::ReadFileBytes;
-using testing::ScopedIndexDirectory;
+using testing::ScopedIndexFolder;
 
 const char* const kIndexFiles[] = {"DictRoot.bin",  "DictWords.bin", "FileMap.bin",
                                    "FileNames.bin", "WordMap.bin",   "WordPos.bin"};
@@ -105,7 +105,7 @@ std::vector<std::string> Paths(const IndexEngine& engine) {
 }
 
 TEST(IndexEngineTest, BeforeInit) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   IndexEngine engine(Env::Default(), nullptr);
   EXPECT_FALSE(engine.Initialized());
   EXPECT_EQ(engine.DocumentsIndexed(), -1);
@@ -118,10 +118,10 @@ TEST(IndexEngineTest, BeforeInit) {
 }
 
 TEST(IndexEngineTest, InitReplacesTheStores) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   IndexEngine engine(Env::Default(), nullptr);
   for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ(engine.Init(false), S_OK);
+    EXPECT_EQ(engine.Init(dir.Location(), false), S_OK);
     EXPECT_TRUE(engine.Initialized());
     ASSERT_NE(engine.GetDictionary(), nullptr);
     ASSERT_NE(engine.GetFileTable(), nullptr);
@@ -143,10 +143,10 @@ TEST(IndexEngineTest, InitLoadReportsAMissingPositionFile) {
     uint16_t count;
   } cases[] = {{nullptr, S_OK, 5}, {"WordPos.bin", S_FALSE, 5}, {"*", S_FALSE, 0}};
   for (const Case& c : cases) {
-    ScopedIndexDirectory dir;
+    ScopedIndexFolder dir;
     {
       IndexEngine writer(Env::Default(), nullptr);
-      ASSERT_EQ(writer.Init(false), S_OK);
+      ASSERT_EQ(writer.Init(dir.Location(), false), S_OK);
       FillStores(&writer, 5);
       ASSERT_EQ(writer.Commit(), S_OK);
     }
@@ -156,7 +156,7 @@ TEST(IndexEngineTest, InitLoadReportsAMissingPositionFile) {
       }
     }
     IndexEngine engine(Env::Default(), nullptr);
-    EXPECT_EQ(engine.Init(true), c.result) << (c.removed ? c.removed : "none");
+    EXPECT_EQ(engine.Init(dir.Location(), true), c.result) << (c.removed ? c.removed : "none");
     EXPECT_TRUE(engine.Initialized());
     EXPECT_EQ(engine.GetFileTable()->Count(), c.count);
     EXPECT_EQ(FindWord(engine, "word0") != nullptr, c.count != 0);
@@ -164,10 +164,10 @@ TEST(IndexEngineTest, InitLoadReportsAMissingPositionFile) {
 }
 
 TEST(IndexEngineTest, CommitAndLoadRoundTrip) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   const uint32_t kFiles = 1200;  // more than two map blocks
   IndexEngine engine(Env::Default(), nullptr);
-  ASSERT_EQ(engine.Init(false), S_OK);
+  ASSERT_EQ(engine.Init(dir.Location(), false), S_OK);
   FillStores(&engine, kFiles);
   ASSERT_EQ(engine.Commit(), S_OK);
   std::vector<std::string> saved;
@@ -175,7 +175,7 @@ TEST(IndexEngineTest, CommitAndLoadRoundTrip) {
   EXPECT_EQ(saved[5], "");  // the position file is never filled
 
   IndexEngine reloaded(Env::Default(), nullptr);
-  ASSERT_EQ(reloaded.Init(true), S_OK);
+  ASSERT_EQ(reloaded.Init(dir.Location(), true), S_OK);
   ASSERT_EQ(reloaded.GetFileTable()->Count(), kFiles);
   for (uint32_t n = 0; n < kFiles; ++n) {
     const char* before = nullptr;
@@ -208,7 +208,7 @@ TEST(IndexEngineTest, CommitAndLoadRoundTrip) {
 }
 
 TEST(IndexEngineTest, IndexPaths) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   IndexEngine engine(Env::Default(), nullptr);
   EXPECT_EQ(engine.ResetIndexPath(), S_OK);
   EXPECT_TRUE(engine.IndexPaths().empty());
@@ -225,8 +225,8 @@ TEST(IndexEngineTest, IndexPaths) {
   EXPECT_EQ(Paths(engine), expected);
 
   // The roots outlive store replacement.
-  ASSERT_EQ(engine.Init(false), S_OK);
-  ASSERT_EQ(engine.Init(true), S_FALSE);
+  ASSERT_EQ(engine.Init(dir.Location(), false), S_OK);
+  ASSERT_EQ(engine.Init(dir.Location(), true), S_FALSE);
   EXPECT_EQ(Paths(engine), expected);
 
   EXPECT_EQ(engine.ResetIndexPath(), S_OK);
@@ -236,12 +236,12 @@ TEST(IndexEngineTest, IndexPaths) {
 }
 
 TEST(IndexEngineTest, FailedStoreAllocationKeepsTheCoreSound) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   IndexEngine engine(Env::Default(), nullptr);
   // Each of the three new stores in turn.
   for (int skip = 0; skip < 3; ++skip) {
     ScopedAllocationFailure failure(skip);
-    EXPECT_EQ(engine.Init(false), E_OUTOFMEMORY) << skip;
+    EXPECT_EQ(engine.Init(dir.Location(), false), E_OUTOFMEMORY) << skip;
     EXPECT_FALSE(engine.Initialized());
     EXPECT_EQ(engine.GetDictionary(), nullptr);
     EXPECT_EQ(engine.GetFileTable(), nullptr);
@@ -249,14 +249,14 @@ TEST(IndexEngineTest, FailedStoreAllocationKeepsTheCoreSound) {
   }
   EXPECT_EQ(engine.Commit(), E_ENGINE_NOT_INITIALIZED);
 
-  ASSERT_EQ(engine.Init(false), S_OK);
+  ASSERT_EQ(engine.Init(dir.Location(), false), S_OK);
   FillStores(&engine, 3);
   Dictionary* dictionary = engine.GetDictionary();
   FileTable* fileTable = engine.GetFileTable();
   PostingStore* postingStore = engine.GetPostingStore();
   for (int skip = 0; skip < 3; ++skip) {
     ScopedAllocationFailure failure(skip);
-    EXPECT_EQ(engine.Init(true), E_OUTOFMEMORY) << skip;
+    EXPECT_EQ(engine.Init(dir.Location(), true), E_OUTOFMEMORY) << skip;
     EXPECT_TRUE(engine.Initialized());
     EXPECT_EQ(engine.GetDictionary(), dictionary);
     EXPECT_EQ(engine.GetFileTable(), fileTable);
@@ -269,9 +269,9 @@ TEST(IndexEngineTest, FailedStoreAllocationKeepsTheCoreSound) {
 }
 
 TEST(IndexEngineTest, FailedBlockAllocationAddsNothing) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   IndexEngine engine(Env::Default(), nullptr);
-  ASSERT_EQ(engine.Init(false), S_OK);
+  ASSERT_EQ(engine.Init(dir.Location(), false), S_OK);
   FileTable* files = engine.GetFileTable();
   // The first file needs a map block and then a name block.
   for (int skip = 0; skip < 2; ++skip) {

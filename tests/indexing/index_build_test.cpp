@@ -34,7 +34,7 @@ using testing::FaultEnv;
 using testing::FileExists;
 using testing::ReadFileBytes;
 using testing::RecordingOwner;
-using testing::ScopedIndexDirectory;
+using testing::ScopedIndexFolder;
 using testing::ScopedTempDir;
 
 // Bytes outside printable ASCII as \xHH, so that a mismatch reads well.
@@ -203,7 +203,7 @@ class BuildTest : public ::testing::Test {
     }
   }
 
-  ScopedIndexDirectory indexDir_;
+  ScopedIndexFolder indexDir_;
   ScopedTempDir docs_;
   RecordingOwner owner_;
   std::unique_ptr<IndexStores> index_ = std::make_unique<IndexStores>(Env::Default());

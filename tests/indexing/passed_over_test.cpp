@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FakeEnv;
-using testing::ScopedIndexDirectory;
+using testing::ScopedIndexFolder;
 using testing::ScopedTempDir;
 
 #ifdef _WIN32
@@ -112,7 +112,7 @@ class PassedOverTest : public ::testing::Test {
   }
   int32_t Count(PassedOverReason reason) const { return build_.passedOver().Of(reason); }
 
-  ScopedIndexDirectory indexDir_;
+  ScopedIndexFolder indexDir_;
   ScopedTempDir docs_;
   DriveEnv env_{docs_.Path()};
   IndexStores index_{Env::Default()};
@@ -236,7 +236,7 @@ TEST_F(PassedOverTest, CancelledIndexKeepsTheSavedIndexAndLeavesNoScratchList) {
   for (int i = 0; i < 30; ++i) Write("doc" + std::to_string(i) + ".txt", "saved words");
   CancellingOwner owner;
   IndexEngine engine(Env::Default(), &owner);
-  ASSERT_TRUE(SUCCEEDED(engine.Init(true)));
+  ASSERT_TRUE(SUCCEEDED(engine.Init(indexDir_.Location(), true)));
   ASSERT_EQ(engine.AddIndexPath(docs_.Path().c_str()), S_OK);
   ASSERT_EQ(engine.Index(kTextMask), S_OK);
   ASSERT_EQ(engine.DocumentsIndexed(), 30);

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 using testing::ReadFileBytes;
 using testing::RecordingOwner;
-using testing::ScopedIndexDirectory;
+using testing::ScopedIndexFolder;
 using testing::ScopedTempDir;
 
 // Everything a build leaves for a caller, a stored file or a client to see.
@@ -169,7 +169,7 @@ class ReadAheadTest : public ::testing::Test {
     IndexEngine engine(Env::Default(), &owner);
     engine.SetReadAheadWorkers(workers);
     engine.SetDocumentLimitForTesting(limit);
-    EXPECT_EQ(engine.Init(false), S_OK);
+    EXPECT_EQ(engine.Init(indexDir_.Location(), false), S_OK);
     for (int i = 0; i < roots; ++i) EXPECT_EQ(engine.AddIndexPath(docs_.Path().c_str()), S_OK);
     Outcome outcome;
     outcome.result = engine.Build(doctypes);
@@ -195,7 +195,7 @@ class ReadAheadTest : public ::testing::Test {
     }
   }
 
-  ScopedIndexDirectory indexDir_;
+  ScopedIndexFolder indexDir_;
   ScopedTempDir docs_;
 };
 

@@ -25,7 +25,7 @@ class IndexedTreeTest : public testing::SearchFixture {
     ASSERT_EQ(engine_.Build(kTextMask), S_OK);
     ASSERT_TRUE(SUCCEEDED(engine_.Commit()));
     ASSERT_EQ(remove(Path("gone.txt").c_str()), 0);
-    ASSERT_TRUE(SUCCEEDED(engine_.Init(true)));
+    ASSERT_TRUE(SUCCEEDED(engine_.Init(indexDir_.Location(), true)));
     ASSERT_EQ(engine_.GetFileTable()->Count(), 5);
   }
 

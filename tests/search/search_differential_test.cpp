@@ -27,7 +27,7 @@ namespace {
 using testing::DriveKindEnv;
 using testing::ReadFileBytes;
 using testing::ReferenceFinds;
-using testing::ScopedIndexDirectory;
+using testing::ScopedIndexFolder;
 using testing::ScopedTempDir;
 using testing::WriteFileBytes;
 
@@ -141,7 +141,7 @@ class SearchDifferentialTest : public ::testing::Test {
  protected:
   static constexpr int kVocabulary = 7;
 
-  void SetUp() override { ASSERT_EQ(engine_.Init(false), S_OK); }
+  void SetUp() override { ASSERT_EQ(engine_.Init(indexDir_.Location(), false), S_OK); }
 
   std::string Word(int n) { return "w" + std::to_string(n); }
 
@@ -271,7 +271,7 @@ class SearchDifferentialTest : public ::testing::Test {
     }
   }
 
-  ScopedIndexDirectory indexDir_;
+  ScopedIndexFolder indexDir_;
   ScopedTempDir docs_;
   IndexEngine engine_{Env::Default(), nullptr};
   std::vector<std::string> paths_;
@@ -283,7 +283,7 @@ class SearchDifferentialTest : public ::testing::Test {
 TEST_F(SearchDifferentialTest, GeneratedIndexesWithDocumentsChangingBetweenSearches) {
   for (int corpus = 0; corpus < 3; ++corpus) {
     SCOPED_TRACE("corpus " + std::to_string(corpus));
-    ASSERT_EQ(engine_.Init(false), S_OK);
+    ASSERT_EQ(engine_.Init(indexDir_.Location(), false), S_OK);
     paths_.clear();
     Index(60 + 40 * corpus);
     CompareOverRounds(8);

@@ -91,7 +91,7 @@ using Hits = std::vector<std::pair<std::string, uint16_t>>;
 
 class SearchFixture : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(engine_.Init(false), S_OK); }
+  void SetUp() override { ASSERT_EQ(engine_.Init(indexDir_.Location(), false), S_OK); }
 
   // The dictionary entry of word, added when missing.
   WordEntry* Word(const std::string& word) {
@@ -137,7 +137,7 @@ class SearchFixture : public ::testing::Test {
     return ranked;
   }
 
-  ScopedIndexDirectory indexDir_;
+  ScopedIndexFolder indexDir_;
   ScopedTempDir docs_;
   IndexEngine engine_{Env::Default(), nullptr};
   std::map<std::string, std::string> names_;  // path -> file name

@@ -68,7 +68,7 @@ TEST_F(SearchTest, RankingOrder) {
   int serial = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    ASSERT_EQ(engine_.Init(false), S_OK);
+    ASSERT_EQ(engine_.Init(indexDir_.Location(), false), S_OK);
     names_.clear();
     std::string prefix = std::to_string(serial++) + "-";
     for (const Doc& doc : c.docs) {
@@ -238,7 +238,7 @@ TEST_F(SearchTest, InitForgetsQueryAndResults) {
   ASSERT_EQ(engine_.InitSearch("alpha"), S_OK);
   ASSERT_EQ(engine_.ExecuteSearch(), S_OK);
   ASSERT_EQ(engine_.Results().size(), 1u);
-  ASSERT_EQ(engine_.Init(false), S_OK);
+  ASSERT_EQ(engine_.Init(indexDir_.Location(), false), S_OK);
   EXPECT_EQ(engine_.QueryWordCount(), 0u);
   EXPECT_TRUE(engine_.Results().empty());
   EXPECT_EQ(engine_.ExecuteSearch(), E_ENGINE_NOT_OPEN);

@@ -20,7 +20,7 @@
 namespace quorbix {
 namespace {
 
-using testing::ScopedIndexDirectory;
+using testing::ScopedIndexFolder;
 using testing::WriteFileBytes;
 
 class ReferenceDictionary {
@@ -227,7 +227,7 @@ class DictionaryDifferentialTest : public ::testing::Test {
     }
   }
 
-  ScopedIndexDirectory indexDir_;
+  ScopedIndexFolder indexDir_;
   Dictionary dictionary_;
   ReferenceDictionary reference_;
   std::mt19937 random_{20261218};

@@ -12,7 +12,7 @@ namespace quorbix {
 namespace {
 
 using testing::ReadFileBytes;
-using testing::ScopedIndexDirectory;
+using testing::ScopedIndexFolder;
 
 WordEntry* Add(Dictionary* dict, const std::string& word) {
   return dict->FindWord(word.c_str(), Dictionary::Hash(word.c_str()), true);
@@ -131,7 +131,7 @@ TEST(DictionaryTest, TextBlocksAreFilledFirstFit) {
 }
 
 TEST(DictionaryTest, SaveAndLoadRoundTrip) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   Dictionary dict;
   std::vector<std::string> words = {"Alpha", "beta", "nations", "stations", "\xE4rger", "42"};
   for (int i = 0; i < 10050; ++i) words.push_back("x" + std::to_string(i));
@@ -171,7 +171,7 @@ TEST(DictionaryTest, SaveAndLoadRoundTrip) {
 }
 
 TEST(DictionaryTest, MissingOrDamagedFilesLoadSafely) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   Dictionary dict;
   EXPECT_EQ(dict.Load(Env::Default(), dir.Location()), S_FALSE);
   EXPECT_EQ(Find(dict, "alpha"), nullptr);
@@ -198,7 +198,7 @@ TEST(DictionaryTest, MissingOrDamagedFilesLoadSafely) {
 // damaged file cost no more than over a whole one: text blocks of 0xFF bytes once made
 // every entry a word of up to 100,000 bytes, and the empty prefix's list took minutes.
 TEST(DictionaryTest, TextsThatAreNoStoredWordOfTheirOwnAreNoWords) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   constexpr int kWords = 3000;
   {
     Dictionary dict;

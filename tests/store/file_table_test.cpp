@@ -11,7 +11,7 @@ namespace quorbix {
 namespace {
 
 using testing::ReadFileBytes;
-using testing::ScopedIndexDirectory;
+using testing::ScopedIndexFolder;
 using testing::WriteFileBytes;
 
 std::string PathOf(uint32_t n) { return "C:\\docs\\file" + std::to_string(n) + ".txt"; }
@@ -37,7 +37,7 @@ uint32_t SavedCount(const std::string& map, size_t block) {
 }
 
 TEST(FileTableTest, NumbersAreDenseAcrossMapBlocks) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   FileTable table;
   EXPECT_EQ(table.Count(), 0);
   FileEntry* entries[501];
@@ -71,7 +71,7 @@ TEST(FileTableTest, LoadingContinuesTheNumbering) {
     size_t slot;
   } cases[] = {{750, 1, 250}, {500, 1, 0}, {1, 0, 1}};
   for (const Case& c : cases) {
-    ScopedIndexDirectory dir;
+    ScopedIndexFolder dir;
     {
       FileTable table;
       AddFiles(&table, c.saved);
@@ -157,7 +157,7 @@ TEST(FileTableTest, AFullTableRefusesFurtherFiles) {
 }
 
 TEST(FileTableTest, MissingFilesLoadAsEmpty) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   FileTable table;
   AddFiles(&table, 2);
   EXPECT_EQ(table.Load(Env::Default(), dir.Location()), S_FALSE);
@@ -180,7 +180,7 @@ void ExpectEveryPathInBounds(const FileTable& table, uint32_t upTo) {
 }
 
 TEST(FileTableTest, DamagedFilesLoadSafely) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   // Garbage throughout, with a trailing partial block.
   ASSERT_TRUE(
       WriteFileBytes(dir.File("FileMap.bin"), std::string(sizeof(FileMapBlock) + 999, '\xAB')));

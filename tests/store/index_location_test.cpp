@@ -14,6 +14,7 @@
 #include "engine/store/formats.h"
 #include "engine/store/index_location.h"
 #include "engine/store/index_lock.h"
+#include "engine/store/record_file.h"
 #include "tests/support/child_process.h"
 #include "tests/support/fake_env.h"
 #include "tests/support/test_env.h"
@@ -46,6 +47,48 @@ std::map<std::string, std::string> Contents(const std::string& dir) {
     files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
   }
   return files;
+}
+
+#ifdef _WIN32
+#define SEP "\\"
+#else
+#define SEP "/"
+#endif
+
+// The variable names the directory; without it the directory is the program's folder in
+// the user's own data folder. The Windows folder ("windir") never is.
+TEST(IndexLocationResolveTest, IndexDirectoryIsTheVariableOrTheUsersOwnFolder) {
+#define DATA SEP "Users" SEP "ann" SEP "AppData" SEP "Local"
+  struct Case {
+    const char* variable;    // null: unset
+    const char* dataFolder;  // "": the user's folder cannot be told
+    const char* directory;
+  } cases[] = {
+      {nullptr, DATA, DATA SEP "Quorbix PC Search" SEP},
+      {"", DATA SEP, DATA SEP "Quorbix PC Search" SEP},
+      {SEP "idx", DATA, SEP "idx" SEP},
+      {SEP "idx" SEP, "", SEP "idx" SEP},
+      {nullptr, "", ""},
+  };
+  ScopedVariable windir("windir", SEP "WINDOWS");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variable ? c.variable : "(unset)") + " / " + c.dataFolder);
+    FakeEnv env;
+    env.SetUserDataFolder(c.dataFolder);
+    ScopedVariable variable(IndexLocation::kVariable, c.variable);
+    const IndexLocation location = IndexLocation::Resolve(&env);
+    RecordFile file(&env, location);
+    EXPECT_STREQ(location.Directory(), c.directory);
+    char path[kMaxPath];
+    if (c.directory[0] == '\0') {
+      EXPECT_FALSE(location.PathOf("FileMap.bin", path));
+      EXPECT_EQ(file.Create("FileMap.bin"), E_ENGINE_WRITE);
+      continue;
+    }
+    ASSERT_TRUE(location.PathOf("FileMap.bin", path));
+    EXPECT_EQ(std::string(path), std::string(c.directory) + "FileMap.bin");
+  }
+#undef DATA
 }
 
 class IndexLocationTest : public ::testing::Test {

@@ -13,7 +13,7 @@ namespace {
 
 using testing::FileExists;
 using testing::ReadFileBytes;
-using testing::ScopedIndexDirectory;
+using testing::ScopedIndexFolder;
 using testing::WriteFileBytes;
 
 WordEntry NewWord() { return WordEntry{0, 0, kEndOfChain}; }
@@ -69,7 +69,7 @@ TEST(PostingStoreTest, BlocksHoldTenThousand) {
 }
 
 TEST(PostingStoreTest, HitCountsKeepTheirLow16Bits) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   struct Case {
     uint32_t hits;
     uint16_t stored;
@@ -92,7 +92,7 @@ TEST(PostingStoreTest, HitCountsKeepTheirLow16Bits) {
 }
 
 TEST(PostingStoreTest, AfterLoadingNewPostingsStartTheTrailingBlock) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   WordEntry word = NewWord();
   {
     PostingStore store;
@@ -120,7 +120,7 @@ TEST(PostingStoreTest, AfterLoadingNewPostingsStartTheTrailingBlock) {
 }
 
 TEST(PostingStoreTest, PositionFileIsLoadedAndSavedAsIs) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   PostingStore store;
   EXPECT_EQ(store.Load(Env::Default(), dir.Location()), S_FALSE);  // neither file
   EXPECT_EQ(store.BlockCount(), 1u);
@@ -140,7 +140,7 @@ TEST(PostingStoreTest, PositionFileIsLoadedAndSavedAsIs) {
 }
 
 TEST(PostingStoreTest, DamagedFilesLoadSafely) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   // One garbage block (count far beyond capacity) and a partial one.
   ASSERT_TRUE(
       WriteFileBytes(dir.File("WordMap.bin"), std::string(sizeof(PostingBlock) + 500, '\xEE')));

@@ -12,50 +12,8 @@ namespace quorbix {
 namespace {
 
 using testing::FakeEnv;
-using testing::ScopedIndexDirectory;
+using testing::ScopedIndexFolder;
 using testing::ScopedVariable;
-
-#ifdef _WIN32
-#define SEP "\\"
-#else
-#define SEP "/"
-#endif
-
-// The variable names the directory; without it the directory is the program's folder in
-// the user's own data folder. The Windows folder ("windir") never is.
-TEST(IndexLocationResolveTest, IndexDirectoryIsTheVariableOrTheUsersOwnFolder) {
-#define DATA SEP "Users" SEP "ann" SEP "AppData" SEP "Local"
-  struct Case {
-    const char* variable;    // null: unset
-    const char* dataFolder;  // "": the user's folder cannot be told
-    const char* directory;
-  } cases[] = {
-      {nullptr, DATA, DATA SEP "Quorbix PC Search" SEP},
-      {"", DATA SEP, DATA SEP "Quorbix PC Search" SEP},
-      {SEP "idx", DATA, SEP "idx" SEP},
-      {SEP "idx" SEP, "", SEP "idx" SEP},
-      {nullptr, "", ""},
-  };
-  ScopedVariable windir("windir", SEP "WINDOWS");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.variable ? c.variable : "(unset)") + " / " + c.dataFolder);
-    FakeEnv env;
-    env.SetUserDataFolder(c.dataFolder);
-    ScopedVariable variable(IndexLocation::kVariable, c.variable);
-    const IndexLocation location = IndexLocation::Resolve(&env);
-    RecordFile file(&env, location);
-    EXPECT_STREQ(location.Directory(), c.directory);
-    char path[kMaxPath];
-    if (c.directory[0] == '\0') {
-      EXPECT_FALSE(location.PathOf("FileMap.bin", path));
-      EXPECT_EQ(file.Create("FileMap.bin"), E_ENGINE_WRITE);
-      continue;
-    }
-    ASSERT_TRUE(location.PathOf("FileMap.bin", path));
-    EXPECT_EQ(std::string(path), std::string(c.directory) + "FileMap.bin");
-  }
-#undef DATA
-}
 
 TEST(RecordFileTest, OverlongDirectoryOrPathIsRefused) {
   std::string longest(kMaxPath - 2, 'x');  // 258 characters and the separator fit
@@ -83,7 +41,7 @@ TEST(RecordFileTest, OverlongDirectoryOrPathIsRefused) {
 }
 
 TEST(RecordFileTest, OpenAndCreateResults) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   RecordFile file(Env::Default(), dir.Location());
   EXPECT_EQ(file.Open("missing.bin", true), E_ENGINE_NOT_OPEN);
   EXPECT_NE(file.LastError(), 0);
@@ -107,7 +65,7 @@ TEST(RecordFileTest, OpenAndCreateResults) {
 }
 
 TEST(RecordFileTest, AppendRefusals) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   ASSERT_TRUE(testing::WriteFileBytes(dir.File("data.bin"), "abc"));
   RecordFile file(Env::Default(), dir.Location());
   EXPECT_EQ(file.Append("x", 1), E_ENGINE_NOT_OPEN);  // nothing open
@@ -124,7 +82,7 @@ TEST(RecordFileTest, AppendRefusals) {
 }
 
 TEST(RecordFileTest, RecordsAreReadWholeOrNotAtAll) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   std::string bytes(250, '\0');
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i);
   ASSERT_TRUE(testing::WriteFileBytes(dir.File("records.bin"), bytes));
@@ -144,7 +102,7 @@ TEST(RecordFileTest, RecordsAreReadWholeOrNotAtAll) {
 }
 
 TEST(RecordFileTest, ScratchListPattern) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   RecordFile list(Env::Default(), dir.Location());
   ASSERT_EQ(list.Create("Quorbix_003.tmp"), S_OK);
   char record[580];

@@ -17,7 +17,7 @@ namespace {
 
 using testing::FileExists;
 using testing::ReadFileBytes;
-using testing::ScopedIndexDirectory;
+using testing::ScopedIndexFolder;
 
 // Little-endian bytes of one block, zero-filled to its size.
 class BlockBytes {
@@ -51,7 +51,7 @@ class BlockBytes {
 };
 
 TEST(StoreLayoutTest, SavedFilesMatchTheDocumentedLayout) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   Dictionary dict;
   FileTable files;
   PostingStore postings;
@@ -128,7 +128,7 @@ TEST(StoreLayoutTest, SavedFilesMatchTheDocumentedLayout) {
 }
 
 TEST(StoreLayoutTest, EmptyStoresSaveEmptyFiles) {
-  ScopedIndexDirectory dir;
+  ScopedIndexFolder dir;
   Dictionary dict;
   FileTable files;
   PostingStore postings;

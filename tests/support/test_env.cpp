@@ -53,7 +53,7 @@ std::string ScopedTempDir::File(const std::string& name) const {
 
 ScopedIndexDirectory::ScopedIndexDirectory() {
   hadValue_ = ReadVariable(IndexLocation::kVariable, &oldValue_);
-  Env::Default()->SetVariable(IndexLocation::kVariable, dir_.Path().c_str());
+  Env::Default()->SetVariable(IndexLocation::kVariable, Path().c_str());
 }
 
 ScopedIndexDirectory::~ScopedIndexDirectory() {

@@ -25,22 +25,27 @@ class ScopedTempDir {
   std::string path_;
 };
 
-// A fresh temporary folder for an index, given to the stores, saves and locks through
-// Location(); for the engines and programs that tell their folder themselves, the variable
-// QUORBIX_INDEX_DIR of this process names it for the object's lifetime (the previous value
-// is restored afterwards).
-class ScopedIndexDirectory {
+// A fresh temporary folder for an index, handed to the stores, the save and the locks as
+// Location(); the process's variables stay as they are.
+class ScopedIndexFolder {
  public:
-  ScopedIndexDirectory();
-  ~ScopedIndexDirectory();
-
   const std::string& Path() const { return dir_.Path(); }
   std::string File(const std::string& name) const { return dir_.File(name); }
-  // The folder as the stores, the save and the locks take it.
   IndexLocation Location() const { return IndexLocation(dir_.Path().c_str()); }
 
  private:
   ScopedTempDir dir_;
+};
+
+// A ScopedIndexFolder that the variable QUORBIX_INDEX_DIR of this process also names for
+// the object's lifetime (the previous value is restored afterwards), for the engines and
+// programs that tell their folder themselves.
+class ScopedIndexDirectory : public ScopedIndexFolder {
+ public:
+  ScopedIndexDirectory();
+  ~ScopedIndexDirectory();
+
+ private:
   bool hadValue_ = false;
   std::string oldValue_;
 };
