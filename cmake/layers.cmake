@@ -11,12 +11,13 @@ set(QUORBIX_LAYERS
   "engine/core=engine/indexing,engine/search,engine/readers,engine/store,engine/platform"
   "engine/interface=engine/core,engine/indexing,engine/search,engine/readers,engine/store,engine/platform"
   # The front end drives the engine through automation and links none of it; it reads
-  # the engine's interface headers, and the wizard and the help the document type table.
+  # the engine's interface headers, and the wizard, the help and the result links the
+  # document type table.
   "frontend/ui="
   "frontend/help=frontend/ui,engine/readers"
   "frontend/engine_client=frontend/ui,engine/interface"
   "frontend/wizard=frontend/ui,frontend/engine_client,engine/interface,engine/readers"
-  "frontend/main=frontend/ui,frontend/engine_client,frontend/wizard,frontend/help,engine/interface"
+  "frontend/main=frontend/ui,frontend/engine_client,frontend/wizard,frontend/help,engine/interface,engine/readers"
   "tests/support=engine/*"
   "tests/*=tests/*,engine/*,frontend/*"
   "bench=engine/*,frontend/engine_client,tests/*"
