@@ -295,6 +295,28 @@ STDMETHODIMP EngineObject::Engine2::get_IndexFolder(BSTR* folder) {
   return object_->get_IndexFolder(folder);
 }
 
+STDMETHODIMP EngineObject::Engine2::PassedOver(LONG reason, LONG* count) {
+  return object_->PassedOver(reason, count);
+}
+
+STDMETHODIMP EngineObject::Engine2::CancelBuild(VARIANT_BOOL* running) {
+  return object_->CancelBuild(running);
+}
+
+HRESULT EngineObject::PassedOver(LONG reason, LONG* count) {
+  if (!count) return E_POINTER;
+  *count = 0;
+  if (reason < 0 || reason >= kPassedOverReasons) return E_INVALIDARG;
+  *count = core_->BuildPassedOver().Of(static_cast<PassedOverReason>(reason));
+  return S_OK;
+}
+
+HRESULT EngineObject::CancelBuild(VARIANT_BOOL* running) {
+  if (!running) return E_POINTER;
+  *running = IndexEngine::CancelBuilds() ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
 HRESULT EngineObject::get_IndexFolder(BSTR* folder) {
   if (!folder) return E_POINTER;
   *folder = nullptr;

@@ -67,6 +67,8 @@ class EngineObject : public ISupportErrorInfo,
 
   // IEngine2 (see iengine.h), served by engine2_.
   HRESULT get_IndexFolder(BSTR* folder);
+  HRESULT PassedOver(LONG reason, LONG* count);
+  HRESULT CancelBuild(VARIANT_BOOL* running);
 
   // EngineOwner: the core's progress reports become OnFilesFound and OnFilesCompiled.
   HRESULT NotifyFilesFound(int32_t n) override;
@@ -101,6 +103,8 @@ class EngineObject : public ISupportErrorInfo,
     STDMETHODIMP Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params,
                         VARIANT* result, EXCEPINFO* exception, UINT* badArgument) override;
     STDMETHODIMP get_IndexFolder(BSTR* folder) override;
+    STDMETHODIMP PassedOver(LONG reason, LONG* count) override;
+    STDMETHODIMP CancelBuild(VARIANT_BOOL* running) override;
 
    private:
     // IEngine2's type information, loaded on first use.

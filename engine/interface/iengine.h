@@ -83,4 +83,22 @@ struct IEngine2 : public IDispatch {
   // one its last init told, or before any init the one init would tell now; "" when none
   // can be told.
   virtual HRESULT STDMETHODCALLTYPE get_IndexFolder(BSTR* folder) = 0;
+  // [id 2] Into *count, how many files and folders the last index of this object (the one
+  // running, or the last that ran) passed over for reason: 0 files that a cloud provider
+  // keeps online only, 1 files over their type's size limit, 2 names the ANSI code page
+  // cannot spell (files, which are listed but cannot be opened, and folders), 3 paths of
+  // 260 characters or more, 4 folders that could not be listed, 5 documents past the
+  // documents-per-build limit, 6 the system's own folders of a chosen drive root (the
+  // Windows folder, the Program Files folders, ProgramData, $Recycle.Bin, System Volume
+  // Information, each profile's AppData). Only files of the types the index call chose are
+  // counted. 0 for every reason before any index. E_INVALIDARG, *count 0, for another
+  // reason; E_POINTER for a null count.
+  virtual HRESULT STDMETHODCALLTYPE PassedOver(LONG reason, LONG* count) = 0;
+  // [id 3] Cancels every index build running in this process, whichever engine object
+  // runs it (a front end builds through another object, on a thread of its own): that index
+  // call stops at its next folder or document and fails with E_ABORT (0x80004004), its
+  // scratch lists removed, nothing saved, and the saved index loaded again. *running
+  // VARIANT_TRUE when a build was running, VARIANT_FALSE when none was (nothing changes,
+  // and a later build is not cancelled). E_POINTER for a null running.
+  virtual HRESULT STDMETHODCALLTYPE CancelBuild(VARIANT_BOOL* running) = 0;
 };

@@ -396,9 +396,18 @@ TEST(TypeLibrary, DescribesTheEngine) {
   ASSERT_EQ(engine2->GetRefTypeOfImplType(-1, &ref), S_OK);
   ASSERT_EQ(engine2->GetRefTypeInfo(ref, vtable2.out()), S_OK);
   EXPECT_EQ(ImplementedName(vtable2.get(), 0, nullptr), L"IDispatch");
-  ExpectMembers(vtable2.get(),
-                {{L"IndexFolder", INVOKE_PROPERTYGET, L"property IndexFolder", {}, {L"pVal"}}},
-                true);
+  ExpectMembers(
+      vtable2.get(),
+      {{L"IndexFolder", INVOKE_PROPERTYGET, L"property IndexFolder", {}, {L"pVal"}},
+       {L"PassedOver", INVOKE_FUNC,
+        L"method PassedOver: what the last build passed over for reason 0 cloud-only, 1 too "
+        L"large, 2 names without an ANSI form, 3 paths too long, 4 folders not listed, 5 past "
+        L"the document limit, 6 system folders of a drive root",
+        {L"reason"}, {L"pVal"}},
+       {L"CancelBuild", INVOKE_FUNC,
+        L"method CancelBuild: stops every build running in this process; true when one ran", {},
+        {L"pVal"}}},
+      true);
 }
 
 }  // namespace

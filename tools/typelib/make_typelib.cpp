@@ -103,6 +103,18 @@ const Member kEngine2Members[] = {
      L"property IndexFolder",
      1,
      {{L"pVal", VT_PTR, VT_BSTR, kRetval}}},
+    {L"PassedOver",
+     INVOKE_FUNC,
+     L"method PassedOver: what the last build passed over for reason 0 cloud-only, 1 too "
+     L"large, 2 names without an ANSI form, 3 paths too long, 4 folders not listed, 5 past "
+     L"the document limit, 6 system folders of a drive root",
+     2,
+     {{L"reason", VT_I4, VT_EMPTY, kIn}, {L"pVal", VT_PTR, VT_I4, kRetval}}},
+    {L"CancelBuild",
+     INVOKE_FUNC,
+     L"method CancelBuild: stops every build running in this process; true when one ran",
+     1,
+     {{L"pVal", VT_PTR, VT_BOOL, kRetval}}},
 };
 
 // _IEngineEvents, DISPIDs 1 and 2.
