@@ -1,5 +1,7 @@
 #include "engine/store/index_location.h"
 
+#include <cstring>
+
 #include "engine/store/formats.h"
 #include "engine/store/index_save.h"
 
@@ -13,6 +15,21 @@ bool WindowsFolder(Env* env, char* out) {
   char value[kMaxPath];
   uint32_t length = env->GetVariable("windir", value, sizeof(value));
   return length > 0 && length < sizeof(value) && IndexLocation::Compose(value, nullptr, out);
+}
+
+// The user's VirtualStore copy of the Windows folder, ending in the separator: where UAC's
+// file virtualization put what a 32-bit predecessor wrote into the Windows folder. The
+// Windows folder's path, its drive left out, below "VirtualStore" in the user's local data
+// folder; false when either is unknown or it does not fit.
+bool VirtualStoreFolder(Env* env, const char* dataFolder, char* out) {
+  char windows[kMaxPath];
+  uint32_t length = env->GetVariable("windir", windows, sizeof(windows));
+  if (length == 0 || length >= sizeof(windows)) return false;
+  const char* belowDrive = windows[0] != '\0' && windows[1] == ':' ? windows + 2 : windows;
+  char store[kMaxPath];
+  return JoinPath(dataFolder, "VirtualStore", store) &&
+         strlen(store) + strlen(belowDrive) + 1 < static_cast<size_t>(kMaxPath) &&
+         IndexLocation::Compose(strcat(store, belowDrive), nullptr, out);
 }
 
 bool HoldsFile(Env* env, const char* dir, const char* name) {
@@ -50,7 +67,10 @@ IndexLocation IndexLocation::Resolve(Env* env) {
   }
   char data[kMaxPath];
   if (!env->UserDataFolder(data, sizeof(data))) return location;
-  if (Compose(nullptr, data, location.directory_)) WindowsFolder(env, location.legacy_);
+  if (Compose(nullptr, data, location.directory_)) {
+    WindowsFolder(env, location.legacy_);
+    VirtualStoreFolder(env, data, location.virtualStore_);
+  }
   return location;
 }
 
@@ -71,11 +91,17 @@ IndexLocation IndexLocation::ToLoad(Env* env) const {
     return *this;
   }
   // A save that an earlier version left unfinished there could only be finished by
-  // writing that folder: its files are a mix, and loading them would mislead.
-  if (!HoldsIndex(env, legacy_, false) || HoldsFile(env, legacy_, kSaveMarkerFile)) {
-    return *this;
+  // writing that folder: its files are a mix, and loading them would mislead. The
+  // VirtualStore copy first: a virtualized predecessor wrote there, and saw it in place of
+  // the Windows folder's own.
+  const char* const earlier[] = {virtualStore_, legacy_};
+  for (const char* folder : earlier) {
+    if (folder[0] != '\0' && HoldsIndex(env, folder, false) &&
+        !HoldsFile(env, folder, kSaveMarkerFile)) {
+      return IndexLocation(folder);
+    }
   }
-  return IndexLocation(legacy_);
+  return *this;
 }
 
 }  // namespace quorbix

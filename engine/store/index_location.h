@@ -46,9 +46,9 @@ class IndexLocation {
   // Writes the full path of name in the directory into out (kMaxPath bytes); false, out
   // empty, when there is no directory or the path does not fit.
   bool PathOf(const char* name, char* out) const;
-  // Where a load reads, told by env: the Windows folder while the index directory holds
-  // no index, not even an unfinished save, and the Windows folder holds one with no
-  // unfinished save; else this location.
+  // Where a load reads, told by env: while the index directory holds no index, not even an
+  // unfinished save, the user's VirtualStore copy of the Windows folder, else the Windows
+  // folder itself, whichever first holds one with no unfinished save; else this location.
   IndexLocation ToLoad(Env* env) const;
 
  private:
@@ -68,6 +68,7 @@ class IndexLocation {
 
   char directory_[kMaxPath] = {};
   char legacy_[kMaxPath] = {};  // the Windows folder when it may be read from; else ""
+  char virtualStore_[kMaxPath] = {};  // the user's VirtualStore copy of it; else ""
 };
 
 }  // namespace quorbix

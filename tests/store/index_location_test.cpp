@@ -179,6 +179,25 @@ TEST_F(IndexLocationTest, WindowsFolderIndexIsTakenOnlyInPlaceOfNone) {
   }
 }
 
+// A 32-bit predecessor under UAC's file virtualization wrote its index into the user's
+// VirtualStore copy of the Windows folder, and read that copy in place of the Windows
+// folder's own: it is taken first, unless a save left it unfinished.
+TEST_F(IndexLocationTest, VirtualStoreCopyOfTheWindowsFolderIsReadBeforeTheWindowsFolder) {
+  UseOwnFolderWithAnIndexInTheWindowsFolder();
+  const std::string windows = windows_.Path();
+  const std::string belowDrive = windows.size() > 1 && windows[1] == ':' ? windows.substr(2) : windows;
+  const std::string store = user_.File("VirtualStore") + belowDrive;
+  fs::create_directories(store);
+  {
+    ScopedVariable variable(IndexLocation::kVariable, store.c_str());
+    ASSERT_EQ(Build({{"v1.txt", "one"}, {"v2.txt", "two"}, {"v3.txt", "three"}}), S_OK);
+  }
+  EXPECT_EQ(LoadCount(), 3u);
+  ASSERT_TRUE(WriteFileBytes(store + kPathSeparator + kSaveMarkerFile, ""));
+  EXPECT_EQ(LoadCount(), 2u);  // the Windows folder's own
+  EXPECT_EQ(Contents(windows_.Path()), windowsFiles_);
+}
+
 // The own folder whose parent is gone cannot be made: a load reads what there is, a build
 // fails as a write failure at once, never as busy.
 TEST_F(IndexLocationTest, AnOwnFolderThatCannotBeMadeFailsBuildsAsAWriteFailure) {
