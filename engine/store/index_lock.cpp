@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/platform/apartment_wait.h"
 #include "engine/store/formats.h"
 
 namespace quorbix {
@@ -34,6 +35,8 @@ IndexLock::IndexLock(Env* env, const IndexLocation& location, Kind kind, uint32_
     if (!held) return;
     result_ = E_ENGINE_BUSY;
     if (waited >= waitMs) return;
+    // The wait runs on the client's thread, often one of a single-threaded apartment.
+    DispatchApartmentMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(kRetryMs));
   }
 }
