@@ -30,7 +30,7 @@ void AppendToExcerpt(char* excerpt, uint32_t* length, const char* token) {
   excerpt[*length] = '\0';
 }
 
-std::unique_ptr<TokenCounter> NewTokenCounter(DocumentType type) {
+std::unique_ptr<TokenCounter> NewTokenCounter(DocumentType type, Env* env) {
   switch (type) {
     case kTextDocument:
       return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<TextReader>());
@@ -40,7 +40,7 @@ std::unique_ptr<TokenCounter> NewTokenCounter(DocumentType type) {
       return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<HtmlReader>());
     case kPackageDocument:
       return std::unique_ptr<TokenCounter>(new (std::nothrow)
-                                               CountingReader<OfficeReader>(Env::Default()));
+                                               CountingReader<OfficeReader>(env));
     default:
       return nullptr;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/indexing/word_scanner.h"
+#include "engine/platform/env.h"
 #include "engine/readers/document_reader.h"
 #include "engine/readers/document_types.h"
 #include "engine/store/formats.h"
@@ -42,9 +43,10 @@ class CountingReader : public Reader, public TokenCounter {
   int SetToken(int32_t kind, const char* text) override;
 };
 
-// A reader of type whose tokens go to the DocumentWords it reads; null for kNotIndexed or
-// when memory ran out. The one place that names each type's reader class.
-std::unique_ptr<TokenCounter> NewTokenCounter(DocumentType type);
+// A reader of type whose tokens go to the DocumentWords it reads, opening what it needs
+// through env; null for kNotIndexed or when memory ran out. The one place that names each
+// type's reader class.
+std::unique_ptr<TokenCounter> NewTokenCounter(DocumentType type, Env* env);
 
 class DocumentWords {
  public:

@@ -62,7 +62,7 @@ HRESULT IndexBuild::Build(int32_t doctypes) {
   BuildCancel cancel;
   passedOver_ = PassedOver();
   {
-    DirectoryScan scan(Env::Default(), &lists_, doctypes, owner_);
+    DirectoryScan scan(index_->GetEnv(), &lists_, doctypes, owner_);
     // Beyond this many records of a type the passes would take none: a document that cannot
     // be read does not count toward the limit, so a list may need more than the limit, but
     // past ten times it nine in ten would have to be unreadable. The rest are counted.
@@ -126,7 +126,7 @@ HRESULT IndexBuild::Build(int32_t doctypes) {
 
 bool IndexBuild::CreateReaders() {
   for (DocumentType type : ScratchLists::kPassOrder) {
-    readers_[type] = NewTokenCounter(type);
+    readers_[type] = NewTokenCounter(type, index_->GetEnv());
     if (readers_[type] == nullptr) return false;
   }
   return true;

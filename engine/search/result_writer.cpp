@@ -229,7 +229,7 @@ HRESULT WriteResultPage(const PageFormat& format, const IndexSearch& search, con
   uint32_t found = static_cast<uint32_t>(results.size());
   PageRange range = ComputeRange(first, count, found);
 
-  FILE* out = Env::Default()->OpenStream(file, "w+t");
+  FILE* out = search.Index().GetEnv()->OpenStream(file, "w+t");
   if (out == nullptr) return E_ENGINE_OUTPUT;
   WriteHeader(out, format, search, found, range);
   int64_t rank = 0;

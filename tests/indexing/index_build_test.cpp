@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,7 @@ class BuildTest : public ::testing::Test {
   ScopedIndexFolder indexDir_;
   ScopedTempDir docs_;
   RecordingOwner owner_;
+  std::optional<FakeEnv> fake_;  // outlives the stores, the build and the search it is handed to
   std::unique_ptr<IndexStores> index_ = std::make_unique<IndexStores>(Env::Default());
   std::unique_ptr<IndexBuild> build_ = std::make_unique<IndexBuild>(index_.get(), &owner_);
   std::unique_ptr<IndexSearch> search_ = std::make_unique<IndexSearch>(index_.get());
@@ -217,6 +219,12 @@ class BuildTest : public ::testing::Test {
     index_ = std::make_unique<IndexStores>(env);
     build_ = std::make_unique<IndexBuild>(index_.get(), &owner_);
     search_ = std::make_unique<IndexSearch>(index_.get());
+  }
+  // A FakeEnv that the stores, build and search of the rest of the test reach their files through.
+  FakeEnv& UseFakeEnv() {
+    fake_.emplace();
+    ReachThrough(&*fake_);
+    return *fake_;
   }
 };
 
@@ -233,7 +241,7 @@ TEST_F(BuildTest, SizeLimitIsThreeMebibytes) {
   Write("small.txt", "small words");
   Write("huge.txt", "reported as four gibibytes");
   Write("huger.txt", "reported as more");
-  FakeEnv env;
+  FakeEnv& env = UseFakeEnv();
   env.SetFileSize("huge.txt", 1, 0);
   env.SetFileSize("huger.txt", 1, 100);
   ASSERT_EQ(Build(kTextMask), S_OK);
@@ -246,7 +254,7 @@ TEST_F(BuildTest, SizeLimitIsThreeMebibytes) {
 TEST_F(BuildTest, SizeLimitOfWordDocumentsIsSixtyFourMebibytes) {
   WriteSized("pictures.rtf", 3145729);
   for (const char* name : {"exact.doc", "over.doc", "huge.dot"}) Write(name, "reported larger");
-  FakeEnv env;
+  FakeEnv& env = UseFakeEnv();
   env.SetFileSize("exact.doc", 0, 64u << 20);
   env.SetFileSize("over.doc", 0, (64u << 20) + 1);
   env.SetFileSize("huge.dot", 1, 0);
@@ -270,7 +278,7 @@ TEST_F(BuildTest, CloudPlaceholdersAreNotIndexed) {
       {"pinned.txt", kPinned},
       {"local.htm", 0},
   };
-  FakeEnv env;
+  FakeEnv& env = UseFakeEnv();
   for (const auto& f : files) {
     Write(f.name, "cloud words");
     if (f.attributes != 0) env.AddAttributes(f.name, f.attributes);
@@ -677,7 +685,7 @@ TEST_F(BuildTest, NamesOutsideTheCodePageAreReachedByTheirShortNames) {
   Write(unnamed, "never opened");
   Write("caf\xE9.txt", "latin words");
   Write("unnamed folder/" + unnamed, "never listed");
-  FakeEnv env;
+  FakeEnv& env = UseFakeEnv();
   env.ShowName(japanese, "???.txt", "___~~ALB.TXT");
   env.ShowName(folder, "??", "__~~1");
   env.ShowName(unnamed, "?.txt", "");
@@ -702,7 +710,7 @@ TEST_F(BuildTest, LookAlikeNamesAreNeverIndexedUnderAnotherFilesName) {
   Write("arv.txt", "plain");
   Write(macron, "macron");
   Write(stroke, "stroke");
-  FakeEnv env;
+  FakeEnv& env = UseFakeEnv();
   env.ShowName(macron, "?rv.txt", "RV~1.TXT");
   env.ShowName(stroke,
                "?\xF3"

@@ -115,7 +115,7 @@ class PassedOverTest : public ::testing::Test {
   ScopedIndexFolder indexDir_;
   ScopedTempDir docs_;
   DriveEnv env_{docs_.Path()};
-  IndexStores index_{Env::Default()};
+  IndexStores index_{&env_};
   IndexBuild build_{&index_, nullptr};
 };
 
