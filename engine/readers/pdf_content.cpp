@@ -1,5 +1,6 @@
 #include "engine/readers/pdf_content.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -305,6 +306,10 @@ void PdfContent::DrawForm(const PdfObject& resources, const std::string& name, i
   if (reference == nullptr || !reference->IsReference()) return;
   const PdfObject& form = document_->Resolve(*reference);
   if (!document_->Get(form, "Subtype").IsName("Form")) return;
+  // A form that draws itself, however indirectly, would be drawn again at every level of
+  // the depth bound, as often as it draws itself to the power of that bound.
+  const uint32_t number = reference->objectNumber;
+  if (std::find(formsDrawn_.begin(), formsDrawn_.end(), number) != formsDrawn_.end()) return;
   std::string data;
   if (document_->StreamData(*reference, &data) != PdfDecodeResult::kDecoded) return;
   const PdfObject& own = document_->Get(form, "Resources");
@@ -326,7 +331,9 @@ void PdfContent::DrawForm(const PdfObject& resources, const std::string& name, i
   }
   std::vector<PdfObject> outerOperands = std::move(operands_);
   const size_t outerOperators = operators_;
+  formsDrawn_.push_back(number);
   Run(data, formResources, formDepth + 1);
+  formsDrawn_.pop_back();
   operators_ = outerOperators;
   operands_ = std::move(outerOperands);
   state_ = outer;

@@ -85,6 +85,8 @@ class PdfContent {
   double lastY_ = 0;
   size_t operators_ = 0;
   size_t documentOperators_ = 0;
+  // The object numbers of the forms being drawn, outermost first.
+  std::vector<uint32_t> formsDrawn_;
   PdfFont standIn_;
   std::unordered_map<uint32_t, std::unique_ptr<PdfFont>> fonts_;  // by object number
   std::vector<std::unique_ptr<PdfFont>> directFonts_;

@@ -222,7 +222,7 @@ TEST(PdfReaderTest, PageTreeOrderInheritanceAndForms) {
   };
   const int inner = writer.AddStream("BT /F1 10 Tf (inner) Tj ET", false,
                                      "/Type /XObject /Subtype /Form /BBox [0 0 9 9]");
-  // A form that draws itself twice: a loop that the depth bound cuts.
+  // A form that draws itself twice: a loop that is passed by.
   const int self = writer.Reserve();
   writer.SetStream(self, "/Self Do /Self Do", false,
                    "/Type /XObject /Subtype /Form /Resources << /XObject << /Self " +
@@ -246,6 +246,30 @@ TEST(PdfReaderTest, PageTreeOrderInheritanceAndForms) {
                        " 0 R >> >> >>");
   writer.Set(catalog, "<< /Type /Catalog /Pages 2 0 R >>");
   EXPECT_EQ(TextOf(writer.Finish(catalog)), "one two three outer inner");
+}
+
+TEST(PdfReaderTest, FormsThatDrawThemselvesAreDrawnOnce) {
+  PdfWriter writer;
+  const int catalog = writer.Reserve();
+  const int root = writer.Reserve();
+  const int font = writer.Add(FontWith(""));
+  // A draws itself and B, B draws A and itself: each text once, not once per level of
+  // the depth bound and per way down to it.
+  const int a = writer.Reserve();
+  const int b = writer.Reserve();
+  const std::string resources = "/Resources << /Font << /F1 " + std::to_string(font) +
+                                " 0 R >> /XObject << /A " + std::to_string(a) + " 0 R /B " +
+                                std::to_string(b) + " 0 R >> >>";
+  const std::string form = "/Type /XObject /Subtype /Form /BBox [0 0 9 9] " + resources;
+  writer.SetStream(a, "BT /F1 10 Tf 0 40 Td (alpha) Tj ET /A Do /B Do", false, form);
+  writer.SetStream(b, "BT /F1 10 Tf 0 20 Td (beta) Tj ET /A Do /B Do", false, form);
+  const int content = writer.AddStream("/A Do", false);
+  const int page = writer.Add("<< /Type /Page /Parent " + std::to_string(root) +
+                              " 0 R /Contents " + std::to_string(content) + " 0 R " +
+                              resources + " >>");
+  writer.Set(root, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+  writer.Set(catalog, "<< /Type /Catalog /Pages " + std::to_string(root) + " 0 R >>");
+  EXPECT_EQ(TextOf(writer.Finish(catalog)), "alpha beta");
 }
 
 TEST(PdfReaderTest, EncryptedWithTheEmptyUserPassword) {
