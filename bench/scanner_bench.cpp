@@ -256,11 +256,11 @@ const std::string& OfficeText() {
 
 // The prose as a Word document of one piece: 8-bit, or 16-bit characters.
 std::string WordFile(bool compressed) {
-  testing::WordDocumentSpec spec;
+  testing::WordDocumentLayout layout;
   std::u16string units;
   for (char c : OfficeText()) units.push_back(c == '\n' ? u'\r' : static_cast<unsigned char>(c));
-  spec.pieces.push_back({units, compressed});
-  return testing::BuildWordFile(spec);
+  layout.pieces.push_back({units, compressed});
+  return testing::BuildWordFile(layout);
 }
 
 // The prose as RTF: a font table and a style sheet, a paragraph a line, bytes beyond ASCII

@@ -501,11 +501,11 @@ TEST_F(BuildTest, WordDocumentsOnlyWordReadsAreSkippedWithoutWord) {
   Write("a.doc", "alpha in word");
   Write("b.doc", "beta in word");
   Write("c.txt", "visible text");
-  testing::WordDocumentSpec binary;
+  testing::WordDocumentLayout binary;
   binary.pieces = {{u"gamma in a Word file\r", true}};
   Write("d.doc", testing::BuildWordFile(binary));
   Write("e.rtf", "{\\rtf1\\ansi delta in {\\b rich} text\\par}");
-  testing::WordDocumentSpec locked = binary;
+  testing::WordDocumentLayout locked = binary;
   locked.encrypted = true;
   Write("f.dot", testing::BuildWordFile(locked));
   ASSERT_EQ(Build(7), S_OK);

@@ -15,7 +15,7 @@
 namespace quorbix {
 namespace {
 
-using testing::WordDocumentSpec;
+using testing::WordDocumentLayout;
 
 // Stands in for Word's automation: counts the documents it is asked for.
 class FallbackReader : public DocumentReader {
@@ -65,11 +65,11 @@ class WordBinaryReaderTest : public ::testing::Test {
 };
 
 TEST_F(WordBinaryReaderTest, ReadsItselfWhatItCanAndLeavesTheRestToWord) {
-  WordDocumentSpec plain;
+  WordDocumentLayout plain;
   plain.pieces = {{u"na\u00EFve\r\u0436x\x07y", false}};
-  WordDocumentSpec encrypted = plain;
+  WordDocumentLayout encrypted = plain;
   encrypted.encrypted = true;
-  WordDocumentSpec word6 = plain;
+  WordDocumentLayout word6 = plain;
   word6.version = 0x0065;
   struct Case {
     const char* what;
@@ -98,7 +98,7 @@ TEST_F(WordBinaryReaderTest, ReadsItselfWhatItCanAndLeavesTheRestToWord) {
 
 TEST_F(WordBinaryReaderTest, WithoutWordWhatOnlyWordReadsIsNotRead) {
   WordBinaryReader reader(nullptr);
-  WordDocumentSpec encrypted;
+  WordDocumentLayout encrypted;
   encrypted.pieces = {{u"secret", true}};
   encrypted.encrypted = true;
   const std::string bytes = testing::BuildWordFile(encrypted);

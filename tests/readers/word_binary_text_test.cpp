@@ -12,16 +12,16 @@
 namespace quorbix {
 namespace {
 
-using testing::WordDocumentSpec;
+using testing::WordDocumentLayout;
 using testing::WordPiece;
 
-WordDocumentSpec Pieces(std::vector<WordPiece> pieces) {
-  WordDocumentSpec spec;
-  spec.pieces = std::move(pieces);
-  return spec;
+WordDocumentLayout Pieces(std::vector<WordPiece> pieces) {
+  WordDocumentLayout layout;
+  layout.pieces = std::move(pieces);
+  return layout;
 }
 
-// The text of a document written from spec, or how it was not read.
+// The text of a document written from layout, or how it was not read.
 std::u16string TextOf(const std::string& bytes, size_t maxUnits = 1 << 20) {
   CompoundFile file;
   if (!file.Open(bytes.data(), bytes.size())) return u"<no compound file>";
@@ -36,12 +36,12 @@ std::u16string TextOf(const std::string& bytes, size_t maxUnits = 1 << 20) {
   }
   return u"";
 }
-std::u16string TextOf(const WordDocumentSpec& spec) { return TextOf(testing::BuildWordFile(spec)); }
+std::u16string TextOf(const WordDocumentLayout& layout) { return TextOf(testing::BuildWordFile(layout)); }
 
 TEST(WordBinaryTextTest, TakesThePiecesInOrder) {
   struct Case {
     const char* what;
-    WordDocumentSpec spec;
+    WordDocumentLayout layout;
     std::u16string text;
   } cases[] = {
       {"16-bit", Pieces({{u"Hello w\u00F6rld \u0142\r", false}}), u"Hello w\u00F6rld \u0142\r"},
@@ -51,19 +51,19 @@ TEST(WordBinaryTextTest, TakesThePiecesInOrder) {
       {"a word across pieces stays whole",
        Pieces({{u"Wo", true}, {u"rd\u00E9", false}, {u" end", true}}), u"Word\u00E9 end"},
       {"0Table", [] {
-         WordDocumentSpec s = Pieces({{u"zero table", true}});
+         WordDocumentLayout s = Pieces({{u"zero table", true}});
          s.inTable1 = false;
          return s;
        }(), u"zero table"},
       {"property modifiers first", [] {
-         WordDocumentSpec s = Pieces({{u"after prc", false}});
+         WordDocumentLayout s = Pieces({{u"after prc", false}});
          s.withPrc = true;
          return s;
        }(), u"after prc"},
       // Every story is text: main, footnotes, headers and the others after them; pieces
       // beyond the stories' end are not.
       {"stories", [] {
-         WordDocumentSpec s = Pieces({{u"main\r", true}, {u"note\r", false}, {u"head\r", true},
+         WordDocumentLayout s = Pieces({{u"main\r", true}, {u"note\r", false}, {u"head\r", true},
                                       {u"unused", true}});
          s.storyLengths[0] = 5;
          s.storyLengths[1] = 5;
@@ -83,7 +83,7 @@ TEST(WordBinaryTextTest, TakesThePiecesInOrder) {
        u"hyphen non\u2011breaking\x07" u"cell"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TextOf(c.spec), c.text) << c.what;
+    EXPECT_EQ(TextOf(c.layout), c.text) << c.what;
   }
 }
 
@@ -97,14 +97,14 @@ TEST(WordBinaryTextTest, FieldsNestedBeyondTheBoundAreInstructions) {
 }
 
 TEST(WordBinaryTextTest, LeavesToWordOrRefusesWhatItCannotRead) {
-  WordDocumentSpec encrypted = Pieces({{u"secret", true}});
+  WordDocumentLayout encrypted = Pieces({{u"secret", true}});
   encrypted.encrypted = true;
   EXPECT_EQ(TextOf(encrypted), u"<for Word>");
-  WordDocumentSpec word95 = Pieces({{u"old", true}});
+  WordDocumentLayout word95 = Pieces({{u"old", true}});
   word95.version = 0x0068;
   EXPECT_EQ(TextOf(word95), u"<for Word>");
 
-  const WordDocumentSpec plain = Pieces({{u"plain text", false}});
+  const WordDocumentLayout plain = Pieces({{u"plain text", false}});
   const testing::WordStreams streams = testing::BuildWordStreams(plain);
   struct Case {
     const char* what;

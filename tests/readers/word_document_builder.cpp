@@ -33,16 +33,16 @@ constexpr size_t kTextAt = 0x400;
 
 }  // namespace
 
-WordStreams BuildWordStreams(const WordDocumentSpec& spec) {
+WordStreams BuildWordStreams(const WordDocumentLayout& layout) {
   WordStreams streams;
   std::string& d = streams.document;
   d.assign(kTextAt, '\0');
   // FibBase, then csw, fibRgW, cslw, fibRgLw, cbRgFcLcb and fibRgFcLcb.
   Put16(&d, 0x00, 0xA5EC);
-  Put16(&d, 0x02, spec.version);
+  Put16(&d, 0x02, layout.version);
   uint16_t flags = 0;
-  if (spec.encrypted) flags |= 0x0100;
-  if (spec.inTable1) flags |= 0x0200;
+  if (layout.encrypted) flags |= 0x0100;
+  if (layout.inTable1) flags |= 0x0200;
   Put16(&d, 0x0A, flags);
   Put16(&d, 32, kShorts);
   Put16(&d, kLongsAt - 2, kLongs);
@@ -52,7 +52,7 @@ WordStreams BuildWordStreams(const WordDocumentSpec& spec) {
   std::vector<uint32_t> cps = {0};
   std::vector<uint32_t> fcs;
   streams.textAt = kTextAt;
-  for (const WordPiece& piece : spec.pieces) {
+  for (const WordPiece& piece : layout.pieces) {
     if (piece.compressed) {
       fcs.push_back(static_cast<uint32_t>(d.size() * 2) | 0x40000000u);
       for (char16_t c : piece.text) d.push_back(static_cast<char>(c & 0xFF));
@@ -66,16 +66,16 @@ WordStreams BuildWordStreams(const WordDocumentSpec& spec) {
   if (d.size() < 5000) d.resize(5000, '\0');
 
   bool anyLength = false;
-  for (uint32_t length : spec.storyLengths) anyLength = anyLength || length != 0;
+  for (uint32_t length : layout.storyLengths) anyLength = anyLength || length != 0;
   for (size_t i = 0; i < 8; ++i) {
-    const uint32_t length = anyLength ? spec.storyLengths[i] : (i == 0 ? cps.back() : 0);
+    const uint32_t length = anyLength ? layout.storyLengths[i] : (i == 0 ? cps.back() : 0);
     Put32(&d, kLongsAt + 4 * (3 + i), length);
   }
 
   std::string& t = streams.table;
   t.assign(64, '\0');  // other structures of the table stream come first
   streams.clxAt = t.size();
-  if (spec.withPrc) {
+  if (layout.withPrc) {
     t.push_back(0x01);
     Append16(&t, 3);
     t.append("\x01\x02\x03", 3);
@@ -93,10 +93,10 @@ WordStreams BuildWordStreams(const WordDocumentSpec& spec) {
   return streams;
 }
 
-std::string BuildWordFile(const WordDocumentSpec& spec) {
-  const WordStreams streams = BuildWordStreams(spec);
+std::string BuildWordFile(const WordDocumentLayout& layout) {
+  const WordStreams streams = BuildWordStreams(layout);
   return BuildCompoundFile({{"WordDocument", streams.document},
-                            {spec.inTable1 ? "1Table" : "0Table", streams.table}})
+                            {layout.inTable1 ? "1Table" : "0Table", streams.table}})
       .bytes;
 }
 

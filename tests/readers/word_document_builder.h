@@ -15,7 +15,7 @@ struct WordPiece {
   bool compressed = false;
 };
 
-struct WordDocumentSpec {
+struct WordDocumentLayout {
   std::vector<WordPiece> pieces;
   // The stories' lengths (ccpText, ccpFtn, ccpHdd, ccpMcr, ccpAtn, ccpEdn, ccpTxbx,
   // ccpHdrTxbx); all zero makes the main text every character of the pieces.
@@ -34,9 +34,9 @@ struct WordStreams {
   size_t textAt = 0;
 };
 
-WordStreams BuildWordStreams(const WordDocumentSpec& spec);
+WordStreams BuildWordStreams(const WordDocumentLayout& layout);
 // The streams in a compound file, the table stream under the name the block gives it.
-std::string BuildWordFile(const WordDocumentSpec& spec);
+std::string BuildWordFile(const WordDocumentLayout& layout);
 
 }  // namespace testing
 }  // namespace quorbix

@@ -20,6 +20,8 @@ namespace {
 
 #ifdef _WIN32
 constexpr DWORD kHelperWaitMs = 120000;
+constexpr int kStartAttempts = 5;
+constexpr DWORD kStartRetryMs = 200;
 #endif
 
 // The folder of the running program, with its separator.
@@ -53,9 +55,21 @@ int RunHelper(const std::string& program, const std::vector<std::string>& args) 
   STARTUPINFOA startup = {};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
-    fprintf(stderr, "cannot start %s: error %lu\n", line.c_str(), GetLastError());
+  // Wine on a loaded machine now and then fails a start with an internal error (1359)
+  // that the next try does not meet; a child that truly cannot start fails every try.
+  DWORD startError = 0;
+  for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+    if (attempt > 0) Sleep(kStartRetryMs);
+    if (CreateProcessA(path.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &process)) {
+      startError = 0;
+      break;
+    }
+    startError = GetLastError();
+    if (startError == ERROR_FILE_NOT_FOUND || startError == ERROR_PATH_NOT_FOUND) break;
+  }
+  if (startError != 0) {
+    fprintf(stderr, "cannot start %s: error %lu\n", line.c_str(), startError);
     return -1;
   }
   DWORD code = static_cast<DWORD>(-1);
