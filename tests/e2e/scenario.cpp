@@ -28,6 +28,9 @@ constexpr wchar_t kMessageBoxClass[] = L"#32770";
 // Waits: a window that a click opens, a program start (the engine loads), a whole build.
 constexpr DWORD kReactMs = 10000;
 constexpr DWORD kStartMs = 30000;
+constexpr DWORD kSearchMs = 30000;
+// Typing again after keys that went astray, as a user would.
+constexpr int kTypingAttempts = 3;
 constexpr DWORD kBuildMs = 120000;
 
 // Menu bar items, left to right.
@@ -322,10 +325,16 @@ int Scenario::TestDriveEntry(const std::vector<std::wstring>& entries) const {
 bool Scenario::MakeForeground(HWND window) {
   if (GetForegroundWindow() == window) return true;
   SetForegroundWindow(window);
-  if (WaitUntil([&] { return GetForegroundWindow() == window; }, 2000)) return true;
+  if (WaitUntil([&] { return GetForegroundWindow() == window; }, kReactMs)) return true;
   POINT free;
   if (window == main_ && FreePointOfMain(&free)) mouse_.ClickAt(free);
-  return WaitUntil([&] { return GetForegroundWindow() == window; }, 2000);
+  return WaitUntil([&] { return GetForegroundWindow() == window; }, kReactMs);
+}
+
+std::string Scenario::ForegroundName() const {
+  HWND front = GetForegroundWindow();
+  if (front == nullptr) return "no window";
+  return "\"" + Narrow(CaptionOf(front)) + "\" (" + Narrow(ClassOf(front)) + ")";
 }
 
 bool Scenario::ClickControl(HWND control) {
@@ -374,15 +383,38 @@ HWND Scenario::Slider() const {
   return FindControl(main_, TRACKBAR_CLASSW, [](HWND) { return true; });
 }
 
+bool Scenario::TypeIntoBox(HWND box, const std::wstring& text, const std::function<bool()>& focus) {
+  if (box == nullptr) return false;
+  for (int attempt = 1;; ++attempt) {
+    // Emptied as a user empties it: End, Shift+Home, Delete.
+    if (focus() && TapKey(VK_END) && TapKeyWith(VK_SHIFT, VK_HOME) && TapKey(VK_DELETE) &&
+        WaitUntil([&] { return TextOf(box).empty(); }, kReactMs) && TypeText(text) &&
+        WaitUntil([&] { return TextOf(box) == text; }, kReactMs)) {
+      return true;
+    }
+    // Keys reach only the window in front as the system takes them; one that came to the
+    // front meanwhile (a program of the session starting) gets them instead.
+    std::printf("  (typing \"%s\" left \"%s\" in the box, in front: %s)\n", Narrow(text).c_str(),
+                Narrow(TextOf(box)).c_str(), ForegroundName().c_str());
+    if (attempt == kTypingAttempts) return false;
+  }
+}
+
 bool Scenario::ReplaceQuery(const std::wstring& text) {
   HWND box = QueryBox();
-  if (box == nullptr || !ClickToType(box)) return false;
-  // Emptied as a user empties it: End, Shift+Home, Delete.
-  if (!TapKey(VK_END) || !TapKeyWith(VK_SHIFT, VK_HOME) || !TapKey(VK_DELETE) ||
-      !WaitUntil([&] { return TextOf(box).empty(); }, kReactMs)) {
+  return TypeIntoBox(box, text, [&] { return ClickToType(box); });
+}
+
+bool Scenario::SearchTypedQuery(HWND query, HWND view) {
+  // The focus is checked once more: Enter must reach the box whose text was just seen.
+  if (!MakeForeground(main_) || FocusOf(query) != query || !TapKey(VK_RETURN)) {
+    std::printf("  (Enter not pressed in the query box, in front: %s)\n", ForegroundName().c_str());
     return false;
   }
-  return TypeText(text) && WaitUntil([&] { return TextOf(box) == text; }, kReactMs);
+  if (WaitUntil([&] { return Contains(TextOf(view), L"Documents found"); }, kSearchMs)) return true;
+  std::printf("  (no results; the box holds \"%s\", in front: %s)\n", Narrow(TextOf(query)).c_str(),
+              ForegroundName().c_str());
+  return false;
 }
 
 bool Scenario::DragSliderTo(HWND slider, int position) {
@@ -1111,10 +1143,12 @@ bool Scenario::RunLook(const std::string& tag, bool contrast) {
 bool Scenario::LookAtMain() {
   HWND query = QueryBox();
   HWND view = ResultView();
-  if (!Check(MakeForeground(main_) && TapKeyWith(VK_MENU, 'E') &&
-                 WaitUntil([&] { return FocusOf(query) == query; }, kReactMs) &&
-                 TypeText(kPagedWord) && TapKey(VK_RETURN) &&
-                 WaitUntil([&] { return Contains(TextOf(view), L"Documents found"); }, kReactMs),
+  const auto byAccessKey = [&] {
+    return MakeForeground(main_) && TapKeyWith(VK_MENU, 'E') &&
+           WaitUntil([&] { return FocusOf(query) == query; }, kReactMs);
+  };
+  if (!Check(view != nullptr && TypeIntoBox(query, kPagedWord, byAccessKey) &&
+                 SearchTypedQuery(query, view),
              "a search typed into the query box shows its results")) {
     return false;
   }

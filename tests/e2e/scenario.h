@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,15 @@ class Scenario {
   bool ClickListItem(HWND list, int index, bool twice);
   // Chooses the top-level menu item at index (0 "Exit" ... 3 "About") with the keyboard.
   bool ChooseMenuItem(HWND window, int index);
+  // Empties box and types text into it once focus() has given it the keyboard focus, until
+  // the box holds exactly text; false when it does not after a few attempts.
+  bool TypeIntoBox(HWND box, const std::wstring& text, const std::function<bool()>& focus);
+  // Clicks the query box and types text into it in place of what it held.
   bool ReplaceQuery(const std::wstring& text);
+  // Presses Enter in the query box, which holds the focus, and waits for its results in view.
+  bool SearchTypedQuery(HWND query, HWND view);
+  // The caption and class of the window in front, for the log.
+  std::string ForegroundName() const;
   bool DragSliderTo(HWND slider, int position);
   // A point of the main window that no other window of the program covers.
   bool FreePointOfMain(POINT* point);
