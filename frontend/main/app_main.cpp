@@ -11,6 +11,12 @@
 #include "frontend/ui/window.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // An empty card reader or a drive that went away answers a file call with an error, not
+  // with a "No disk" box in front of the user.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  // Libraries loaded by name come from the program's and the system's folders, never from
+  // the current folder or the PATH.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   if (FAILED(OleInitialize(nullptr))) {
     quorbix::ui::ShowMessage(nullptr, "The automation services could not be started.", nullptr,
                              MB_OK | MB_ICONSTOP);

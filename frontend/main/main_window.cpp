@@ -33,6 +33,9 @@ constexpr ui::TwipsRect kResultViewPlace = {120, 360, 7335, 7255};
 constexpr LONG kEngineLinkLength = 259;
 
 constexpr char kOpenTitle[] = "Open document";
+// The tabs' access keys: Alt+W and Alt+O (Alt+H is the menu's Help).
+constexpr WPARAM kSearchTabKey = 'w';
+constexpr WPARAM kHistoryTabKey = 'o';
 
 constexpr char kSliderHelp[] = "Select page in the resultset by dragging the slider below.";
 
@@ -48,7 +51,7 @@ enum class Kind {
 };
 
 // One control of the main window: what it is, where it lies and in which parent.
-struct ControlSpec {
+struct ControlRow {
   MainControl id;
   int parent;  // a MainControl, or kTopLevel
   Kind kind;
@@ -61,7 +64,7 @@ struct ControlSpec {
 
 // Every control of the window, each after its parent and in the order of the tab stops. The two
 // pages lie over the tab strip's client area, where LayOutPages places them.
-constexpr ControlSpec kControls[] = {
+constexpr ControlRow kControls[] = {
     {kBanner, kTopLevel, Kind::kControl, "STATIC", "", kVisible | SS_OWNERDRAW, {0, 0, 4275, 780}},
     {kPageTabs, kTopLevel, Kind::kControl, WC_TABCONTROLA, "", kVisible | WS_TABSTOP,
      {120, 840, 4035, 6850}},
@@ -115,19 +118,19 @@ std::string FindTempDir() {
   return dir;
 }
 
-// Creates the control of spec in parent, in font; false on failure.
-bool CreateFromSpec(const ControlSpec& spec, HWND parent, HFONT font) {
+// Creates the control of row in parent, in font; false on failure.
+bool CreateFromRow(const ControlRow& row, HWND parent, HFONT font) {
   HWND control = nullptr;
-  switch (spec.kind) {
+  switch (row.kind) {
     case Kind::kPage:
       // A page takes no font: it shows no text of its own.
-      return ui::CreateContainer(parent, spec.text, false, spec.place, spec.id) != nullptr;
+      return ui::CreateContainer(parent, row.text, false, row.place, row.id) != nullptr;
     case Kind::kFrame:
-      control = ui::CreateContainer(parent, spec.text, true, spec.place, spec.id);
+      control = ui::CreateContainer(parent, row.text, true, row.place, row.id);
       break;
     case Kind::kControl:
-      control = ui::CreateControl(parent, spec.className, spec.text, spec.style, spec.place,
-                                  spec.id, spec.exStyle);
+      control = ui::CreateControl(parent, row.className, row.text, row.style, row.place,
+                                  row.id, row.exStyle);
       break;
   }
   SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -201,6 +204,7 @@ MainWindow::~MainWindow() {
   about_.reset();
   if (Handle() != nullptr) DestroyWindow(Handle());
   if (engine_ != nullptr) engine_->Release();
+  if (!tempDir_.empty()) DeleteFileA(ResultFile().c_str());
   for (HFONT font : {font_, sliderFont_, bannerFont_}) {
     if (font != nullptr) DeleteObject(font);
   }
@@ -246,6 +250,8 @@ bool MainWindow::Load() {
   SetWidthTwips(kNarrowWidth);
   tempDir_ = FindTempDir();
   LayOutPages();
+  GetWindowRect(Control(kResultFrame), &resultFrameBase_);
+  MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&resultFrameBase_), 2);
   CreateParts();
   history_->Load();
   HWND view = Control(kResultView);
@@ -277,9 +283,9 @@ bool MainWindow::CreateControls() {
   SetMenu(Handle(), menu);
 
   bool complete = true;
-  for (const ControlSpec& spec : kControls) {
-    HWND parent = spec.parent == kTopLevel ? Handle() : Control(spec.parent);
-    complete = CreateFromSpec(spec, parent, font_) && complete;
+  for (const ControlRow& row : kControls) {
+    HWND parent = row.parent == kTopLevel ? Handle() : Control(row.parent);
+    complete = CreateFromRow(row, parent, font_) && complete;
   }
   pages_[0] = Control(kSearchPage);
   pages_[1] = Control(kHistoryPage);
@@ -287,9 +293,9 @@ bool MainWindow::CreateControls() {
   HWND tabs = Control(kPageTabs);
   TCITEMA tab = {};
   tab.mask = TCIF_TEXT;
-  tab.pszText = const_cast<char*>("Word search");
+  tab.pszText = const_cast<char*>("&Word search");
   SendMessageA(tabs, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&tab));
-  tab.pszText = const_cast<char*>("History");
+  tab.pszText = const_cast<char*>("Hist&ory");
   SendMessageA(tabs, TCM_INSERTITEMA, 1, reinterpret_cast<LPARAM>(&tab));
   ShowWindow(Control(kSuggestionFrame), SW_HIDE);
   SendMessageA(Control(kSliderHint), WM_SETFONT, reinterpret_cast<WPARAM>(sliderFont_), FALSE);
@@ -323,11 +329,56 @@ void MainWindow::CreateParts() {
 }
 
 bool MainWindow::PreTranslateMessage(const MSG& msg) {
-  if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN && msg.hwnd == Control(kQueryBox)) {
-    SearchClicked();
+  if (msg.hwnd == nullptr || GetAncestor(msg.hwnd, GA_ROOT) != Handle()) return false;
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+    if (msg.hwnd == Control(kQueryBox)) {
+      SearchClicked();
+      return true;
+    }
+    if (msg.hwnd == Control(kProposalList) &&
+        SendMessageA(msg.hwnd, LB_GETCURSEL, 0, 0) != LB_ERR) {
+      OnProposalDoubleClick();
+      return true;
+    }
+  }
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000)) {
+    // Ctrl+Tab and Ctrl+Shift+Tab: the other page (there are two).
+    const LRESULT selected = SendMessageA(Control(kPageTabs), TCM_GETCURSEL, 0, 0);
+    SelectPage(selected == 1 ? 0 : 1);
     return true;
   }
+  if (msg.message == WM_SYSCHAR) {
+    // The tabs' access keys, which the dialog manager does not know of.
+    const WPARAM key = msg.wParam >= 'A' && msg.wParam <= 'Z' ? msg.wParam + ('a' - 'A') : msg.wParam;
+    if (key == kSearchTabKey || key == kHistoryTabKey) {
+      SelectPage(key == kSearchTabKey ? 0 : 1);
+      return true;
+    }
+  }
   return false;
+}
+
+void MainWindow::SelectPage(int tab) {
+  SendMessageA(Control(kPageTabs), TCM_SETCURSEL, static_cast<WPARAM>(tab), 0);
+  ShowSelectedPage();
+  SetFocus(Control(tab == 0 ? kQueryBox : kHistoryList));
+}
+
+void MainWindow::LayOutResults() {
+  HWND frame = Control(kResultFrame);
+  if (frame == nullptr || !paging_) return;  // sized before the controls exist
+  RECT client;
+  GetClientRect(Handle(), &client);
+  const SIZE border = FrameSize();
+  // What the client area has beyond the wide window's: the results take all of it.
+  SIZE extra = {client.right - (ui::TwipsToPixelsX(kWideWidth) - border.cx),
+                client.bottom - (ui::TwipsToPixelsY(kWindowHeight) - border.cy)};
+  if (extra.cx < 0) extra.cx = 0;
+  if (extra.cy < 0) extra.cy = 0;
+  MoveWindow(frame, resultFrameBase_.left, resultFrameBase_.top,
+             resultFrameBase_.right - resultFrameBase_.left + extra.cx,
+             resultFrameBase_.bottom - resultFrameBase_.top + extra.cy, TRUE);
+  paging_->SetExtra(extra);
 }
 
 void MainWindow::UpdateResultTabStops() {
@@ -359,8 +410,8 @@ void MainWindow::SearchClicked() {
     return;
   }
   if (indexed < 1) {
-    if (Message("No documents are indexed. Start indexing now ?", "Search error",
-                MB_YESNO | MB_ICONSTOP) == IDYES) {
+    if (Message("No documents are indexed. Start indexing now ?", nullptr,
+                MB_YESNO | MB_ICONQUESTION) == IDYES) {
       StartIndex();
     }
     return;
@@ -371,8 +422,11 @@ void MainWindow::SearchClicked() {
 void MainWindow::RunSearch() {
   HWND queryBox = Control(kQueryBox);
   const std::string query = CleanQuery(ui::WindowText(queryBox));
-  SetWindowTextA(queryBox, query.c_str());
-  if (query.empty()) {
+  // Text of no searchable word (separators only, or characters the code page has not)
+  // is no query, as an empty box is none.
+  const bool noWord = TrimSpaces(query).empty();
+  SetWindowTextA(queryBox, noWord ? "" : query.c_str());
+  if (noWord) {
     Message("Please supply at least one search word.", "No Search Criteria",
             MB_OK | MB_ICONINFORMATION);
     return;
@@ -395,6 +449,10 @@ void MainWindow::RunSearch() {
               MB_OK | MB_ICONSTOP);
       return;
     }
+    // The last results answered another query: they go, with their slider.
+    SetWindowTextA(Control(kResultView), "");
+    pageShown_ = false;
+    paging_->Prepare(0);
     suggestions_->Show();
     return;
   }
@@ -412,9 +470,12 @@ HRESULT MainWindow::ShowResultPage(int first) {
   if (file.get() == nullptr) return E_OUTOFMEMORY;
   // Emptied first: a page that cannot be written must not leave the last one on view.
   SetWindowTextA(Control(kResultView), "");
+  pageShown_ = false;
   const HRESULT hr = engine_->CreateRTF(file.get(), first, kResultsPerPage);
   if (FAILED(hr)) return hr;
-  return LoadResultFile();
+  const HRESULT loaded = LoadResultFile();
+  pageShown_ = SUCCEEDED(loaded);
+  return loaded;
 }
 
 HRESULT MainWindow::LoadResultFile() {
@@ -438,6 +499,13 @@ HRESULT MainWindow::LoadResultFile() {
   return stream.dwError == 0 ? S_OK : E_FAIL;
 }
 
+void MainWindow::OnSettingChange() {
+  // A high-contrast theme switched on or off: the page shown takes the theme's colours or
+  // its own again.
+  if (pageShown_) LoadResultFile();
+  RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 void MainWindow::ShowSelectedPage() {
   const int shown = currentPage_ == 0 ? 1 : currentPage_;
   ShowWindow(pages_[shown - 1], SW_HIDE);
@@ -459,8 +527,8 @@ void MainWindow::OnHistoryDoubleClick() {
   std::string entry;
   if (!history_->Selected(&entry)) return;
   SetWindowTextA(Control(kQueryBox), entry.c_str());
-  SendMessageA(Control(kPageTabs), TCM_SETCURSEL, 0, 0);
-  ShowSelectedPage();
+  SelectPage(0);
+  SearchClicked();
 }
 
 void MainWindow::OnProposalDoubleClick() {
@@ -584,9 +652,11 @@ void MainWindow::OnBuildEnded(HRESULT hr) {
   if (wizard_) wizard_->BuildEnded(hr);
 }
 
-void MainWindow::WizardClosed(bool focusQuery) {
+void MainWindow::WizardClosed(bool) {
+  // However the wizard was left, typing goes on in the query box.
   Show();
-  if (focusQuery) SetFocus(Control(kQueryBox));
+  SetForegroundWindow(Handle());
+  SetFocus(Control(kQueryBox));
 }
 
 void MainWindow::OpenHelp() {
@@ -671,7 +741,24 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     }
     case WM_SIZE:
+      LayOutResults();
       UpdateResultTabStops();
+      break;
+    case WM_GETMINMAXINFO: {
+      // The window's first size is the smallest at which every control shows whole.
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMinTrackSize = {ui::TwipsToPixelsX(kNarrowWidth), ui::TwipsToPixelsY(kWindowHeight)};
+      return 0;
+    }
+    case WM_SYSCOLORCHANGE:
+      // The common controls learn of new colours only from their parent.
+      EnumChildWindows(Handle(), [](HWND child, LPARAM) {
+        SendMessageA(child, WM_SYSCOLORCHANGE, 0, 0);
+        return TRUE;
+      }, 0);
+      return 0;
+    case WM_SETTINGCHANGE:
+      OnSettingChange();
       break;
     case WM_CLOSE:
       ShutDown();

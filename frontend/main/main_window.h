@@ -89,8 +89,8 @@ class MainWindow : public ui::Window, public WizardHost {
   // the history, prepares the result view and shows the window with the focus in the query
   // box. A failure is reported (message box, end of the program) and returns false.
   bool Load();
-  // Handles Enter in the query box (the search button is the default button); true when msg
-  // was consumed. The message loop calls it before dispatching.
+  // Handles Enter in the query box (the search button is the default button) and on a
+  // selected proposal, Ctrl+Tab and the tabs' access keys; true when msg was consumed. The message loop calls it before dispatching.
   bool PreTranslateMessage(const MSG& msg);
 
   // True from StartBuild until the build's end has been handled.
@@ -105,7 +105,10 @@ class MainWindow : public ui::Window, public WizardHost {
   void WizardClosed(bool focusQuery) override;
 
   const std::string& TempDir() const { return tempDir_; }
-  std::string ResultFile() const { return tempDir_ + "Quorbix_result.rtf"; }
+  // The result page's file: one for each running program, so that two never share one.
+  std::string ResultFile() const {
+    return tempDir_ + "Quorbix_result_" + std::to_string(GetCurrentProcessId()) + ".rtf";
+  }
   int16_t CurrentPage() const { return currentPage_; }
 
  protected:
@@ -120,12 +123,17 @@ class MainWindow : public ui::Window, public WizardHost {
   // The parts that work on the controls: paging, history and suggestions.
   void CreateParts();
   void LayOutPages();
+  // The results frame, its view and its slider follow the window's size beyond the wide
+  // window's; smaller, they keep their sizes (and lie partly beyond the edge).
+  void LayOutResults();
   // The search button: offers indexing when nothing is indexed, else RunSearch.
   void SearchClicked();
   // Cleans the query, resolves it and shows the first result page or the suggestions.
   void RunSearch();
   // Has the engine write results first to first + 19 to the result file and shows it.
   HRESULT ShowResultPage(int first);
+  // Selects tab (0 the search page, 1 the history) and puts the focus on its first control.
+  void SelectPage(int tab);
   // Makes the selected tab's page the visible one.
   void ShowSelectedPage();
   // The text of characters min to max - 1 of the result view: through the engine, or read
@@ -149,6 +157,8 @@ class MainWindow : public ui::Window, public WizardHost {
   // Opens the document at path with its program, else offers "Open with", else says why.
   void OpenDocument(const std::string& path);  // The background build is over with hr.
   void OnBuildEnded(HRESULT hr);
+  // The system's settings changed: the page is shown again in the current theme's colours.
+  void OnSettingChange();
   void OpenHelp();
   void OpenAbout();
   // Loads the result file into the result view as RTF.
@@ -168,7 +178,9 @@ class MainWindow : public ui::Window, public WizardHost {
   std::string tempDir_;
   int16_t currentPage_ = 0;
   bool ended_ = false;
+  bool pageShown_ = false;  // the result view holds a page of the result file
   HWND pages_[2] = {};
+  RECT resultFrameBase_ = {};  // the results frame's place in the smallest layout
   HFONT font_ = nullptr;
   HFONT sliderFont_ = nullptr;
   HFONT bannerFont_ = nullptr;

@@ -11,6 +11,18 @@ namespace {
 constexpr ui::TwipsRect kViewPlaceWithSlider = {120, 360, 7335, 6495};
 constexpr int kViewHeightAlone = 7255;
 
+RECT PlaceInParent(HWND control) {
+  RECT place = {};
+  GetWindowRect(control, &place);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+void MoveGrown(HWND control, const RECT& base, int dy, int dw, int dh) {
+  MoveWindow(control, base.left, base.top + dy, base.right - base.left + dw,
+             base.bottom - base.top + dh, TRUE);
+}
+
 }  // namespace
 
 int PageCount(int count) {
@@ -22,12 +34,32 @@ int PageCount(int count) {
 }
 
 ResultPaging::ResultPaging(HWND view, HWND slider, HWND hint)
-    : view_(view), slider_(slider), hint_(hint) {}
+    : view_(view), slider_(slider), hint_(hint) {
+  sliderBase_ = PlaceInParent(slider_);
+  hintBase_ = PlaceInParent(hint_);
+}
+
+void ResultPaging::SetExtra(SIZE extra) {
+  extra_ = extra;
+  LayOut();
+}
+
+void ResultPaging::LayOut() {
+  ui::TwipsRect place = kViewPlaceWithSlider;
+  if (!sliderShown_) place.height = kViewHeightAlone;
+  const int left = ui::TwipsToPixelsX(place.left);
+  const int top = ui::TwipsToPixelsY(place.top);
+  const RECT view = {left, top, left + ui::TwipsToPixelsX(place.width),
+                     top + ui::TwipsToPixelsY(place.height)};
+  MoveGrown(view_, view, 0, extra_.cx, extra_.cy);
+  MoveGrown(slider_, sliderBase_, extra_.cy, extra_.cx, 0);
+  MoveGrown(hint_, hintBase_, extra_.cy, 0, 0);
+}
 
 void ResultPaging::Prepare(int16_t count) {
-  ui::TwipsRect place = kViewPlaceWithSlider;
-  if (count > kResultsPerPage) {
-    ui::PlaceControl(view_, place);
+  sliderShown_ = count > kResultsPerPage;
+  LayOut();
+  if (sliderShown_) {
     SendMessageA(slider_, TBM_SETRANGEMIN, FALSE, 1);
     SendMessageA(slider_, TBM_SETRANGEMAX, TRUE, PageCount(count));
     SendMessageA(slider_, TBM_SETPOS, TRUE, 1);
@@ -35,8 +67,6 @@ void ResultPaging::Prepare(int16_t count) {
     ShowWindow(slider_, SW_SHOW);
     ShowWindow(hint_, SW_SHOW);
   } else {
-    place.height = kViewHeightAlone;
-    ui::PlaceControl(view_, place);
     ShowWindow(slider_, SW_HIDE);
     ShowWindow(hint_, SW_HIDE);
   }

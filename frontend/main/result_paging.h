@@ -28,6 +28,9 @@ class ResultPaging {
   // and the result is true when the position moved to another page (not while the thumb
   // is still being dragged).
   bool PageChosen(int code, int* first);
+  // Grows the view and the slider by extra (pixels beyond the smallest window's layout) and
+  // moves the slider and its hint down by extra.cy.
+  void SetExtra(SIZE extra);
   HWND Slider() const { return slider_; }
 
  private:
@@ -35,6 +38,13 @@ class ResultPaging {
   HWND slider_;
   HWND hint_;
   int shownPosition_ = 1;
+  bool sliderShown_ = false;
+  SIZE extra_ = {0, 0};
+  // Where the slider and its hint were created: their places in the smallest layout.
+  RECT sliderBase_ = {};
+  RECT hintBase_ = {};
+  // Places the view, the slider and the hint for sliderShown_ and extra_.
+  void LayOut();
 };
 
 }  // namespace quorbix

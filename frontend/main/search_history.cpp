@@ -42,7 +42,9 @@ void SearchHistory::Load() {
   }
 }
 
-void SearchHistory::Add(const std::string& typed) {
+void SearchHistory::Add(const std::string& typedAsIs) {
+  const std::string typed = TrimSpaces(typedAsIs);
+  if (typed.empty()) return;
   const std::string query = LowerCase(typed);
   const LRESULT listed = SendMessageA(list_, LB_GETCOUNT, 0, 0);
   if (listed == LB_ERR) return;

@@ -95,7 +95,10 @@ bool LoadControlLibraries() {
   INITCOMMONCONTROLSEX controls = {sizeof(controls),
                                    ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   const bool common = InitCommonControlsEx(&controls) != FALSE;
-  return LoadLibraryA("riched20.dll") != nullptr && common;
+  // From the system folder only: a riched20.dll planted beside a document or in the current
+  // folder is never loaded.
+  return LoadLibraryExA("riched20.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32) != nullptr &&
+         common;
 }
 
 HWND CreateContainer(HWND parent, const char* caption, bool framed, const TwipsRect& place,

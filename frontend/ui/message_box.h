@@ -7,7 +7,7 @@ namespace quorbix {
 namespace ui {
 
 // The application's title: message boxes that name no title of their own show it.
-constexpr char kAppTitle[] = "quorbix_browser_light";
+constexpr char kAppTitle[] = "Quorbix PC Search";
 
 // A message box owned by owner; title null means the application's title.
 int ShowMessage(HWND owner, const char* text, const char* title, UINT flags);

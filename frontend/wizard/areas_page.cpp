@@ -22,7 +22,9 @@ bool AreasPage::Create() {
          AddControl("LISTBOX", "",
                     WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT |
                         LBS_NOTIFY,
-                    {1935, 1800, 5115, 2415}, kDriveListId, WS_EX_CLIENTEDGE) != nullptr &&
+                    {1935, 1800, 5115, 1935}, kDriveListId, WS_EX_CLIENTEDGE) != nullptr &&
+         AddControl("BUTTON", "&Add folder...", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                    {1935, 3855, 1695, 360}, kAddFolderId) != nullptr &&
          AddButtons("&Next >");
 }
 
@@ -44,6 +46,26 @@ std::vector<std::string> AreasPage::SelectedEntries() const {
     }
   }
   return entries;
+}
+
+void AreasPage::AddFolder() {
+  const std::string folder = wizard_->pickFolder_(Handle());
+  if (folder.empty()) return;
+  HWND list = Control(kDriveListId);
+  LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                            reinterpret_cast<LPARAM>(folder.c_str()));
+  if (at == LB_ERR) {
+    at = SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+  }
+  if (at >= 0) SendMessageA(list, LB_SETSEL, TRUE, at);
+}
+
+LRESULT AreasPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && LOWORD(wParam) == kAddFolderId && HIWORD(wParam) == BN_CLICKED) {
+    AddFolder();
+    return 0;
+  }
+  return WizardPage::HandleMessage(message, wParam, lParam);
 }
 
 void AreasPage::OnBack() { wizard_->GoTo(this, wizard_->typesPage_.get()); }

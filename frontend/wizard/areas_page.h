@@ -15,6 +15,7 @@ class AreasPage : public WizardPage {
   static constexpr int kAreaFrameId = 203;
   static constexpr int kSelectHintId = 204;
   static constexpr int kHowToHintId = 205;
+  static constexpr int kAddFolderId = 206;  // "Add folder...": the system's folder picker
 
   explicit AreasPage(IndexWizard* wizard) : WizardPage(wizard) {}
 
@@ -29,6 +30,9 @@ class AreasPage : public WizardPage {
   HWND FirstFocus() const override { return Control(kDriveListId); }
   void OnBack() override;
   void OnForward() override;
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Asks for a folder and adds it to the list, selected; nothing when none is chosen.
+  void AddFolder();
 };
 
 }  // namespace quorbix

@@ -57,6 +57,9 @@ std::string DriveEntryText(const DriveInfo& drive) {
   switch (drive.kind) {
     case DriveInfo::Kind::kFixed:
       return (drive.volumeName.empty() ? std::string("Local Drive") : drive.volumeName) + ending;
+    case DriveInfo::Kind::kRemovable:
+      return (drive.volumeName.empty() ? std::string("Removable Drive") : drive.volumeName) +
+             ending;
     case DriveInfo::Kind::kNetwork:
       return drive.shareName + ending;
     case DriveInfo::Kind::kOther:
@@ -76,7 +79,38 @@ std::vector<std::string> DriveEntries(const std::vector<DriveInfo>& drives) {
 
 std::string RootOfEntry(const std::string& entry) {
   if (entry.size() < 3) return std::string();
+  // A drive's entry ends with " (X:)", a folder's path never with ":)".
+  if (entry.compare(entry.size() - 2, 2, ":)") != 0) return entry;
   return entry.substr(entry.size() - 3, 2) + "\\";
+}
+
+bool InsideArea(const std::string& folder, const std::string& area) {
+  std::string prefix = area;
+  if (!prefix.empty() && prefix.back() != '\\') prefix += '\\';
+  std::string path = folder;
+  if (!path.empty() && path.back() != '\\') path += '\\';
+  if (prefix.empty() || path.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    const char a = path[i] >= 'A' && path[i] <= 'Z' ? static_cast<char>(path[i] + 32) : path[i];
+    const char b =
+        prefix[i] >= 'A' && prefix[i] <= 'Z' ? static_cast<char>(prefix[i] + 32) : prefix[i];
+    if (a != b) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> DistinctRoots(const std::vector<std::string>& roots) {
+  std::vector<std::string> distinct;
+  for (size_t i = 0; i < roots.size(); ++i) {
+    bool inside = false;
+    for (size_t j = 0; j < roots.size() && !inside; ++j) {
+      if (i == j || !InsideArea(roots[i], roots[j])) continue;
+      // Of two equal areas the first stays.
+      inside = !InsideArea(roots[j], roots[i]) || j < i;
+    }
+    if (!inside) distinct.push_back(roots[i]);
+  }
+  return distinct;
 }
 
 std::vector<DriveInfo> SystemDrives() {
@@ -90,6 +124,11 @@ std::vector<DriveInfo> SystemDrives() {
     switch (GetDriveTypeA(root)) {
       case DRIVE_FIXED:
         drive.kind = DriveInfo::Kind::kFixed;
+        drive.volumeName = VolumeNameOf(root);
+        break;
+      case DRIVE_REMOVABLE:
+        // An empty card reader gives no name; the error mode keeps it from asking for a disk.
+        drive.kind = DriveInfo::Kind::kRemovable;
         drive.volumeName = VolumeNameOf(root);
         break;
       case DRIVE_REMOTE:

@@ -1,5 +1,7 @@
 #include "frontend/wizard/index_wizard.h"
 
+#include <shlobj.h>
+
 #include "frontend/ui/message_box.h"
 #include "frontend/ui/painting.h"
 #include "frontend/wizard/areas_page.h"
@@ -8,8 +10,30 @@
 
 namespace quorbix {
 
+namespace {
+
+// The system's folder picker, folders of the file system only.
+std::string PickFolderOnDisk(HWND owner) {
+  char chosen[MAX_PATH] = {};
+  BROWSEINFOA browse = {};
+  browse.hwndOwner = owner;
+  browse.pszDisplayName = chosen;
+  browse.lpszTitle = "Choose a folder to index";
+  browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+  PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&browse);
+  if (item == nullptr) return std::string();
+  const bool named = SHGetPathFromIDListA(item, chosen) != FALSE;
+  CoTaskMemFree(item);
+  return named ? std::string(chosen) : std::string();
+}
+
+}  // namespace
+
 IndexWizard::IndexWizard(WizardHost* host)
-    : host_(host), showMessage_(ui::ShowMessage), listDrives_(SystemDrives) {}
+    : host_(host),
+      showMessage_(ui::ShowMessage),
+      listDrives_(SystemDrives),
+      pickFolder_(PickFolderOnDisk) {}
 
 IndexWizard::~IndexWizard() {
   // The windows go before the fonts they use.

@@ -69,6 +69,8 @@ class IndexWizard {
 
   using MessageBoxFunction = std::function<int(HWND, const char*, const char*, UINT)>;
   using DriveSource = std::function<std::vector<DriveInfo>()>;
+  // The folder the user chose over owner; "" when none.
+  using FolderPicker = std::function<std::string(HWND owner)>;
 
   // Creates the pages and their fonts once; false when a window cannot be created.
   bool CreatePages();
@@ -84,6 +86,7 @@ class IndexWizard {
   std::unique_ptr<SummaryPage> summaryPage_;
   MessageBoxFunction showMessage_;
   DriveSource listDrives_;
+  FolderPicker pickFolder_;
   HFONT textFont_ = nullptr;
   HFONT headingFont_ = nullptr;
   HFONT bannerFont_ = nullptr;

@@ -21,7 +21,15 @@ std::string BuildSummaryText(const std::vector<std::string>& typeCaptions,
   for (const std::string& caption : typeCaptions) line(caption);
   line("");
   line("The following areas will be scanned for the selected document type(s):");
-  for (const std::string& entry : areaEntries) line(entry);
+  std::vector<std::string> roots;
+  for (const std::string& entry : areaEntries) roots.push_back(RootOfEntry(entry));
+  const std::vector<std::string> distinct = DistinctRoots(roots);
+  for (size_t i = 0; i < areaEntries.size(); ++i) {
+    bool scanned = false;
+    for (const std::string& root : distinct) scanned = scanned || root == roots[i];
+    // An area inside another chosen one is named, and scanned once with the other.
+    line(scanned ? areaEntries[i] : areaEntries[i] + "  (inside another area: scanned with it)");
+  }
   line("");
   line("Press the Start button to start indexing.");
   line("");
@@ -79,7 +87,9 @@ void SummaryPage::OnForward() {
     std::string root = RootOfEntry(entry);
     if (!root.empty()) roots.push_back(root);
   }
+  roots = DistinctRoots(roots);
   building_ = true;
+  SetWindowTextA(Handle(), kIndexingCaption);
   const HRESULT hr = wizard_->host_->StartBuild(wizard_->selectedDocumentTypes_, roots, Handle());
   if (FAILED(hr)) BuildEnded(hr);
 }
@@ -94,7 +104,8 @@ void SummaryPage::BuildEnded(HRESULT hr) {
   finished_ = true;
   MarkPrimaryButton();
   HWND finish = Control(kCancelId);
-  SetWindowTextA(finish, "Finish");
+  SetWindowTextA(finish, "&Finish");
+  SetWindowTextA(Handle(), kReadyCaption);
   EnableWindow(finish, TRUE);
   SetFocus(finish);
 }
@@ -102,6 +113,7 @@ void SummaryPage::BuildEnded(HRESULT hr) {
 void SummaryPage::ShowFailure(HRESULT hr) {
   const std::string detail = wizard_->host_->IndexFailureDetail();
   const std::string folder = wizard_->host_->IndexFolder();
+  SetWindowTextA(Handle(), kCaption);
   wizard_->ShowMessage(Handle(), IndexFailureMessage(hr, folder, detail).c_str(),
                        MB_OK | MB_ICONSTOP);
   // Not finished: the user may go back, start again or leave.

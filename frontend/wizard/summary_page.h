@@ -26,6 +26,9 @@ class SummaryPage : public WizardPage {
   static constexpr int kCompiledLabelId = 307;
 
   static constexpr char kCaption[] = "Quorbix ready to index";
+  // The caption while the build runs, and once it has saved the index.
+  static constexpr char kIndexingCaption[] = "Indexing...";
+  static constexpr char kReadyCaption[] = "Index ready";
   // The caption while the program waits for the build to end before it closes.
   static constexpr char kClosingCaption[] = "Quorbix closes when the index is saved";
   // What the close box says while the build runs.

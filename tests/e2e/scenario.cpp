@@ -22,7 +22,7 @@ namespace {
 
 constexpr wchar_t kMainCaption[] = L"Quorbix PC Search Center";
 constexpr wchar_t kHelpCaption[] = L"Quorbix Helpdesk";
-constexpr wchar_t kAboutCaption[] = L"About quorbix_browser_light";
+constexpr wchar_t kAboutCaption[] = L"About Quorbix PC Search";
 constexpr wchar_t kMessageBoxClass[] = L"#32770";
 
 // Waits: a window that a click opens, a program start (the engine loads), a whole build.
@@ -562,7 +562,7 @@ bool Scenario::StartAndAcceptIndexOffer() {
   HWND offer = WaitForMessageBox(kReactMs);
   if (!Check(offer != nullptr, "a message box opens")) return false;
   Shoot(offer, "offer_to_index");
-  if (!Check(CaptionOf(offer) == L"Search error" &&
+  if (!Check(CaptionOf(offer) == L"Quorbix PC Search" &&
                  MessageBoxText(offer) == L"No documents are indexed. Start indexing now ?",
              "it offers to index: \"" + Narrow(MessageBoxText(offer)) + "\"")) {
     return false;
@@ -660,8 +660,10 @@ bool Scenario::WatchBuild(HWND summary) {
   bool pictured = false;
   const ULONGLONG end = GetTickCount64() + kBuildMs;
   bool finished = false;
+  bool titledIndexing = false;
   while (!finished && GetTickCount64() < end) {
-    finished = CaptionOf(cancel) == L"Finish" && IsWindowEnabled(cancel);
+    finished = CaptionOf(cancel) == L"&Finish" && IsWindowEnabled(cancel);
+    if (!finished && CaptionOf(summary) == L"Indexing...") titledIndexing = true;
     foundTrace.See(ParseCount(CaptionOf(found)));
     compiledTrace.See(ParseCount(CaptionOf(compiled)));
     if (!pictured && compiledTrace.Last() > 0 && !finished) {
@@ -672,6 +674,9 @@ bool Scenario::WatchBuild(HWND summary) {
   }
   if (!Check(finished, "the build ends with \"Finish\"")) return false;
   Shoot(summary, "wizard_finished");
+  Check(titledIndexing, "the page's title read \"Indexing...\" during the build");
+  Check(CaptionOf(summary) == L"Index ready",
+        "the page's title reads \"Index ready\": " + Narrow(CaptionOf(summary)));
   const std::string expected = std::to_string(documents_);
   if (!Check(foundTrace.Rose() && foundTrace.Last() == documents_,
              "documents found rose to " + expected + ": " + foundTrace.Describe()) ||
@@ -681,9 +686,13 @@ bool Scenario::WatchBuild(HWND summary) {
     return false;
   }
   if (!Check(ClickControl(cancel), "\"Finish\" is clicked")) return false;
+  HWND query = QueryBox();
   return Check(
-      WaitUntil([&] { return IsWindowVisible(main_) && !IsWindowVisible(summary); }, kReactMs),
-      "the main window returns");
+             WaitUntil([&] { return IsWindowVisible(main_) && !IsWindowVisible(summary); },
+                       kReactMs),
+             "the main window returns") &&
+         Check(WaitUntil([&] { return FocusOf(query) == query; }, kReactMs),
+               "with the focus in the query box");
 }
 
 bool Scenario::SearchAndPage() {
@@ -738,7 +747,40 @@ bool Scenario::SearchAndPage() {
     }
     Shoot(main_, ("results_page_" + std::to_string(page.position)).c_str());
   }
-  return true;
+  return MaximiseAndRestore();
+}
+
+bool Scenario::MaximiseAndRestore() {
+  HWND view = ResultView();
+  const RECT before = ScreenRect(view);
+  const RECT sliderBefore = ScreenRect(Slider());
+  ShowWindow(main_, SW_MAXIMIZE);
+  const bool grown = WaitUntil(
+      [&] {
+        const RECT now = ScreenRect(view);
+        return IsZoomed(main_) && now.right - now.left > before.right - before.left &&
+               now.bottom - now.top > before.bottom - before.top;
+      },
+      kReactMs);
+  const RECT maximised = ScreenRect(view);
+  const RECT slider = ScreenRect(Slider());
+  Shoot(main_, "results_maximised");
+  if (!Check(grown && slider.top > sliderBefore.top &&
+                 slider.right - slider.left > sliderBefore.right - sliderBefore.left,
+             "maximised, the result view (" + std::to_string(maximised.right - maximised.left) +
+                 " x " + std::to_string(maximised.bottom - maximised.top) +
+                 ") and the slider take the window's room")) {
+    return false;
+  }
+  ShowWindow(main_, SW_RESTORE);
+  return Check(WaitUntil(
+                   [&] {
+                     const RECT now = ScreenRect(view);
+                     return !IsZoomed(main_) && now.right - now.left == before.right - before.left &&
+                            now.bottom - now.top == before.bottom - before.top;
+                   },
+                   kReactMs),
+               "restored, they have their first size again");
 }
 
 bool Scenario::FollowSuggestion() {
@@ -768,6 +810,11 @@ bool Scenario::FollowSuggestion() {
   }
   Shoot(main_, "word_suggestions");
   HWND view = ResultView();
+  // The last results answered another query: they are gone, with their slider.
+  if (!Check(TextOf(view).empty() && !IsWindowVisible(Slider()),
+             "the results of the last search are cleared")) {
+    return false;
+  }
   const std::wstring total = L"Documents found : " + std::to_wstring(kSuggestedWordHits);
   if (!Check(ClickListItem(proposals, static_cast<int>(at - words.begin()), true),
              "the proposal is double-clicked") ||
@@ -781,12 +828,11 @@ bool Scenario::FollowSuggestion() {
   return Check(tidy, "the suggestions and the slider (one page) are hidden");
 }
 
-bool Scenario::OpenResultLink() {
-  Step(5, "click a link; the handler for \"open\" records the path");
+bool Scenario::ClickFirstLink(std::wstring* link, std::wstring* record) {
   HWND view = ResultView();
-  const std::wstring link = FirstLink(TextOf(view));
+  *link = FirstLink(TextOf(view));
   const LONG start = FindInRichEdit(view, L"file://");
-  if (!Check(!link.empty() && start >= 0, "the page holds a link: " + Narrow(link))) return false;
+  if (!Check(!link->empty() && start >= 0, "the page holds a link: " + Narrow(*link))) return false;
   // The rich edit answers the edit control's form of the question in its result.
   const LRESULT packed = AskValue(view, EM_POSFROMCHAR, static_cast<WPARAM>(start + 4), 0);
   POINT at = {static_cast<SHORT>(LOWORD(packed)) + 2, static_cast<SHORT>(HIWORD(packed)) + 6};
@@ -798,16 +844,45 @@ bool Scenario::OpenResultLink() {
           "the handler for \"open\" runs")) {
     return false;
   }
-  // A second open, or the failure messages, would come within moments.
+  // A second open, or a failure message, would come within moments.
   if (!Check(WaitForMessageBox(500) == nullptr, "no failure message shows")) return false;
-  const std::wstring record = ReadRecord(options_.openedRecord);
+  *record = ReadRecord(options_.openedRecord);
+  return true;
+}
+
+std::string Scenario::Recorded(const std::wstring& record) {
   std::string recorded = Narrow(record);
   for (size_t end = recorded.find("\r\n"); end != std::string::npos; end = recorded.find("\r\n")) {
     recorded.replace(end, 2, " | ");
   }
-  return Check(
-      record == PathOfLink(link) + L"\r\n",
-      "it was given " + Narrow(PathOfLink(link)) + " once (it recorded \"" + recorded + "\")");
+  return recorded;
+}
+
+bool Scenario::OpenResultLink() {
+  Step(5, "click a link; the handler for \"open\" records the path");
+  std::wstring link;
+  std::wstring record;
+  if (!ClickFirstLink(&link, &record) ||
+      !Check(record == PathOfLink(link) + L"\r\n", "it was given " + Narrow(PathOfLink(link)) +
+                                                       " once (it recorded \"" + Recorded(record) +
+                                                       "\")")) {
+    return false;
+  }
+  // The planted pair: the document with "#" in its name opens, the program beside it not.
+  HWND search = FindControl(main_, L"Button", L"Search");
+  SendMessageW(QueryBox(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kPlantedWord));
+  if (!Check(search != nullptr && ClickControl(search) &&
+                 WaitUntil([&] { return Contains(TextOf(ResultView()), L"Documents found : 1"); },
+                           kReactMs),
+             "a search for " + Narrow(kPlantedWord) + " finds one document")) {
+    return false;
+  }
+  Shoot(main_, "planted_pair_result");
+  if (!ClickFirstLink(&link, &record)) return false;
+  const std::wstring expected = options_.corpusRoot + L"harbour\\" + kPlantedDocument;
+  return Check(_wcsicmp(record.c_str(), (expected + L"\r\n").c_str()) == 0,
+               "the planted pair opens " + Narrow(expected) + " and nothing else (it recorded \"" +
+                   Recorded(record) + "\")");
 }
 
 bool Scenario::OpenResultByKeyboard() {
@@ -923,19 +998,22 @@ bool Scenario::RestartAndFindHistory() {
              "a click on the tab \"History\" shows the history page")) {
     return false;
   }
-  const std::vector<std::wstring> expected = {kSuggestedWord, kPagedWord};
+  const std::vector<std::wstring> expected = {kPlantedWord, kSuggestedWord, kPagedWord};
   const std::vector<std::wstring> listed = ListItems(history);
   std::string shown;
   for (const std::wstring& entry : listed) shown += "\"" + Narrow(entry) + "\" ";
-  if (!Check(listed == expected, "the history lists the two searches newest first: " + shown)) {
+  if (!Check(listed == expected, "the history lists the three searches newest first: " + shown)) {
     return false;
   }
   Shoot(main_, "history_after_restart");
   HWND query = QueryBox();
-  if (!Check(ClickListItem(history, 1, true) &&
+  const std::wstring total = L"Documents found : " + std::to_wstring(kPagedWordHits);
+  if (!Check(ClickListItem(history, 2, true) &&
                  WaitUntil([&] { return TextOf(query) == kPagedWord && IsWindowVisible(query); },
                            kReactMs),
-             "a double-click puts the entry back into the query box on the search page")) {
+             "a double-click puts the entry back into the query box on the search page") ||
+      !Check(WaitUntil([&] { return Contains(TextOf(ResultView()), total); }, kReactMs),
+             "and runs the search: " + Narrow(total))) {
     return false;
   }
   Shoot(main_, "history_entry_chosen");
@@ -1006,7 +1084,7 @@ bool Scenario::AnswerThroughoutABuild() {
     if (IsWindow(summary)) wizardAnswers.Ask(summary);
     if (IsWindow(main_)) mainAnswers.Ask(main_);
     const int count = ParseCount(CaptionOf(compiled));
-    if (phase != kWaitingForEnd && CaptionOf(finish) == L"Finish") {
+    if (phase != kWaitingForEnd && CaptionOf(finish) == L"&Finish") {
       endedEarly = true;
       break;
     }

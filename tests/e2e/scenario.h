@@ -48,6 +48,14 @@ class Scenario {
   bool SearchAndPage();
   bool FollowSuggestion();
   bool OpenResultLink();
+  // Maximises the main window with results on view and restores it: the view and the slider
+  // grow and shrink back.
+  bool MaximiseAndRestore();
+  // Clicks the first link of the result page; *record receives what the handler for "open"
+  // recorded. False (and a failed check) when the click or the handler did not happen.
+  bool ClickFirstLink(std::wstring* link, std::wstring* record);
+  // A record's lines joined by " | ", for a check's message.
+  static std::string Recorded(const std::wstring& record);
   bool OpenResultByKeyboard();
   bool LookAtMain();
   bool LookAtHelpAndAbout();

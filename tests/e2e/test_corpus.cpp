@@ -63,6 +63,13 @@ int WriteTestCorpus(const std::wstring& root) {
     if (!WriteFile(harbour + Numbered(L"plan", n, L".htm"), page)) return -1;
     ++written;
   }
+  // A program beside the document whose name begins with the program's: the program is
+  // never indexed, never opened.
+  if (!WriteFile(harbour + L"invoice.exe", "MZ") ||
+      !WriteFile(harbour + kPlantedDocument, "Receipt and " + Narrow(kPlantedWord) + ".\r\n")) {
+    return -1;
+  }
+  ++written;
   // Would add a hit if Word documents were indexed.
   if (!WriteFile(harbour + L"memo.doc", "harbour memo\r\n")) return -1;
   for (int n = 1; n <= kSuggestedWordHits; ++n) {

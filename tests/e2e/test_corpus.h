@@ -16,6 +16,11 @@ constexpr wchar_t kSuggestedWord[] = L"lighthouse";
 constexpr wchar_t kMisspeltWord[] = L"lighthuose";
 constexpr int kSuggestedWordHits = 6;
 
+// In one text document only, "invoice.exe#.txt", planted beside a program "invoice.exe": a
+// link to it read as a URL would name the program.
+constexpr wchar_t kPlantedWord[] = L"quittance";
+constexpr wchar_t kPlantedDocument[] = L"invoice.exe#.txt";
+
 // In every document of the bulk folder, and in no other.
 constexpr wchar_t kBulkWord[] = L"quicksilver";
 

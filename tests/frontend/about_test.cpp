@@ -135,7 +135,7 @@ TEST(AboutBoxTest, ShowsItsCaptionTextsAndLayout) {
   Pump();
   ASSERT_NE(box.Handle(), nullptr);
   EXPECT_TRUE(box.IsShown());
-  EXPECT_EQ(ui::WindowText(box.Handle()), "About quorbix_browser_light");
+  EXPECT_EQ(ui::WindowText(box.Handle()), "About Quorbix PC Search");
   RECT client;
   GetClientRect(box.Handle(), &client);
   EXPECT_EQ(client.right, ui::TwipsToPixelsX(5730));
@@ -229,7 +229,7 @@ TEST(AboutBoxTest, OkUnloadsTheBoxAndTheNextOpeningCreatesItAnew) {
   Pump();
   ASSERT_NE(box.Handle(), nullptr);
   EXPECT_TRUE(box.IsShown());
-  EXPECT_EQ(ui::WindowText(box.Handle()), "About quorbix_browser_light");
+  EXPECT_EQ(ui::WindowText(box.Handle()), "About Quorbix PC Search");
 }
 
 TEST(AboutBoxTest, EnterAndEscapeCloseTheBox) {
@@ -277,7 +277,7 @@ class SysInfoTest : public ::testing::Test {
   void ExpectUnavailableMessage() {
     ASSERT_EQ(box_.messages.size(), 1u);
     EXPECT_EQ(box_.messages[0].text, kUnavailable);
-    EXPECT_EQ(box_.messages[0].title, "quorbix_browser_light");
+    EXPECT_EQ(box_.messages[0].title, "Quorbix PC Search");
     EXPECT_EQ(box_.messages[0].flags, static_cast<UINT>(MB_OK));
     EXPECT_TRUE(box_.IsShown());
   }

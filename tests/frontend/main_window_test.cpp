@@ -227,6 +227,8 @@ TEST_F(MainWindowTest, StartsNarrowOnTheSearchPage) {
   EXPECT_EQ(WidthPixels(window), ui::TwipsToPixelsX(4400));
   EXPECT_EQ(HeightPixels(window), ui::TwipsToPixelsY(8500));
   EXPECT_EQ(window_->TempDir(), temp_.Path() + "\\");
+  // One result file for each running program.
+  EXPECT_NE(window_->ResultFile().find(std::to_string(GetCurrentProcessId())), std::string::npos);
   HMENU menu = GetMenu(window);
   ASSERT_EQ(GetMenuItemCount(menu), 4);
   const char* items[] = {"E&xit", "&Create index", "&Help", "&About"};
@@ -251,24 +253,36 @@ TEST_F(MainWindowTest, StartsNarrowOnTheSearchPage) {
   EXPECT_STREQ(className, "RichEdit20A");
 }
 
-TEST_F(MainWindowTest, RefusesAnEmptyQueryAndPassesSeparatorsOn) {
+TEST_F(MainWindowTest, RefusesAQueryOfNoWordAndPassesSeparatorsOn) {
   Open();
-  Search("    ");
-  ASSERT_EQ(recorder_.boxes.size(), 1u);
-  EXPECT_EQ(recorder_.boxes[0].text, "Please supply at least one search word.");
-  EXPECT_EQ(recorder_.boxes[0].title, "No Search Criteria");
-  EXPECT_EQ(recorder_.boxes[0].flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
-  EXPECT_EQ(Query(), "");
-  EXPECT_EQ(WidthPixels(window_->Handle()), ui::TwipsToPixelsX(4400));
+  // Blank, separators only, and characters outside the code page (which arrive as "?"):
+  // each the same message, no page and no history entry.
+  const std::wstring outside = {0x4e2d, 0x6587};
+  char converted[16] = {};
+  WideCharToMultiByte(CP_ACP, 0, outside.c_str(), -1, converted, sizeof(converted), nullptr,
+                      nullptr);
+  const std::string noWords[] = {"    ", "?!", converted};
+  for (const std::string& typed : noWords) {
+    SCOPED_TRACE(typed);
+    recorder_.boxes.clear();
+    Search(typed);
+    ASSERT_EQ(recorder_.boxes.size(), 1u);
+    EXPECT_EQ(recorder_.boxes[0].text, "Please supply at least one search word.");
+    EXPECT_EQ(recorder_.boxes[0].title, "No Search Criteria");
+    EXPECT_EQ(recorder_.boxes[0].flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
+    EXPECT_EQ(Query(), "");
+    EXPECT_EQ(WidthPixels(window_->Handle()), ui::TwipsToPixelsX(4400));
+    EXPECT_FALSE(testing::FileExists(window_->ResultFile()));
+    EXPECT_TRUE(ListItems(C(kHistoryList)).empty());
+  }
 
-  Search("?!");
-  EXPECT_EQ(Query(), "  ");
-  EXPECT_EQ(recorder_.boxes.size(), 1u);
-
-  // What the box shows back is what the engine and the history receive.
-  Search("alpha,gamma!");
+  // What the box shows back is what the engine receives; the history keeps it trimmed.
+  recorder_.boxes.clear();
+  Search(" alpha,gamma!");
   EXPECT_EQ(Query(), "alpha gamma ");
-  EXPECT_EQ(ListItems(C(kHistoryList))[0], "alpha gamma ");
+  EXPECT_EQ(ListItems(C(kHistoryList))[0], "alpha gamma");
+  EXPECT_EQ(StoredValue(historyKey_, "0"), "alpha gamma");
+  EXPECT_TRUE(recorder_.boxes.empty());
   EXPECT_NE(ViewText().find("Documents found : 61"), std::string::npos);
 }
 
@@ -306,8 +320,9 @@ TEST_F(MainWindowTest, EmptyIndexOffersIndexing) {
   Search("alpha");
   ASSERT_EQ(recorder_.boxes.size(), 1u);
   EXPECT_EQ(recorder_.boxes[0].text, "No documents are indexed. Start indexing now ?");
-  EXPECT_EQ(recorder_.boxes[0].title, "Search error");
-  EXPECT_EQ(recorder_.boxes[0].flags, static_cast<UINT>(MB_YESNO | MB_ICONSTOP));
+  // A question, under the program's name.
+  EXPECT_EQ(recorder_.boxes[0].title, "Quorbix PC Search");
+  EXPECT_EQ(recorder_.boxes[0].flags, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
   EXPECT_TRUE(window_->IsShown());
   EXPECT_EQ(Query(), "alpha");  // No: nothing else happens
   EXPECT_EQ(ViewText(), "");
@@ -327,7 +342,8 @@ TEST_F(MainWindowTest, EmptyIndexOffersIndexing) {
   HWND wizardPage = FindWindowA(nullptr, "Create Index");
   ASSERT_NE(wizardPage, nullptr);
   EXPECT_TRUE(Visible(wizardPage));
-  window_->WizardClosed(true);
+  // However the wizard was left (Cancel too), typing goes on in the query box.
+  window_->WizardClosed(false);
   EXPECT_TRUE(window_->IsShown());
   EXPECT_EQ(GetFocus(), C(kQueryBox));
 }
@@ -402,7 +418,7 @@ TEST_F(MainWindowTest, FailureOutsideTheSearchFlowEndsTheProgram) {
   EXPECT_NE(recorder_.boxes[0].text.find("The result file could not be created."),
             std::string::npos);
   EXPECT_NE(recorder_.boxes[0].text.find("0xEBBB0008"), std::string::npos);
-  EXPECT_EQ(recorder_.boxes[0].title, "quorbix_browser_light");
+  EXPECT_EQ(recorder_.boxes[0].title, "Quorbix PC Search");
   EXPECT_EQ(recorder_.ended, std::vector<int>{1});
 }
 
@@ -442,7 +458,62 @@ TEST_F(MainWindowTest, HistoryDoubleClickFillsTheQueryAndSwitchesTab) {
   EXPECT_EQ(window_->CurrentPage(), 1);
   EXPECT_TRUE(Visible(C(kSearchPage)));
   EXPECT_FALSE(Visible(C(kHistoryPage)));
-  EXPECT_FALSE(testing::FileExists(window_->ResultFile()));  // no search ran
+  // The search runs, as the hint above the list says.
+  EXPECT_NE(ViewText().find("Documents found : 5"), std::string::npos) << ViewText();
+  EXPECT_TRUE(recorder_.boxes.empty());
+}
+
+// The keyboard reaches the history: Ctrl+Tab goes to the other page, Alt+O and Alt+W choose
+// one, and Enter on a selected proposal takes it.
+TEST_F(MainWindowTest, TheKeyboardReachesThePagesAndTakesAProposal) {
+  SettingsStore(historyKey_).Write("0", "delta");
+  Open();
+  HWND tabs = C(kPageTabs);
+  auto keyDown = [&](HWND to, WPARAM key, bool control) {
+    BYTE state[256];
+    GetKeyboardState(state);
+    state[VK_CONTROL] = control ? 0x80 : 0;
+    SetKeyboardState(state);
+    MSG msg = {to, WM_KEYDOWN, key, 1, 0, {0, 0}};
+    const bool used = window_->PreTranslateMessage(msg);
+    state[VK_CONTROL] = 0;
+    SetKeyboardState(state);
+    Pump();
+    return used;
+  };
+  EXPECT_TRUE(keyDown(C(kQueryBox), VK_TAB, true));
+  EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), 1);
+  EXPECT_TRUE(Visible(C(kHistoryPage)));
+  EXPECT_EQ(GetFocus(), C(kHistoryList));
+  EXPECT_TRUE(keyDown(C(kHistoryList), VK_TAB, true));
+  EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(GetFocus(), C(kQueryBox));
+  EXPECT_FALSE(keyDown(C(kQueryBox), VK_TAB, false));  // plain Tab is the dialog manager's
+
+  for (const auto& key : {std::make_pair('o', 1), std::make_pair('W', 0), std::make_pair('O', 1)}) {
+    MSG alt = {C(kQueryBox), WM_SYSCHAR, static_cast<WPARAM>(key.first), 1 << 29, 0, {0, 0}};
+    EXPECT_TRUE(window_->PreTranslateMessage(alt));
+    Pump();
+    EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), key.second) << key.first;
+    EXPECT_EQ(window_->CurrentPage(), key.second + 1) << key.first;
+  }
+  char text[32] = {};
+  TCITEMA item = {};
+  item.mask = TCIF_TEXT;
+  item.pszText = text;
+  item.cchTextMax = sizeof(text);
+  SendMessageA(tabs, TCM_GETITEMA, 1, reinterpret_cast<LPARAM>(&item));
+  EXPECT_STREQ(text, "Hist&ory");
+
+  MSG altW = {C(kHistoryList), WM_SYSCHAR, 'w', 1 << 29, 0, {0, 0}};
+  EXPECT_TRUE(window_->PreTranslateMessage(altW));
+  Search("zeta betx");
+  HWND list = C(kProposalList);
+  EXPECT_FALSE(keyDown(list, VK_RETURN, false));  // nothing selected yet
+  SendMessageA(list, LB_SETCURSEL, 1, 0);  // "betamax"
+  EXPECT_TRUE(keyDown(list, VK_RETURN, false));
+  EXPECT_EQ(Query(), "zeta betamax");
+  EXPECT_NE(ViewText().find("Documents found : 1"), std::string::npos);
 }
 
 TEST_F(MainWindowTest, SuggestsWordsForTheMissingOne) {
@@ -469,6 +540,77 @@ TEST_F(MainWindowTest, SuggestsWordsForTheMissingOne) {
   EXPECT_FALSE(Visible(C(kTryWordLabel)));
   EXPECT_FALSE(Visible(C(kProposalList)));
   EXPECT_EQ(WidthPixels(window_->Handle()), ui::TwipsToPixelsX(4400));
+}
+
+RECT PlaceIn(HWND window, HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// The result view and the slider take the room of a larger or maximised window; the window
+// does not become smaller than its first size, at which they keep theirs.
+TEST_F(MainWindowTest, TheResultsFollowTheWindowsSize) {
+  Open();
+  Search("alpha");
+  HWND window = window_->Handle();
+  HWND view = C(kResultView);
+  HWND slider = C(kResultSlider);
+  const int width = WidthPixels(window);
+  const int height = HeightPixels(window);
+  const RECT view0 = PlaceIn(window, view);
+  const RECT slider0 = PlaceIn(window, slider);
+  RECT client;
+  GetClientRect(window, &client);
+  const RECT frame0 = PlaceIn(window, C(kResultFrame));
+  const SIZE margin = {client.right - frame0.right, client.bottom - frame0.bottom};
+  auto resize = [&](int cx, int cy) {
+    SetWindowPos(window, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+  };
+  resize(width + 200, height + 100);
+  RECT r = PlaceIn(window, view);
+  EXPECT_EQ(r.right - r.left, view0.right - view0.left + 200);
+  EXPECT_EQ(r.bottom - r.top, view0.bottom - view0.top + 100);
+  EXPECT_EQ(r.left, view0.left);
+  r = PlaceIn(window, slider);
+  EXPECT_EQ(r.top, slider0.top + 100);
+  EXPECT_EQ(r.right - r.left, slider0.right - slider0.left + 200);
+  EXPECT_TRUE(Visible(slider));
+
+  ShowWindow(window, SW_MAXIMIZE);
+  Pump();
+  GetClientRect(window, &client);
+  r = PlaceIn(window, C(kResultFrame));
+  EXPECT_GT(client.right, width);
+  EXPECT_EQ(client.right - r.right, margin.cx);
+  EXPECT_EQ(client.bottom - r.bottom, margin.cy);
+  ShowWindow(window, SW_RESTORE);
+  Pump();
+
+  for (const SIZE small : {SIZE{width, height}, SIZE{100, 100}}) {
+    resize(small.cx, small.cy);
+    EXPECT_GE(WidthPixels(window), ui::TwipsToPixelsX(4400));
+    EXPECT_GE(HeightPixels(window), ui::TwipsToPixelsY(8500));
+    r = PlaceIn(window, view);
+    EXPECT_EQ(r.right - r.left, view0.right - view0.left);
+    EXPECT_EQ(r.bottom - r.top, view0.bottom - view0.top);
+    EXPECT_EQ(PlaceIn(window, slider).top, slider0.top);
+  }
+}
+
+// A search that misses a word takes the last results, and their slider, off the screen.
+TEST_F(MainWindowTest, AMissedWordClearsTheLastResults) {
+  Open();
+  Search("alpha");
+  ASSERT_NE(ViewText().find("Documents found : 61"), std::string::npos);
+  EXPECT_TRUE(Visible(C(kResultSlider)));
+  Search("alpha qqqzz");
+  EXPECT_TRUE(Visible(C(kSuggestionFrame)));
+  EXPECT_EQ(ViewText(), "");
+  EXPECT_FALSE(Visible(C(kResultSlider)));
+  EXPECT_FALSE(Visible(C(kSliderHint)));
 }
 
 TEST_F(MainWindowTest, DoubleClickedProposalReplacesTheWordAndSearches) {
@@ -743,21 +885,28 @@ TEST_F(MainWindowTest, TheKeyboardMovesBetweenTheLinksAndOpensOne) {
 // The result page keeps its colours, except under a high-contrast theme, where all of its text
 // takes the theme's window text colour.
 TEST_F(MainWindowTest, HighContrastShowsTheResultPageInTheWindowTextColour) {
-  for (bool contrast : {false, true}) {
-    SCOPED_TRACE(contrast);
-    recorder_.highContrast = contrast;
-    Open();
-    Search("alpha");
+  // A page in several colours answers "mixed" for the whole text.
+  auto oneAutomaticColour = [&] {
     HWND view = C(kResultView);
     CHARRANGE all = {0, -1};
     SendMessageA(view, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&all));
     CHARFORMAT2A format = {};
     format.cbSize = sizeof(format);
     SendMessageA(view, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
-    // A page in several colours answers "mixed" for the whole text.
-    const bool oneAutomaticColour =
-        (format.dwMask & CFM_COLOR) != 0 && (format.dwEffects & CFE_AUTOCOLOR) != 0;
-    EXPECT_EQ(oneAutomaticColour, contrast);
+    return (format.dwMask & CFM_COLOR) != 0 && (format.dwEffects & CFE_AUTOCOLOR) != 0;
+  };
+  for (bool contrast : {false, true}) {
+    SCOPED_TRACE(contrast);
+    recorder_.highContrast = contrast;
+    Open();
+    Search("alpha");
+    EXPECT_EQ(oneAutomaticColour(), contrast);
+    // Switched while the program runs: the page shown follows at the settings' notice.
+    recorder_.highContrast = !contrast;
+    SendMessageA(window_->Handle(), WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    Pump();
+    EXPECT_EQ(oneAutomaticColour(), !contrast);
+    EXPECT_NE(ViewText().find("Documents found : 61"), std::string::npos);
     window_.reset();
   }
 }
@@ -798,7 +947,7 @@ TEST_F(MainWindowTest, MenuOpensHelpAtTheWindowsCornerAndTheAboutBox) {
 
   SendMessageA(window, WM_COMMAND, MAKEWPARAM(kMenuAbout, 0), 0);
   Pump();
-  HWND about = FindWindowA(nullptr, "About quorbix_browser_light");
+  HWND about = FindWindowA(nullptr, "About Quorbix PC Search");
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(Visible(about));
   EXPECT_TRUE(window_->IsShown());  // neither is modal

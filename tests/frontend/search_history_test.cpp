@@ -100,19 +100,22 @@ TEST(SearchHistoryTest, KeepsTheLastFiftyInARing) {
   EXPECT_EQ(store.Read("first", ""), "0");
   EXPECT_EQ(Items(list).size(), 50u);
 
-  // Duplicates in any case change nothing; a trailing space makes another query.
+  // Duplicates in any case change nothing; entries are kept without their outer spaces, so
+  // that a space more makes no other entry, and a blank one none at all.
   history.Add("ALPHA");
   history.Add("q7");
+  history.Add(" q7  ");
+  history.Add("   ");
   EXPECT_EQ(Items(list).size(), 50u);
   EXPECT_EQ(Items(list)[0], "Q49");
   EXPECT_EQ(store.Read("first", ""), "0");
 
-  history.Add("q7 ");  // the 51st
+  history.Add(" q7 x ");  // the 51st
   std::vector<std::string> items = Items(list);
   ASSERT_EQ(items.size(), 50u);
-  EXPECT_EQ(items[0], "q7 ");
+  EXPECT_EQ(items[0], "q7 x");
   EXPECT_EQ(items[49], "Q1");
-  EXPECT_EQ(store.Read("0", ""), "q7 ");
+  EXPECT_EQ(store.Read("0", ""), "q7 x");
   EXPECT_EQ(store.Read("first", ""), "1");
 
   // After a restart: newest at the top, oldest at the bottom, in lower case.
@@ -121,7 +124,7 @@ TEST(SearchHistoryTest, KeepsTheLastFiftyInARing) {
   again.Load();
   items = Items(reloaded);
   ASSERT_EQ(items.size(), 50u);
-  EXPECT_EQ(items[0], "q7 ");
+  EXPECT_EQ(items[0], "q7 x");
   EXPECT_EQ(items[1], "q49");
   EXPECT_EQ(items[49], "q1");
 
@@ -129,7 +132,7 @@ TEST(SearchHistoryTest, KeepsTheLastFiftyInARing) {
   EXPECT_EQ(store.Read("first", ""), "0");
   EXPECT_EQ(store.Read("49", ""), "r100");
   EXPECT_EQ(Items(reloaded)[0], "r100");
-  EXPECT_EQ(Items(reloaded)[49], "q7 ");
+  EXPECT_EQ(Items(reloaded)[49], "q7 x");
 
   DestroyWindow(host);
   RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());

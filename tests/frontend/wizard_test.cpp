@@ -35,6 +35,9 @@ class WizardTestPeer {
   static void SetDrives(IndexWizard& wizard, std::vector<DriveInfo> drives) {
     wizard.listDrives_ = [drives] { return drives; };
   }
+  static void SetFolderPicker(IndexWizard& wizard, IndexWizard::FolderPicker pick) {
+    wizard.pickFolder_ = std::move(pick);
+  }
   static HWND TypesPage(const IndexWizard& wizard) { return Handle(wizard.typesPage_.get()); }
   static HWND AreasPage(const IndexWizard& wizard) { return Handle(wizard.areasPage_.get()); }
   static HWND SummaryPage(const IndexWizard& wizard) { return Handle(wizard.summaryPage_.get()); }
@@ -203,6 +206,8 @@ TEST(WizardDriveListTest, EntryTextsAndRoots) {
       {Drive('Z', Kind::kNetwork, "", "\\\\server\\share"), "\\\\server\\share (Z:)", "Z:\\"},
       {Drive('N', Kind::kNetwork, "ignored", "S"), "S (N:)", "N:\\"},
       {Drive('E', Kind::kOther, "CDROM"), "", ""},
+      {Drive('F', Kind::kRemovable), "Removable Drive (F:)", "F:\\"},
+      {Drive('G', Kind::kRemovable, "CARD"), "CARD (G:)", "G:\\"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.drive.letter);
@@ -210,6 +215,28 @@ TEST(WizardDriveListTest, EntryTextsAndRoots) {
     EXPECT_EQ(c.root, RootOfEntry(c.entry));
   }
   EXPECT_EQ("", RootOfEntry(":)"));
+}
+
+TEST(WizardDriveListTest, AFolderInsideAnotherAreaIsScannedWithIt) {
+  const struct {
+    const char* folder;
+    const char* area;
+    bool inside;
+  } cases[] = {
+      {"C:\\Docs", "C:\\", true},        {"c:\\docs\\a", "C:\\Docs", true},
+      {"C:\\Docs", "C:\\Docs\\", true},  {"C:\\Docs", "C:\\Do", false},
+      {"C:\\", "C:\\Docs", false},       {"D:\\Docs", "C:\\", false},
+      {"C:\\Docs", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " in " + c.area);
+    EXPECT_EQ(c.inside, InsideArea(c.folder, c.area));
+  }
+  EXPECT_EQ((std::vector<std::string>{"C:\\", "D:\\Data"}),
+            DistinctRoots({"C:\\", "C:\\Docs", "D:\\Data", "c:\\docs\\old", "D:\\Data"}));
+  EXPECT_EQ((std::vector<std::string>{"C:\\Docs", "C:\\Do"}),
+            DistinctRoots({"C:\\Docs", "C:\\Do", "C:\\Docs\\a"}));
+  EXPECT_EQ("C:\\Docs", RootOfEntry("C:\\Docs"));
 }
 
 TEST(WizardDriveListTest, ListsOnlyFixedAndNetworkDrivesInOrder) {
@@ -232,9 +259,10 @@ TEST(WizardDriveListTest, SystemDrivesAgreeWithTheSystem) {
       EXPECT_LT(drives[i - 1].letter, drives[i].letter);
     }
     const UINT type = GetDriveTypeA(root);
-    if (type == DRIVE_FIXED || type == DRIVE_REMOTE) ++offered;
+    const bool offer = type == DRIVE_FIXED || type == DRIVE_REMOTE || type == DRIVE_REMOVABLE;
+    if (offer) ++offered;
     const std::string entry = DriveEntryText(drives[i]);
-    EXPECT_EQ(type == DRIVE_FIXED || type == DRIVE_REMOTE, !entry.empty());
+    EXPECT_EQ(offer, !entry.empty());
     if (!entry.empty()) {
       EXPECT_EQ(root, RootOfEntry(entry));
     }
@@ -286,6 +314,39 @@ TEST(WizardSummaryTextTest, AllTypesAndOneDrive) {
            "Spreadsheets and presentations (.xlsx, .pptx, .ods, ...)",
            "Text Documents (.txt, .text)", "HTML Documents (.htm, .html)"},
           {"Local Drive (C:)"}));
+}
+
+// "Add folder..." adds the folder the picker gives, selected; the summary names it, and a
+// folder inside a chosen drive is noted and scanned once, with the drive.
+TEST_F(WizardTest, AddedFoldersAreScannedOnce) {
+  std::vector<std::string> picks = {"", "C:\\Docs", "D:\\Letters", "C:\\Docs"};
+  size_t asked = 0;
+  WizardTestPeer::SetFolderPicker(wizard_, [&](HWND owner) {
+    EXPECT_EQ(areas_, owner);
+    return asked < picks.size() ? picks[asked++] : std::string();
+  });
+  Click(types_, WizardPage::kForwardId);
+  EXPECT_EQ("&Add folder...", Text(areas_, AreasPage::kAddFolderId));
+  HWND list = DriveList(areas_);
+  const LRESULT drives = SendMessageA(list, LB_GETCOUNT, 0, 0);
+  Click(areas_, AreasPage::kAddFolderId);  // the picker cancelled
+  EXPECT_EQ(drives, SendMessageA(list, LB_GETCOUNT, 0, 0));
+  EXPECT_EQ(0, SendMessageA(list, LB_GETSELCOUNT, 0, 0));
+  for (int i = 0; i < 3; ++i) Click(areas_, AreasPage::kAddFolderId);
+  EXPECT_EQ(4u, asked);
+  EXPECT_EQ(drives + 2, SendMessageA(list, LB_GETCOUNT, 0, 0));  // the same folder once
+  EXPECT_EQ(2, SendMessageA(list, LB_GETSELCOUNT, 0, 0));
+  SendMessageA(list, LB_SETSEL, TRUE, 0);  // Local Drive (C:)
+  Click(areas_, WizardPage::kForwardId);
+  ASSERT_TRUE(Shown(summary_));
+  const std::string text = Text(summary_, SummaryPage::kParamsId);
+  EXPECT_NE(std::string::npos, text.find("Local Drive (C:)\r\n")) << text;
+  EXPECT_NE(std::string::npos, text.find("C:\\Docs  (inside another area: scanned with it)\r\n"))
+      << text;
+  EXPECT_NE(std::string::npos, text.find("D:\\Letters\r\n")) << text;
+  Click(summary_, WizardPage::kForwardId);
+  ASSERT_EQ(1u, host_.runs.size());
+  EXPECT_EQ((std::vector<std::string>{"C:\\", "D:\\Letters"}), host_.runs[0].roots);
 }
 
 TEST_F(WizardTest, PagesShowTheirCaptionsAndControls) {
@@ -395,7 +456,7 @@ TEST_F(WizardTest, DocumentTypesNextSetsTheMaskOrAsksForAType) {
     }
     ASSERT_EQ(1u, messages_.size());
     EXPECT_EQ("Please select at least one document type for indexing", messages_[0].text);
-    EXPECT_EQ("quorbix_browser_light", messages_[0].title);
+    EXPECT_EQ("Quorbix PC Search", messages_[0].title);
     EXPECT_EQ(static_cast<UINT>(MB_OK), messages_[0].flags);
     EXPECT_EQ(types_, messages_[0].owner);
   }
@@ -410,7 +471,7 @@ TEST_F(WizardTest, AreasNextAsksForADrive) {
   EXPECT_FALSE(Shown(summary_));
   ASSERT_EQ(1u, messages_.size());
   EXPECT_EQ("Please select at least one area for indexing", messages_[0].text);
-  EXPECT_EQ("quorbix_browser_light", messages_[0].title);
+  EXPECT_EQ("Quorbix PC Search", messages_[0].title);
   EXPECT_EQ(static_cast<UINT>(MB_OK), messages_[0].flags);
   EXPECT_EQ(areas_, messages_[0].owner);
 }
@@ -456,6 +517,7 @@ TEST_F(WizardTest, StartRunsTheBuildOverTheSelectedDrivesAndFinishes) {
   EXPECT_EQ("1234", Text(summary_, SummaryPage::kFoundFilesId));
   EXPECT_EQ("17", Text(summary_, SummaryPage::kCompiledFilesId));
   EXPECT_EQ("Cancel", Text(summary_, WizardPage::kCancelId));
+  EXPECT_EQ(SummaryPage::kIndexingCaption, ui::WindowText(summary_));
   Click(summary_, WizardPage::kForwardId);  // a second Start is no second build
   EXPECT_EQ(1u, host_.runs.size());
 
@@ -476,7 +538,8 @@ TEST_F(WizardTest, StartRunsTheBuildOverTheSelectedDrivesAndFinishes) {
   EXPECT_TRUE(Shown(summary_));
   EXPECT_EQ(1u, messages_.size());
 
-  EXPECT_EQ("Finish", Text(summary_, WizardPage::kCancelId));
+  EXPECT_EQ("&Finish", Text(summary_, WizardPage::kCancelId));
+  EXPECT_EQ(SummaryPage::kReadyCaption, ui::WindowText(summary_));
   EXPECT_TRUE(Enabled(summary_, WizardPage::kCancelId));
   EXPECT_FALSE(Enabled(summary_, WizardPage::kBackId));
   EXPECT_FALSE(Enabled(summary_, WizardPage::kForwardId));
@@ -591,6 +654,7 @@ TEST_F(WizardTest, FailedBuildIsToldInPlainWordsAndTheWizardStaysReady) {
     // Never shown as a success: no "Finish", and the user may start again or go back.
     EXPECT_TRUE(Shown(summary_));
     EXPECT_EQ("Cancel", Text(summary_, WizardPage::kCancelId));
+    EXPECT_EQ(SummaryPage::kCaption, ui::WindowText(summary_));
     for (int id : {WizardPage::kBackId, WizardPage::kForwardId, WizardPage::kCancelId}) {
       EXPECT_TRUE(Enabled(summary_, id)) << id;
     }
@@ -636,7 +700,7 @@ TEST_F(WizardTest, FailedBuildIsToldInPlainWordsAndTheWizardStaysReady) {
   Click(summary_, WizardPage::kForwardId);
   wizard_.BuildEnded(S_OK);
   EXPECT_TRUE(messages_.empty());
-  EXPECT_EQ("Finish", Text(summary_, WizardPage::kCancelId));
+  EXPECT_EQ("&Finish", Text(summary_, WizardPage::kCancelId));
 }
 
 // The controls that Tab visits from the page's first focus, in order, until it comes back.
@@ -683,7 +747,7 @@ TEST_F(WizardTest, EveryPageStartsWithItsFirstControlAndTabsInReadingOrder) {
   ASSERT_TRUE(Shown(areas_));
   EXPECT_FALSE(Shown(types_));
   ASSERT_EQ(DriveList(areas_), GetFocus());
-  EXPECT_EQ((Ids{AreasPage::kDriveListId, kBack, kForward, kCancel}), TabOrder(areas_));
+  EXPECT_EQ((Ids{AreasPage::kDriveListId, AreasPage::kAddFolderId, kBack, kForward, kCancel}), TabOrder(areas_));
   EXPECT_EQ(kForward, DefaultDrawn(areas_));
 
   PressKey(VK_RETURN);  // nothing selected: the page's own message, and it stays
@@ -712,7 +776,7 @@ TEST_F(WizardTest, EveryPageStartsWithItsFirstControlAndTabsInReadingOrder) {
   PressKey(VK_RETURN);
   ASSERT_EQ(1u, host_.runs.size());
   wizard_.BuildEnded(S_OK);
-  EXPECT_EQ("Finish", Text(summary_, WizardPage::kCancelId));
+  EXPECT_EQ("&Finish", Text(summary_, WizardPage::kCancelId));
   EXPECT_EQ(GetDlgItem(summary_, kCancel), GetFocus());
   EXPECT_EQ(kCancel, DefaultDrawn(summary_));
   host_.closed.clear();
