@@ -340,6 +340,11 @@ bool MainWindow::PreTranslateMessage(const MSG& msg) {
       OnProposalDoubleClick();
       return true;
     }
+    if (msg.hwnd == Control(kHistoryList) &&
+        SendMessageA(msg.hwnd, LB_GETCURSEL, 0, 0) != LB_ERR) {
+      OnHistoryDoubleClick();
+      return true;
+    }
   }
   if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && (GetKeyState(VK_CONTROL) & 0x8000)) {
     // Ctrl+Tab and Ctrl+Shift+Tab: the other page (there are two).

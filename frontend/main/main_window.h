@@ -90,7 +90,7 @@ class MainWindow : public ui::Window, public WizardHost {
   // box. A failure is reported (message box, end of the program) and returns false.
   bool Load();
   // Handles Enter in the query box (the search button is the default button) and on a
-  // selected proposal, Ctrl+Tab and the tabs' access keys; true when msg was consumed. The message loop calls it before dispatching.
+  // selected proposal or history entry, Ctrl+Tab and the tabs' access keys; true when msg was consumed. The message loop calls it before dispatching.
   bool PreTranslateMessage(const MSG& msg);
 
   // True from StartBuild until the build's end has been handled.

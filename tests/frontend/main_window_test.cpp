@@ -504,6 +504,13 @@ TEST_F(MainWindowTest, TheKeyboardReachesThePagesAndTakesAProposal) {
   item.cchTextMax = sizeof(text);
   SendMessageA(tabs, TCM_GETITEMA, 1, reinterpret_cast<LPARAM>(&item));
   EXPECT_STREQ(text, "Hist&ory");
+  // Enter on a history entry runs it, as a double-click does.
+  HWND history = C(kHistoryList);
+  SendMessageA(history, LB_SETCURSEL, 0, 0);  // "delta"
+  EXPECT_TRUE(keyDown(history, VK_RETURN, false));
+  EXPECT_EQ(Query(), "delta");
+  EXPECT_EQ(window_->CurrentPage(), 1);
+  EXPECT_NE(ViewText().find("Documents found : 5"), std::string::npos);
 
   MSG altW = {C(kHistoryList), WM_SYSCHAR, 'w', 1 << 29, 0, {0, 0}};
   EXPECT_TRUE(window_->PreTranslateMessage(altW));
