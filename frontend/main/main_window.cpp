@@ -657,6 +657,19 @@ void MainWindow::OnBuildEnded(HRESULT hr) {
   if (wizard_) wizard_->BuildEnded(hr);
 }
 
+bool MainWindow::CancelBuild() {
+  if (!build_.Running()) return false;
+  // The engine cancels every build of the process, the one on the build's thread too.
+  IEngine2* engine2 = nullptr;
+  if (FAILED(engine_->QueryInterface(IID_IEngine2, reinterpret_cast<void**>(&engine2)))) {
+    return false;
+  }
+  VARIANT_BOOL running = VARIANT_FALSE;
+  const HRESULT hr = engine2->CancelBuild(&running);
+  engine2->Release();
+  return SUCCEEDED(hr) && running == VARIANT_TRUE;
+}
+
 void MainWindow::WizardClosed(bool) {
   // However the wizard was left, typing goes on in the query box.
   Show();

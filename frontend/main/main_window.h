@@ -103,6 +103,7 @@ class MainWindow : public ui::Window, public WizardHost {
   std::string IndexFailureDetail() const override { return build_.FailureDetail(); }
   std::string IndexFolder() const override;
   void WizardClosed(bool focusQuery) override;
+  bool CancelBuild() override;
 
   const std::string& TempDir() const { return tempDir_; }
   // The result page's file: one for each running program, so that two never share one.

@@ -35,6 +35,10 @@ class WizardHost {
   // The wizard was left; the host shows itself again, with the keyboard focus in its
   // query box when focusQuery is set (the wizard was left by its close box).
   virtual void WizardClosed(bool focusQuery) = 0;
+  // Asks the running build to stop at its next folder or document; its end then comes
+  // through IndexWizard::BuildEnded with E_ABORT, the saved index kept. False when no
+  // build could be asked.
+  virtual bool CancelBuild() { return false; }
 };
 
 class WizardPage;

@@ -81,7 +81,9 @@ void SummaryPage::OnBack() { wizard_->GoTo(this, wizard_->areasPage_.get()); }
 
 void SummaryPage::OnForward() {
   if (building_) return;
-  for (int id : {kBackId, kForwardId, kCancelId}) EnableWindow(Control(id), FALSE);
+  // Cancel stays: it stops the build between documents.
+  for (int id : {kBackId, kForwardId}) EnableWindow(Control(id), FALSE);
+  cancelling_ = false;
   std::vector<std::string> roots;
   for (const std::string& entry : wizard_->areasPage_->SelectedEntries()) {
     std::string root = RootOfEntry(entry);
@@ -94,9 +96,28 @@ void SummaryPage::OnForward() {
   if (FAILED(hr)) BuildEnded(hr);
 }
 
+void SummaryPage::OnCancel() {
+  if (!building_) {
+    WizardPage::OnCancel();
+    return;
+  }
+  if (cancelling_ || !wizard_->host_->CancelBuild()) return;
+  cancelling_ = true;
+  EnableWindow(Control(kCancelId), FALSE);  // until the build has stopped
+}
+
 void SummaryPage::BuildEnded(HRESULT hr) {
   if (!building_) return;
   building_ = false;
+  if (cancelling_ && hr == E_ABORT) {
+    // Stopped as asked: the index saved before stays; the user may start again or go.
+    cancelling_ = false;
+    SetWindowTextA(Handle(), kCancelledCaption);
+    for (int id : {kBackId, kForwardId, kCancelId}) EnableWindow(Control(id), TRUE);
+    SetFocus(Control(kForwardId));
+    return;
+  }
+  cancelling_ = false;
   if (hr != S_OK) {
     ShowFailure(hr);
     return;

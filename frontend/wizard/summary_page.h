@@ -29,6 +29,7 @@ class SummaryPage : public WizardPage {
   // The caption while the build runs, and once it has saved the index.
   static constexpr char kIndexingCaption[] = "Indexing...";
   static constexpr char kReadyCaption[] = "Index ready";
+  static constexpr char kCancelledCaption[] = "Indexing cancelled, the index kept";
   // The caption while the program waits for the build to end before it closes.
   static constexpr char kClosingCaption[] = "Quorbix closes when the index is saved";
   // What the close box says while the build runs.
@@ -57,9 +58,12 @@ class SummaryPage : public WizardPage {
   void OnBack() override;
   void OnForward() override;  // Start
   void OnCloseBox() override;
+  // During the build: asks the build to stop; else leaves the wizard.
+  void OnCancel() override;
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
   bool building_ = false;
+  bool cancelling_ = false;  // Cancel was pressed during the build
   bool finished_ = false;  // the build succeeded: Cancel reads "Finish"
 };
 

@@ -227,6 +227,7 @@ TEST_F(MainWindowTest, StartsNarrowOnTheSearchPage) {
   EXPECT_EQ(WidthPixels(window), ui::TwipsToPixelsX(4400));
   EXPECT_EQ(HeightPixels(window), ui::TwipsToPixelsY(8500));
   EXPECT_EQ(window_->TempDir(), temp_.Path() + "\\");
+  EXPECT_FALSE(window_->CancelBuild());  // no build runs
   // One result file for each running program.
   EXPECT_NE(window_->ResultFile().find(std::to_string(GetCurrentProcessId())), std::string::npos);
   HMENU menu = GetMenu(window);

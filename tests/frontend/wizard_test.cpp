@@ -82,6 +82,12 @@ class FakeHost : public WizardHost {
     return startResult;
   }
   void WizardClosed(bool focusQuery) override { closed.push_back(focusQuery); }
+  bool CancelBuild() override {
+    ++cancels;
+    return cancelAccepted;
+  }
+  int cancels = 0;
+  bool cancelAccepted = true;
   std::string IndexFailureDetail() const override { return detail; }
   // The folder as an engine of this process tells it.
   std::string IndexFolder() const override {
@@ -316,6 +322,36 @@ TEST(WizardSummaryTextTest, AllTypesAndOneDrive) {
           {"Local Drive (C:)"}));
 }
 
+// Cancel during the build asks the build to stop, once; its end by the cancel tells no
+// failure and leaves the page ready to start again, the index kept.
+TEST_F(WizardTest, CancelDuringTheBuildStopsIt) {
+  GoToSummary({0});
+  Click(summary_, WizardPage::kForwardId);
+  ASSERT_EQ(1u, host_.runs.size());
+  host_.cancelAccepted = false;  // no build to ask: nothing changes
+  Click(summary_, WizardPage::kCancelId);
+  EXPECT_EQ(1, host_.cancels);
+  EXPECT_TRUE(Enabled(summary_, WizardPage::kCancelId));
+  host_.cancelAccepted = true;
+  Click(summary_, WizardPage::kCancelId);
+  EXPECT_EQ(2, host_.cancels);
+  EXPECT_FALSE(Enabled(summary_, WizardPage::kCancelId));
+  EXPECT_TRUE(host_.closed.empty());
+  EXPECT_TRUE(Shown(summary_));
+
+  wizard_.BuildEnded(E_ABORT);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_EQ(SummaryPage::kCancelledCaption, ui::WindowText(summary_));
+  EXPECT_EQ("Cancel", Text(summary_, WizardPage::kCancelId));
+  for (int id : {WizardPage::kBackId, WizardPage::kForwardId, WizardPage::kCancelId}) {
+    EXPECT_TRUE(Enabled(summary_, id)) << id;
+  }
+  // Not building any more: Cancel leaves the wizard.
+  Click(summary_, WizardPage::kCancelId);
+  EXPECT_EQ(2, host_.cancels);
+  EXPECT_EQ(std::vector<bool>({false}), host_.closed);
+}
+
 // "Add folder..." adds the folder the picker gives, selected; the summary names it, and a
 // folder inside a chosen drive is noted and scanned once, with the drive.
 TEST_F(WizardTest, AddedFoldersAreScannedOnce) {
@@ -508,9 +544,10 @@ TEST_F(WizardTest, StartRunsTheBuildOverTheSelectedDrivesAndFinishes) {
   const std::vector<std::string> roots = {"C:\\", "Z:\\"};
   EXPECT_EQ(roots, host_.runs[0].roots);
   EXPECT_EQ(summary_, host_.runs[0].progressWindow);
-  for (int id : {WizardPage::kBackId, WizardPage::kForwardId, WizardPage::kCancelId}) {
+  for (int id : {WizardPage::kBackId, WizardPage::kForwardId}) {
     EXPECT_FALSE(Enabled(summary_, id)) << id;
   }
+  EXPECT_TRUE(Enabled(summary_, WizardPage::kCancelId));  // it stops the build
   PostProgress(summary_, kDispidOnFilesFound, 1234);
   PostProgress(summary_, kDispidOnFilesCompiled, 17);
   testing::Pump();
