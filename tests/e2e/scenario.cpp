@@ -1041,7 +1041,9 @@ bool Scenario::OpenSummaryByKeyboard(HWND* summary) {
   const std::vector<std::wstring> entries =
       drives ? ListItems(drives) : std::vector<std::wstring>();
   const int testDrive = TestDriveEntry(entries);
-  if (!Check(testDrive >= 0 && MakeForeground(areas) && ClickListItem(drives, testDrive, false) &&
+  // The first page hides after the second shows: until then it takes the click in its place.
+  if (!Check(testDrive >= 0 && WaitUntil([&] { return !IsWindowVisible(types); }, kReactMs) &&
+                 MakeForeground(areas) && ClickListItem(drives, testDrive, false) &&
                  WaitUntil([&] { return AskValue(drives, LB_GETSELCOUNT) == 1; }, kReactMs) &&
                  TapKey(VK_RETURN),
              "the test drive alone is selected and Enter goes on")) {
