@@ -252,7 +252,8 @@ void PdfContent::BreakBeforeShow() {
   // (across) and from one line to the next (up).
   const double across = (dx * place.d - dy * place.c) / det;
   const double up = (dy * place.a - dx * place.b) / det;
-  const bool known = text.font != nullptr && text.font->KnowsWidths();
+  // Within one TJ array the gap is the array's own number, whatever the widths are.
+  const bool known = inArray_ || (text.font != nullptr && text.font->KnowsWidths());
   if (std::fabs(up) > 0.5 || across > (known ? kWordGap : kWordGapGuessed) || across < -0.5) {
     output_->Break();
   }
@@ -288,15 +289,18 @@ void PdfContent::ShowString(const std::string& shown) {
 
 void PdfContent::ShowArray(const PdfObject& array) {
   const TextState& text = state_.text;
+  inArray_ = false;
   for (const PdfObject& item : array.items) {
     if (item.IsString()) {
       ShowString(item.bytes);
+      inArray_ = true;
     } else if (item.IsNumber() && std::isfinite(item.number)) {
       const double advance = -item.number / 1000 * text.size * text.scale;
       textMatrix_.e += advance * textMatrix_.a;
       textMatrix_.f += advance * textMatrix_.b;
     }
   }
+  inArray_ = false;
 }
 
 void PdfContent::DrawForm(const PdfObject& resources, const std::string& name, int formDepth) {

@@ -83,6 +83,7 @@ class PdfContent {
   bool haveLast_ = false;
   double lastX_ = 0;
   double lastY_ = 0;
+  bool inArray_ = false;  // a string of the same TJ array was shown last
   size_t operators_ = 0;
   size_t documentOperators_ = 0;
   // The object numbers of the forms being drawn, outermost first.

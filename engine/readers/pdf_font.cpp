@@ -51,11 +51,36 @@ void PdfFont::Load(PdfDocument* document, const PdfObject& font) {
   }
 }
 
-void PdfFont::ApplyEncoding(PdfDocument* document, const PdfObject& encoding) {
+namespace {
+
+// The code that a Type 3 glyph name of one or two letters and two or three digits
+// stands for ("a65", as TeX's bitmap fonts name their glyphs); 0 when it is no such name.
+uint16_t NumberedGlyph(const std::string& name) {
+  size_t letters = 0;
+  while (letters < name.size() && ((name[letters] | 0x20) >= 'a' && (name[letters] | 0x20) <= 'z')) {
+    ++letters;
+  }
+  const size_t digits = name.size() - letters;
+  if (letters < 1 || letters > 2 || digits < 2 || digits > 3) return 0;
+  unsigned value = 0;
+  for (size_t i = letters; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return 0;
+    value = value * 10 + static_cast<unsigned>(name[i] - '0');
+  }
+  return value >= 32 && value < 256 ? static_cast<uint16_t>(value) : 0;
+}
+
+}  // namespace
+
+void PdfFont::ApplyEncoding(PdfDocument* document, const PdfObject& encoding, bool type3) {
   PdfEncoding base = PdfEncoding::kStandard;
   if (EncodingByName(encoding, &base)) {
     FillFromTable(base, simple_);
     return;
+  }
+  // A Type 3 font's own encoding is its differences alone.
+  if (type3) {
+    for (std::u16string& text : simple_) text.clear();
   }
   if (!encoding.IsDictionary()) return;
   if (EncodingByName(document->Get(encoding, "BaseEncoding"), &base)) FillFromTable(base, simple_);
@@ -68,7 +93,10 @@ void PdfFont::ApplyEncoding(PdfDocument* document, const PdfObject& encoding) {
     } else if (item.IsAnyName()) {
       if (code >= 0 && code < 256) {
         std::u16string text;
-        AppendGlyphNameText(item.bytes, &text);
+        if (!AppendGlyphNameText(item.bytes, &text) && type3) {
+          const uint16_t numbered = NumberedGlyph(item.bytes);
+          if (numbered != 0) text.push_back(static_cast<char16_t>(numbered));
+        }
         simple_[code] = text;  // an unknown name stands for no text, not the base's
       }
       ++code;
@@ -78,7 +106,8 @@ void PdfFont::ApplyEncoding(PdfDocument* document, const PdfObject& encoding) {
 
 void PdfFont::LoadSimple(PdfDocument* document, const PdfObject& font) {
   const PdfObject& encoding = document->Get(font, "Encoding");
-  if (!encoding.IsNull()) ApplyEncoding(document, encoding);
+  const bool type3 = document->Get(font, "Subtype").IsName("Type3");
+  if (!encoding.IsNull()) ApplyEncoding(document, encoding, type3);
   const PdfObject& widths = document->Get(font, "Widths");
   const int64_t first = document->Get(font, "FirstChar").Integer(0);
   // Type 3 glyphs are measured in their own space, which the font matrix maps.

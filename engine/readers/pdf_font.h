@@ -44,7 +44,7 @@ class PdfFont {
 
   void LoadSimple(PdfDocument* document, const PdfObject& font);
   void LoadComposite(PdfDocument* document, const PdfObject& font);
-  void ApplyEncoding(PdfDocument* document, const PdfObject& encoding);
+  void ApplyEncoding(PdfDocument* document, const PdfObject& encoding, bool type3);
 
   bool composite_ = false;
   bool knowsWidths_ = false;

@@ -74,6 +74,17 @@ TEST(PdfReaderTest, TextOperatorsAndWordBreaks) {
   for (const Case& c : cases) {
     EXPECT_EQ(TextOf(SimplePdf({c.content}, font)), c.text) << c.content;
   }
+  // A font without widths: the gaps of a TJ array still count as measured, those between
+  // shows only when wide.
+  const Case guessed[] = {
+      {"BT /F1 10 Tf [(PDF)-277(inf)31(or)-25(mation)] TJ ET", "PDF information"},
+      {"BT /F1 10 Tf (foot) Tj (ball) Tj ET", "football"},
+      {"BT /F1 10 Tf (foot) Tj 22 0 Td (ball) Tj ET", "football"},
+      {"BT /F1 10 Tf (foot) Tj 60 0 Td (ball) Tj ET", "foot ball"},
+  };
+  for (const Case& c : guessed) {
+    EXPECT_EQ(TextOf(SimplePdf({c.content})), c.text) << c.content;
+  }
 }
 
 TEST(PdfReaderTest, SimpleFontEncodings) {
@@ -98,6 +109,13 @@ TEST(PdfReaderTest, SimpleFontEncodings) {
     const std::string content = "BT /F1 10 Tf " + std::string(c.shown) + " Tj ET";
     EXPECT_EQ(TextOf(SimplePdf({content}, FontWith(c.encoding))), c.text) << c.encoding;
   }
+  // Type 3 glyphs named by their codes, as TeX's bitmap fonts name them; a name of the
+  // glyph list keeps its meaning, and codes the differences leave out stand for nothing.
+  const std::string type3 =
+      "<< /Type /Font /Subtype /Type3 /FontMatrix [0.01 0 0 0.01 0 0] /FirstChar 65 "
+      "/Widths [50 50 50 50] /Encoding << /Type /Encoding /Differences [65 /a72 /a105 /C33 "
+      "/eacute] >> /CharProcs << >> /Resources << >> >>";
+  EXPECT_EQ(TextOf(SimplePdf({"BT /F1 10 Tf (ABCDE) Tj ET"}, type3)), "Hi!\xE9");
 }
 
 TEST(PdfReaderTest, ToUnicodeMaps) {
