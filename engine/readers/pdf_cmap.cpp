@@ -105,6 +105,10 @@ void PdfCMap::Parse(const std::string& data) {
   }
   std::stable_sort(mappings_.begin(), mappings_.end(),
                    [](const Mapping& a, const Mapping& b) { return a.low < b.low; });
+  for (uint32_t code = 0; code < kCachedCodes; ++code) {
+    cachedText_[code].clear();
+    cached_[code] = LookUp(code, &cachedText_[code]);
+  }
 }
 
 size_t PdfCMap::NextCode(const std::string& text, size_t at, size_t fallbackBytes,
@@ -133,7 +137,7 @@ size_t PdfCMap::NextCode(const std::string& text, size_t at, size_t fallbackByte
   return bytes;
 }
 
-bool PdfCMap::AppendText(uint32_t code, std::u16string* out) const {
+bool PdfCMap::LookUp(uint32_t code, std::u16string* out) const {
   // The last mapping that starts at or before code.
   auto it = std::upper_bound(mappings_.begin(), mappings_.end(), code,
                              [](uint32_t value, const Mapping& m) { return value < m.low; });

@@ -26,7 +26,14 @@ class PdfCMap {
   // (from the code space ranges, else fallbackBytes) returned, at least 1.
   size_t NextCode(const std::string& text, size_t at, size_t fallbackBytes, uint32_t* code) const;
   // Appends the text of code; false when the map has none for it.
-  bool AppendText(uint32_t code, std::u16string* out) const;
+  bool AppendText(uint32_t code, std::u16string* out) const {
+    if (code < kCachedCodes) {
+      if (!cached_[code]) return false;
+      out->append(cachedText_[code]);
+      return true;
+    }
+    return LookUp(code, out);
+  }
 
  private:
   struct Range {
@@ -40,8 +47,15 @@ class PdfCMap {
     std::u16string text;  // for low; each later code adds one to the last unit
   };
 
+  bool LookUp(uint32_t code, std::u16string* out) const;
+
+  // The text of the codes below kCachedCodes, looked up once when the map is parsed: most
+  // text is shown in such codes, and shown glyph by glyph.
+  static constexpr uint32_t kCachedCodes = 256;
   std::vector<Range> codeSpace_;
   std::vector<Mapping> mappings_;  // sorted by low once parsed
+  std::u16string cachedText_[kCachedCodes];
+  bool cached_[kCachedCodes] = {};
 };
 
 }  // namespace quorbix

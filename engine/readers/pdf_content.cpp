@@ -31,6 +31,12 @@ constexpr uint32_t Op(const char* name) {
                               static_cast<uint32_t>(name[2]);
 }
 
+// Whether a keyword is a value (true, false, null) rather than an operator.
+bool IsKeywordValue(const std::string& word) {
+  return (word[0] == 't' || word[0] == 'f' || word[0] == 'n') &&
+         (word == "true" || word == "false" || word == "null");
+}
+
 uint32_t OpOf(const std::string& name) {
   return name.size() > 3 ? UINT32_MAX : Op(name.c_str());
 }
@@ -77,23 +83,20 @@ void PdfContent::Run(const std::string& content, const PdfObject& resources, int
     const size_t start = lexer.Position();
     const PdfLexer::Token token = lexer.Next();
     if (token == PdfLexer::Token::kEnd) break;
-    if (token == PdfLexer::Token::kKeyword && lexer.Text() != "true" && lexer.Text() != "false" &&
-        lexer.Text() != "null") {
+    if (token == PdfLexer::Token::kKeyword && !IsKeywordValue(lexer.Text())) {
       if (lexer.Text() == "BI") {
         size_t position = lexer.Position();
         SkipInlineImage(&position, content);
         lexer.Seek(position);
       } else {
-        const std::string op = lexer.Text();
-        Operate(op, resources, formDepth);
+        Operate(lexer.Text(), resources, formDepth);
       }
       operands_.clear();
       continue;
     }
     if (token == PdfLexer::Token::kArrayClose || token == PdfLexer::Token::kDictClose) continue;
-    lexer.Seek(start);
     PdfObject operand;
-    if (!lexer.ReadObject(&operand, false)) {
+    if (!lexer.ReadObjectFrom(token, &operand, false)) {
       if (lexer.Position() == start) break;
       continue;
     }
@@ -254,7 +257,10 @@ void PdfContent::BreakBeforeShow() {
   const double up = (dy * place.a - dx * place.b) / det;
   // Within one TJ array the gap is the array's own number, whatever the widths are.
   const bool known = inArray_ || (text.font != nullptr && text.font->KnowsWidths());
-  if (std::fabs(up) > 0.5 || across > (known ? kWordGap : kWordGapGuessed) || across < -0.5) {
+  if (up < -0.5) {
+    output_->LineBreak();  // down to the next line
+  } else if (std::fabs(up) > 0.5 || across > (known ? kWordGap : kWordGapGuessed) ||
+             across < -0.5) {
     output_->Break();
   }
 }

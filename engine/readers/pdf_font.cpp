@@ -4,6 +4,7 @@
 
 #include "engine/readers/pdf_document.h"
 #include "engine/readers/pdf_encoding.h"
+#include "engine/readers/pdf_lexer.h"
 
 namespace quorbix {
 
@@ -104,9 +105,53 @@ void PdfFont::ApplyEncoding(PdfDocument* document, const PdfObject& encoding, bo
   }
 }
 
+void PdfFont::ApplyBuiltInEncoding(PdfDocument* document, const PdfObject& font) {
+  const PdfObject& descriptor = document->Get(font, "FontDescriptor");
+  const PdfObject* program = descriptor.Get("FontFile");
+  std::string data;
+  if (program == nullptr ||
+      document->StreamData(*program, &data) != PdfDecodeResult::kDecoded) {
+    return;
+  }
+  // The clear text part of a Type 1 program names its glyphs by code: "dup 12 /fi put".
+  const size_t end = data.find("eexec");
+  PdfLexer lexer(data.data(), end == std::string::npos ? data.size() : end);
+  double code = -1;
+  std::string name;
+  bool any = false;
+  for (PdfLexer::Token token = lexer.Next(); token != PdfLexer::Token::kEnd;
+       token = lexer.Next()) {
+    if (token == PdfLexer::Token::kNumber) {
+      code = lexer.Number();
+      name.clear();
+    } else if (token == PdfLexer::Token::kName && code >= 0) {
+      name = lexer.Text();
+    } else if (token == PdfLexer::Token::kKeyword && lexer.Text() == "put" && !name.empty() &&
+               code >= 0 && code < 256) {
+      if (!any) {
+        for (std::u16string& text : simple_) text.clear();
+        any = true;
+      }
+      std::u16string text;
+      AppendGlyphNameText(name, &text);
+      simple_[static_cast<int>(code)] = text;
+      code = -1;
+      name.clear();
+    } else if (token == PdfLexer::Token::kKeyword && lexer.Text() != "dup") {
+      code = -1;
+      name.clear();
+    }
+  }
+}
+
 void PdfFont::LoadSimple(PdfDocument* document, const PdfObject& font) {
   const PdfObject& encoding = document->Get(font, "Encoding");
   const bool type3 = document->Get(font, "Subtype").IsName("Type3");
+  // Without a named base, an embedded Type 1 font's own encoding is the base.
+  if (!type3 && (encoding.IsNull() ||
+                 (encoding.IsDictionary() && encoding.Get("BaseEncoding") == nullptr))) {
+    ApplyBuiltInEncoding(document, font);
+  }
   if (!encoding.IsNull()) ApplyEncoding(document, encoding, type3);
   const PdfObject& widths = document->Get(font, "Widths");
   const int64_t first = document->Get(font, "FirstChar").Integer(0);

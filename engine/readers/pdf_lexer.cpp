@@ -155,6 +155,14 @@ void PdfLexer::ReadHexString() {
   text_.clear();
   ++position_;  // <
   int high = -1;
+  // Pairs of digits, the common case, two at a time.
+  while (position_ + 1 < size_) {
+    const int first = HexValue(static_cast<unsigned char>(data_[position_]));
+    const int second = HexValue(static_cast<unsigned char>(data_[position_ + 1]));
+    if (first < 0 || second < 0) break;
+    text_.push_back(static_cast<char>(first * 16 + second));
+    position_ += 2;
+  }
   while (position_ < size_) {
     const unsigned char c = static_cast<unsigned char>(data_[position_++]);
     if (c == '>') break;
@@ -205,6 +213,12 @@ bool PdfLexer::ReadObject(PdfObject* out, bool references) {
   size_t parts = 0;
   *out = PdfObject();
   return ReadValue(Next(), out, references, 0, &parts);
+}
+
+bool PdfLexer::ReadObjectFrom(Token token, PdfObject* out, bool references) {
+  size_t parts = 0;
+  *out = PdfObject();
+  return ReadValue(token, out, references, 0, &parts);
 }
 
 bool PdfLexer::ReadReferenceTail(uint32_t* generation) {

@@ -42,6 +42,8 @@ class PdfLexer {
   // no value (a keyword other than true, false and null is left in Text() and the position
   // moves past it), and when the object is deeper or larger than the bounds.
   bool ReadObject(PdfObject* out, bool references = true);
+  // The same, for an object whose first token Next has just read.
+  bool ReadObjectFrom(Token token, PdfObject* out, bool references = true);
 
   // Passes over white space and comments.
   void SkipSpace();

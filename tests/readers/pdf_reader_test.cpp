@@ -68,6 +68,14 @@ TEST(PdfReaderTest, TextOperatorsAndWordBreaks) {
        "BT /F1 10 Tf 0 -20 Td (after) Tj ET",
        "before after"},
       {"0 0 m 10 10 l S 1 0 0 rg /P <</MCID 0>> BDC BT /F1 10 Tf (marked) Tj ET EMC", "marked"},
+      // A word hyphenated at the end of a line goes on at the start of the next; other
+      // hyphens stay.
+      {"BT /F1 10 Tf 12 TL (hyphen-) Tj T* (ated words) Tj ET", "hyphenated words"},
+      {"BT /F1 10 Tf 12 TL (soft\255) Tj T* (ly) Tj ET", "softly"},
+      {"BT /F1 10 Tf 12 TL (well-known) Tj T* (so -) Tj T* (x) Tj ET", "well-known so - x"},
+      {"BT /F1 10 Tf (gap-) Tj 60 0 Td (ped) Tj 0 12 Td (up-) Tj 0 12 Td (per) Tj ET",
+       "gap- ped up- per"},
+      {"BT /F1 10 Tf (end-) Tj ET", "end-"},
       // Operands that are damage: a stray ] and a missing font.
       {"BT ] /F9 10 Tf (plain) Tj ET", "plain"},
   };
@@ -116,6 +124,31 @@ TEST(PdfReaderTest, SimpleFontEncodings) {
       "/Widths [50 50 50 50] /Encoding << /Type /Encoding /Differences [65 /a72 /a105 /C33 "
       "/eacute] >> /CharProcs << >> /Resources << >> >>";
   EXPECT_EQ(TextOf(SimplePdf({"BT /F1 10 Tf (ABCDE) Tj ET"}, type3)), "Hi!\xE9");
+
+  // An embedded Type 1 program's own encoding, as TeX's fonts have it (ligatures below
+  // 32), is the base that differences change.
+  for (const char* encoding : {"", "/Encoding << /Differences [66 /b] >>"}) {
+    PdfWriter writer;
+    const int catalog = writer.Reserve();
+    const int program = writer.AddStream(
+        "%!PS-AdobeFont-1.0: CMR10\n/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} "
+        "for\ndup 12 /fi put\ndup 65 /A put\ndup 66 /B put\nreadonly def\ncurrentfile eexec\n"
+        "dup 67 /C put binary",
+        true);
+    const int descriptor = writer.Add("<< /Type /FontDescriptor /FontName /CMR10 /FontFile " +
+                                      std::to_string(program) + " 0 R >>");
+    const int font = writer.Add("<< /Type /Font /Subtype /Type1 /BaseFont /CMR10 /FontDescriptor " +
+                                std::to_string(descriptor) + " 0 R " + encoding + " >>");
+    const int content = writer.AddStream("BT /F1 10 Tf <0C4142436E> Tj ET");
+    const int pages = writer.Reserve();
+    const int page = writer.Add("<< /Type /Page /Parent " + std::to_string(pages) +
+                                " 0 R /Contents " + std::to_string(content) +
+                                " 0 R /Resources << /Font << /F1 " + std::to_string(font) +
+                                " 0 R >> >> >>");
+    writer.Set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+    writer.Set(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+    EXPECT_EQ(TextOf(writer.Finish(catalog)), *encoding == '\0' ? "fiAB" : "fiAb") << encoding;
+  }
 }
 
 TEST(PdfReaderTest, ToUnicodeMaps) {
