@@ -90,7 +90,9 @@ void PdfFont::ApplyEncoding(PdfDocument* document, const PdfObject& encoding, bo
   int64_t code = 0;
   for (const PdfObject& item : differences.items) {
     if (item.IsNumber()) {
-      code = item.Integer(0);
+      // Codes past the table name nothing; held just past it, they cannot overflow as the
+      // names after them count on.
+      code = std::min<int64_t>(item.Integer(0), 256);
     } else if (item.IsAnyName()) {
       if (code >= 0 && code < 256) {
         std::u16string text;
