@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #if defined(__SSE2__)
@@ -15,14 +16,12 @@ namespace quorbix {
 namespace {
 
 using scanner_tables::kAcceptRule;
-using scanner_tables::kByteClass;
 using scanner_tables::kDead;
 using scanner_tables::kEndMark;
-using scanner_tables::kNext;
 using scanner_tables::kSeparatorClass;
 using scanner_tables::kStart;
-using scanner_tables::kWordRunByte;
 using scanner_tables::Rule;
+using scanner_tables::ScanTables;
 
 constexpr size_t kInitialCapacity = 16384;
 // The longest text handed to the reader in one request.
@@ -63,12 +62,40 @@ bool MarkWordRun16(unsigned char* text, uint32_t* bits) {
 }
 #endif
 
+// The tables of the platform's word rules, made once for every scanner of the process.
+const ScanTables& PlatformTables() {
+  static const ScanTables tables(WordRules::Platform());
+  return tables;
+}
+
+// The length of the UTF-8 sequence that lead begins, or 0 when it begins none.
+size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// The character of the length-byte sequence at p, or 0 when the sequence is not valid UTF-8.
+uint32_t Utf8Character(const unsigned char* p, size_t length) {
+  static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  uint32_t c = p[0] & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (p[i] & 0x3F);
+  }
+  if (c < kLeast[length] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) return 0;
+  return c;
+}
+
 }  // namespace
 
 // One scanner's input: the text of the current document not yet scanned, and the start of
 // the unfinished token. Two zero bytes after the text mark its end for the automaton.
 struct Tokenizer::ScanInput {
   DocumentReader* reader = nullptr;  // not owned
+  const ScanTables* tables = &PlatformTables();
+  std::unique_ptr<ScanTables> ownTables;  // those of rules a test installed
   char* buffer = nullptr;            // capacity characters and the two end marks
   size_t capacity = 0;
   size_t count = 0;          // characters in the buffer
@@ -79,6 +106,10 @@ struct Tokenizer::ScanInput {
   // runBlockStart + i); characters at or past count have no bit.
   size_t runBlockStart = kNoBlock;
   uint64_t runBlockBits = 0;
+  // In UTF-8, the first bytes of a character that the last read cut off, kept out of the
+  // buffer until the rest of it comes.
+  unsigned char held[4] = {};
+  size_t heldCount = 0;
 
   ~ScanInput() { free(buffer); }
 
@@ -97,7 +128,54 @@ struct Tokenizer::ScanInput {
     count = 0;
     position = 0;
     endPending = false;
+    heldCount = 0;
     buffer[0] = buffer[1] = '\0';
+  }
+
+  // The tables of the word rules in force.
+  bool UseRules(const WordRules& rules) {
+    if (&rules == &WordRules::Platform()) {
+      tables = &PlatformTables();
+      return true;
+    }
+    ownTables.reset(new (std::nothrow) ScanTables(rules));
+    tables = ownTables ? ownTables.get() : &PlatformTables();
+    return ownTables != nullptr;
+  }
+
+  // In UTF-8, turns the bytes of every character from from on that separates words into
+  // spaces, so that the byte rules see only characters that join words from 0x80 on; a
+  // character cut off at the end is held back for the next read unless the text has ended.
+  void BlankSeparators(size_t from) {
+    unsigned char* text = reinterpret_cast<unsigned char*>(buffer);
+    for (size_t i = from; i < count;) {
+      if (text[i] < 0x80) {
+        ++i;
+        continue;
+      }
+      const size_t length = Utf8SequenceLength(text[i]);
+      if (length == 0) {
+        ++i;
+        continue;
+      }
+      if (i + length > count) {
+        bool continues = true;
+        for (size_t k = i + 1; k < count; ++k) continues = continues && (text[k] & 0xC0) == 0x80;
+        if (continues && !endPending) {
+          heldCount = count - i;
+          memcpy(held, text + i, heldCount);
+          count = i;
+        }
+        break;
+      }
+      const uint32_t c = Utf8Character(text + i, length);
+      if (c == 0) {
+        ++i;
+        continue;
+      }
+      if (!WordRules::CharacterJoins(c)) memset(text + i, ' ', length);
+      i += length;
+    }
   }
 
   // Doubles the buffer (by one eighth where doubling leaves the 32-bit range); false when
@@ -128,20 +206,26 @@ struct Tokenizer::ScanInput {
       *shift = tokenStart;
       buffer[count] = buffer[count + 1] = '\0';
     }
-    while (capacity - count - 1 == 0) {
+    while (capacity - count - 1 <= heldCount) {
       if (!Grow()) {
         outOfMemory = true;
         return false;
       }
     }
-    size_t room = capacity - count - 1;
+    memcpy(buffer + count, held, heldCount);
+    size_t room = capacity - count - 1 - heldCount;
     int maxChars = static_cast<int>(room < kMaxRead ? room : kMaxRead);
-    int got = reader != nullptr ? reader->ReadText(buffer + count, maxChars) : 0;
+    int got = reader != nullptr ? reader->ReadText(buffer + count + heldCount, maxChars) : 0;
     if (got <= 0) {
       endPending = true;
-      return false;
+      // A character cut off by the end of the text ends it as its bytes stand.
+      if (heldCount == 0) return false;
+      got = 0;
     }
-    count += static_cast<size_t>(got);
+    const size_t from = count;
+    count += heldCount + static_cast<size_t>(got);
+    heldCount = 0;
+    if (tables->utf8) BlankSeparators(from);
     buffer[count] = buffer[count + 1] = '\0';
     return true;
   }
@@ -171,9 +255,9 @@ struct Tokenizer::ScanInput {
   }
 
   // MarkRunBlock for the one byte at text[i], by the table.
-  static void MarkByte(unsigned char* text, size_t i, uint64_t* bits) {
-    *bits |= static_cast<uint64_t>(kWordRunByte[text[i]]) << i;
-    if (kByteClass[text[i]] == kSeparatorClass) text[i] = 0;
+  void MarkByte(unsigned char* text, size_t i, uint64_t* bits) const {
+    *bits |= static_cast<uint64_t>(tables->wordRunByte[text[i]]) << i;
+    if (tables->byteClass[text[i]] == kSeparatorClass) text[i] = 0;
   }
 
   // The first word run byte at or after from, or count when there is none before it.
@@ -226,10 +310,11 @@ __attribute__((noinline)) int Deliver(ScanInput& in, int32_t kind, size_t start,
 // the buffer.
 __attribute__((noinline)) int ScanWithAutomaton(ScanInput& in, size_t position) {
   const unsigned char* text = reinterpret_cast<const unsigned char*>(in.buffer);
+  const auto& transitions = in.tables->next;
   for (;;) {
     // Between tokens the start state passes over separators.
     int next;
-    while ((next = kNext[kStart][text[position]]) == kStart) ++position;
+    while ((next = transitions[kStart][text[position]]) == kStart) ++position;
     if (next == kEndMark) {
       if (position < in.count) {  // a zero byte inside the text separates
         ++position;
@@ -253,7 +338,7 @@ __attribute__((noinline)) int ScanWithAutomaton(ScanInput& in, size_t position) 
     int state = next;
     ++position;
     for (;;) {
-      next = kNext[state][text[position]];
+      next = transitions[state][text[position]];
       if (next == state) {
         ++position;
         continue;
@@ -264,7 +349,7 @@ __attribute__((noinline)) int ScanWithAutomaton(ScanInput& in, size_t position) 
       }
       if (next == kEndMark) {
         if (position < in.count) {
-          next = kNext[state][' '];  // a zero byte inside the text separates
+          next = transitions[state][' '];  // a zero byte inside the text separates
         } else {
           size_t shift;
           in.position = position;
@@ -312,7 +397,10 @@ Tokenizer::~Tokenizer() { delete input_; }
 int Tokenizer::BeginDocument(DocumentReader* reader, const char* path, uint32_t sizeHigh,
                              uint32_t sizeLow) {
   reader_ = reader;
-  if (input_ != nullptr) input_->reader = reader;
+  if (input_ != nullptr) {
+    input_->reader = reader;
+    input_->UseRules(WordRules::Current());
+  }
   return reader->OpenDocument(path, sizeHigh, sizeLow);
 }
 

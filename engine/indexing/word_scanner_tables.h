@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/store/word_rules.h"
+
 namespace quorbix {
 namespace scanner_tables {
 
@@ -40,50 +42,6 @@ enum State : int8_t {
   kEndMark,             // the byte is 0: the text may have run out
 };
 
-// The class of every byte, 16 to a row: 'd' digit, 'p' period, 's' separator, 'w' word
-// character, 'e' the end mark. In ASCII the letters are word characters, with "$", "@",
-// "^", "~", DEL and the control bytes that the readers never deliver; the other
-// punctuation and the spaces separate. From 0x80 on, the bytes read as Windows-1252 and
-// the rule is the character's Unicode category: letters (and ordinal indicators, micro
-// sign, modifier circumflex), currency signs and the number forms (superscripts,
-// fractions) are word characters; punctuation, other symbols, spaces, the soft hyphen
-// and the five bytes with no character separate, as their ASCII counterparts do.
-constexpr char kClassRows[] =
-    //  0123456789ABCDEF
-    "ewwwwwwwwsswwsww"   // 0x00
-    "wwwwwwwwwwwwwwww"   // 0x10
-    "sssswsssssssssps"   // 0x20  space ! " # $ % & ' ( ) * + , - . /
-    "ddddddddddssssss"   // 0x30  0-9 : ; < = > ?
-    "wwwwwwwwwwwwwwww"   // 0x40  @ A-O
-    "wwwwwwwwwwwsssws"   // 0x50  P-Z [ \ ] ^ _
-    "swwwwwwwwwwwwwww"   // 0x60  ` a-o
-    "wwwwwwwwwwwsssww"   // 0x70  p-z { | } ~ DEL
-    "wsswsssswswswsws"   // 0x80  euro , f-hook ,, ... dagger dagger circumflex permille S-caron < OE - Z-caron -
-    "sssssssssswswsww"   // 0x90  - quotes bullet dashes tilde TM s-caron > oe - z-caron Y-diaeresis
-    "sswwwwsssswsssss"   // 0xA0  nbsp inverted-! cent pound currency yen bar section diaeresis (c) a-ordinal << not shy (R) macron
-    "sswwswssswwswwws"   // 0xB0  degree +- 2 3 acute micro pilcrow middot cedilla 1 o-ordinal >> 1/4 1/2 3/4 inverted-?
-    "wwwwwwwwwwwwwwww"   // 0xC0
-    "wwwwwwwswwwwwwww"   // 0xD0  multiplication sign
-    "wwwwwwwwwwwwwwww"   // 0xE0
-    "wwwwwwwswwwwwwww";  // 0xF0  division sign
-static_assert(sizeof(kClassRows) == 257, "one class for every byte");
-
-constexpr std::array<uint8_t, 256> MakeByteClasses() {
-  std::array<uint8_t, 256> classes{};
-  for (unsigned c = 0; c < 256; ++c) {
-    switch (kClassRows[c]) {
-      case 'd': classes[c] = kDigitClass; break;
-      case 'p': classes[c] = kPeriodClass; break;
-      case 's': classes[c] = kSeparatorClass; break;
-      case 'w': classes[c] = kWordClass; break;
-      default: classes[c] = kEndMarkClass; break;
-    }
-  }
-  return classes;
-}
-
-constexpr std::array<uint8_t, 256> kByteClass = MakeByteClasses();
-
 // kTransition[state][class]; every state looks at the end mark before it can die on it.
 // clang-format off
 constexpr int8_t kTransition[kStateCount][kClassCount] = {
@@ -102,28 +60,34 @@ constexpr Rule kAcceptRule[kStateCount] = {
     Rule::kNone, Rule::kNumber, Rule::kNone, Rule::kNumber, Rule::kWord, Rule::kSkip, Rule::kNumber,
 };
 
-// kTransition and kByteClass folded into one table indexed by state and byte, so that the
-// scanner's inner loop makes one lookup per character.
-using ByteTransitions = std::array<std::array<int8_t, 256>, kStateCount>;
-constexpr ByteTransitions MakeByteTransitions() {
-  ByteTransitions next{};
-  for (int state = 0; state < kStateCount; ++state) {
-    for (int c = 0; c < 256; ++c) next[state][c] = kTransition[state][kByteClass[c]];
-  }
-  return next;
-}
-constexpr ByteTransitions kNext = MakeByteTransitions();
+// The tables that the scanner's loops read, made from the word rules in force: the class
+// of every byte, kTransition and the classes folded into one table indexed by state and
+// byte (one lookup per character), and the bytes that a word run takes (word characters
+// and digits), with which the scanner finds the common word tokens alone.
+struct ScanTables {
+  std::array<uint8_t, 256> byteClass;
+  std::array<std::array<int8_t, 256>, kStateCount> next;
+  std::array<uint8_t, 256> wordRunByte;
+  bool utf8;
 
-// 1 for the bytes that a word run takes (word characters and digits), 0 for the rest: the
-// scanner finds the common word tokens with this alone and leaves the others to kNext.
-constexpr std::array<uint8_t, 256> MakeWordRunBytes() {
-  std::array<uint8_t, 256> run{};
-  for (int c = 0; c < 256; ++c) {
-    run[c] = kByteClass[c] == kWordClass || kByteClass[c] == kDigitClass;
+  explicit ScanTables(const WordRules& rules) : utf8(rules.Utf8()) {
+    for (int c = 0; c < 256; ++c) {
+      switch (rules.ClassOf(static_cast<uint8_t>(c))) {
+        case WordByte::kDigit: byteClass[c] = kDigitClass; break;
+        case WordByte::kPeriod: byteClass[c] = kPeriodClass; break;
+        case WordByte::kWord: byteClass[c] = kWordClass; break;
+        default: byteClass[c] = kSeparatorClass; break;
+      }
+    }
+    byteClass[0] = kEndMarkClass;
+    for (int state = 0; state < kStateCount; ++state) {
+      for (int c = 0; c < 256; ++c) next[state][c] = kTransition[state][byteClass[c]];
+    }
+    for (int c = 0; c < 256; ++c) {
+      wordRunByte[c] = byteClass[c] == kWordClass || byteClass[c] == kDigitClass;
+    }
   }
-  return run;
-}
-constexpr std::array<uint8_t, 256> kWordRunByte = MakeWordRunBytes();
+};
 
 // What the scanner relies on: a token begins where the start state is left, and every
 // state that it enters from there accepts, so a match is never empty.

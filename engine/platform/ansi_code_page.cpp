@@ -1,9 +1,16 @@
 #include "engine/platform/ansi_code_page.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <iconv.h>
+
+#include <array>
+#include <cstdio>
+#include <mutex>
 #endif
 
 namespace quorbix {
@@ -110,13 +117,45 @@ char Windows1252FromUnit(uint16_t unit) {
   return found != end && found->unit == unit ? static_cast<char>(found->byte) : '?';
 }
 
-size_t UnicodeToAnsi(const uint16_t* units, size_t count, char* out, size_t room) {
 #ifdef _WIN32
+
+uint32_t AnsiCodePage() { return GetACP(); }
+
+bool IsDoubleByteCodePage(uint32_t codePage) {
+  CPINFO info;
+  return codePage != CP_UTF8 && GetCPInfo(codePage, &info) && info.MaxCharSize == 2;
+}
+
+bool CharacterOfByte(uint32_t codePage, uint8_t byte, uint16_t* unit) {
+  const char in = static_cast<char>(byte);
+  wchar_t out = 0;
+  if (MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &in, 1, &out, 1) != 1) return false;
+  *unit = static_cast<uint16_t>(out);
+  return true;
+}
+
+bool ByteOfCharacter(uint32_t codePage, uint16_t unit, uint8_t* byte) {
+  const wchar_t in = static_cast<wchar_t>(unit);
+  char out = 0;
+  BOOL lost = FALSE;
+  if (WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, &in, 1, &out, 1, nullptr, &lost) != 1 ||
+      lost) {
+    return false;
+  }
+  uint16_t back = 0;
+  if (!CharacterOfByte(codePage, static_cast<uint8_t>(out), &back) || back != unit) return false;
+  *byte = static_cast<uint8_t>(out);
+  return true;
+}
+
+size_t UnicodeToAnsi(const uint16_t* units, size_t count, char* out, size_t room) {
   size_t written = 0;
   // In pieces, so that no count leaves the int range of the call.
   constexpr size_t kPiece = 1 << 20;
   while (count > 0) {
-    const size_t piece = count < kPiece ? count : kPiece;
+    size_t piece = count < kPiece ? count : kPiece;
+    // A surrogate pair stays in one piece, or UTF-8 would spell each half as U+FFFD.
+    if (piece < count && units[piece - 1] >= 0xD800 && units[piece - 1] < 0xDC00) --piece;
     const int got = WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<const wchar_t*>(units),
                                         static_cast<int>(piece), out + written,
                                         static_cast<int>(std::min<size_t>(room - written, 0x7FFFFFFF)),
@@ -127,11 +166,151 @@ size_t UnicodeToAnsi(const uint16_t* units, size_t count, char* out, size_t room
     count -= piece;
   }
   return written;
+}
+
 #else
+
+namespace {
+
+// iconv's name of a code page: "UTF-8" or "CP1250".
+void IconvName(uint32_t codePage, char* name, size_t size) {
+  if (codePage == kUtf8CodePage) {
+    snprintf(name, size, "UTF-8");
+  } else {
+    snprintf(name, size, "CP%u", codePage);
+  }
+}
+
+// Converts in (inSize bytes) from one code set to the other; the bytes written, or 0 when
+// the conversion is not whole.
+size_t Iconv(const char* to, const char* from, const char* in, size_t inSize, char* out,
+             size_t outSize) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+  char* source = const_cast<char*>(in);
+  char* target = out;
+  size_t left = inSize;
+  size_t room = outSize;
+  size_t result = iconv(cd, &source, &left, &target, &room);
+  // A converter that waits for a combining mark after a letter (1258) gives it up now.
+  if (result != static_cast<size_t>(-1)) result = iconv(cd, nullptr, nullptr, &target, &room);
+  iconv_close(cd);
+  return result == static_cast<size_t>(-1) || left != 0 ? 0 : outSize - room;
+}
+
+size_t EncodeUtf8(uint32_t c, char* out) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
+    return 1;
+  }
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (c >> 6));
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  if (c < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (c >> 12));
+    out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (c >> 18));
+  out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (c & 0x3F));
+  return 4;
+}
+
+size_t UnicodeToUtf8(const uint16_t* units, size_t count, char* out, size_t room) {
+  size_t written = 0;
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t c = units[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && units[i + 1] >= 0xDC00 &&
+        units[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;  // half a pair
+    }
+    char bytes[4];
+    const size_t n = EncodeUtf8(c, bytes);
+    if (room - written < n) break;
+    for (size_t k = 0; k < n; ++k) out[written++] = bytes[k];
+  }
+  return written;
+}
+
+// The byte of every unit in one single-byte code page, '?' where it has none.
+struct ReverseTable {
+  uint32_t codePage = 0;
+  std::array<char, 0x10000> bytes;
+};
+
+size_t UnicodeToSingleByte(uint32_t codePage, const uint16_t* units, size_t count, char* out,
+                           size_t room) {
+  static std::mutex mutex;
+  static ReverseTable table;
+  std::lock_guard<std::mutex> hold(mutex);
+  if (table.codePage != codePage) {
+    table.bytes.fill('?');
+    for (unsigned b = 0; b < 0x100; ++b) {
+      uint16_t unit;
+      if (CharacterOfByte(codePage, static_cast<uint8_t>(b), &unit)) {
+        table.bytes[unit] = static_cast<char>(b);
+      }
+    }
+    table.codePage = codePage;
+  }
+  const size_t n = count < room ? count : room;
+  for (size_t i = 0; i < n; ++i) out[i] = table.bytes[units[i]];
+  return n;
+}
+
+}  // namespace
+
+uint32_t AnsiCodePage() {
+  const char* value = getenv("QUORBIX_ANSI_CODE_PAGE");
+  char* end = nullptr;
+  const unsigned long number = value != nullptr ? strtoul(value, &end, 10) : 0;
+  if (number == 0 || number > 0xFFFF || end == value || *end != '\0') return 1252;
+  return static_cast<uint32_t>(number);
+}
+
+bool IsDoubleByteCodePage(uint32_t codePage) {
+  return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ||
+         codePage == 1361;
+}
+
+bool CharacterOfByte(uint32_t codePage, uint8_t byte, uint16_t* unit) {
+  char name[16];
+  IconvName(codePage, name, sizeof(name));
+  const char in = static_cast<char>(byte);
+  unsigned char out[4];
+  if (Iconv("UTF-16LE", name, &in, 1, reinterpret_cast<char*>(out), sizeof(out)) != 2) {
+    return false;
+  }
+  *unit = static_cast<uint16_t>(out[0] | (out[1] << 8));
+  return true;
+}
+
+bool ByteOfCharacter(uint32_t codePage, uint16_t unit, uint8_t* byte) {
+  char name[16];
+  IconvName(codePage, name, sizeof(name));
+  const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+  char out[4];
+  if (Iconv(name, "UTF-16LE", in, 2, out, sizeof(out)) != 1) return false;
+  *byte = static_cast<uint8_t>(out[0]);
+  return true;
+}
+
+size_t UnicodeToAnsi(const uint16_t* units, size_t count, char* out, size_t room) {
+  const uint32_t codePage = AnsiCodePage();
+  if (codePage == kUtf8CodePage) return UnicodeToUtf8(units, count, out, room);
+  if (codePage != 1252) return UnicodeToSingleByte(codePage, units, count, out, room);
   const size_t n = count < room ? count : room;
   for (size_t i = 0; i < n; ++i) out[i] = Windows1252FromUnit(units[i]);
   return n;
-#endif
 }
+
+#endif
 
 }  // namespace quorbix

@@ -14,23 +14,22 @@ Dictionary::~Dictionary() { Reset(); }
 
 uint32_t Dictionary::Hash(const char* word) {
   uint32_t h = 0;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(word); *p != 0; ++p) {
-    h = 4 * h + static_cast<uint32_t>(static_cast<int8_t>(FoldChar(*p)));
+  FoldedBytes folded(word);
+  for (unsigned char c; (c = folded.Next()) != 0;) {
+    h = 4 * h + static_cast<uint32_t>(static_cast<int8_t>(c));
   }
   return h & (kBucketCount - 1);
 }
 
 int Dictionary::SameWord(const char* a, const char* b) {
-  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
-  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
-  for (; *x != 0 && *y != 0; ++x, ++y) {
-    int8_t fx = static_cast<int8_t>(FoldChar(*x));
-    int8_t fy = static_cast<int8_t>(FoldChar(*y));
+  FoldedBytes x(a);
+  FoldedBytes y(b);
+  for (;;) {
+    const int8_t fx = static_cast<int8_t>(x.Next());
+    const int8_t fy = static_cast<int8_t>(y.Next());
+    if (fx == 0 || fy == 0) return fx != 0 ? 1 : fy != 0 ? -1 : 0;
     if (fx != fy) return fx - fy;
   }
-  if (*x != 0) return 1;
-  if (*y != 0) return -1;
-  return 0;
 }
 
 const char* Dictionary::WordText(uint32_t textRef) const {

@@ -47,18 +47,22 @@ class Dictionary {
   // is set; null when missing and not added, or when it cannot be stored. The entry
   // belongs to the dictionary and stays valid until Reset.
   WordEntry* FindWord(const char* word, uint32_t bucket, bool add);
-  // 0 when a and b are the same word under FoldChar, else the sign of their order.
+  // 0 when a and b are the same word under the word rules' folding, else the sign of their
+  // order.
   static int SameWord(const char* a, const char* b);
-  // SameWord(a, b) == 0 for two texts of length bytes each.
+  // SameWord(a, b) == 0 for two zero-terminated texts of length bytes each.
   static bool SameText(const char* a, const char* b, size_t length) {
+    const WordRules& rules = WordRules::Current();
+    if (rules.Utf8()) return SameWord(a, b) == 0;
     const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
     const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
+    const unsigned char* fold = rules.FoldTable();
     for (size_t i = 0; i < length; ++i) {
-      if (x[i] != y[i] && FoldChar(x[i]) != FoldChar(y[i])) return false;
+      if (x[i] != y[i] && fold[x[i]] != fold[y[i]]) return false;
     }
     return true;
   }
-  // The byte c with Windows-1252 capital letters folded to small ones.
+  // The byte c folded by the word rules of a single-byte code page.
   static unsigned char FoldChar(unsigned char c) { return FoldWordByte(c); }
   // The stored text that textRef names, or null when it names none.
   const char* WordText(uint32_t textRef) const;

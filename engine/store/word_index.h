@@ -24,8 +24,20 @@ class WordIndex {
   static uint32_t FoldedHash(const char* word, size_t* length = nullptr) {
     // The first bytes and the length tell words apart well enough; the text comparison of
     // a probe settles the rest, and a damaged file's very long texts cost no more than that.
+    const WordRules& rules = WordRules::Current();
     size_t hashed;
-    const uint32_t hash = Fnv1a<uint32_t>::Of(word, kHashedBytes, FoldWordByte, &hashed);
+    uint32_t hash;
+    if (rules.Utf8()) {
+      FoldedBytes folded(word, rules);
+      hash = Fnv1a<uint32_t>::kOffset;
+      for (hashed = 0; hashed < kHashedBytes && word[hashed] != '\0'; ++hashed) {
+        hash = Fnv1a<uint32_t>::Add(hash, folded.Next());
+      }
+    } else {
+      const unsigned char* fold = rules.FoldTable();
+      hash = Fnv1a<uint32_t>::Of(word, kHashedBytes, [fold](unsigned char c) { return fold[c]; },
+                                 &hashed);
+    }
     const size_t all = word[hashed] == '\0' ? hashed : hashed + strlen(word + hashed);
     if (length != nullptr) *length = all;
     return Fnv1a<uint32_t>::Add(hash, static_cast<uint32_t>(all));

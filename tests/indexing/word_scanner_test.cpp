@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/word_rules_scope.h"
+
 namespace quorbix {
 namespace {
 
@@ -76,7 +78,13 @@ std::string ScanAll(const std::string& text, size_t chunk = 8192) {
   return tokens;
 }
 
-TEST(WordScannerTest, RulesAndLongestMatch) {
+// The cases below are spelt in Windows-1252, whatever the machine's code page.
+class WordScannerTest : public ::testing::Test {
+ protected:
+  testing::WordRulesScope rules_{1252};
+};
+
+TEST_F(WordScannerTest, RulesAndLongestMatch) {
   struct Case {
     std::string text;
     std::string tokens;
@@ -137,7 +145,7 @@ TEST(WordScannerTest, RulesAndLongestMatch) {
   }
 }
 
-TEST(WordScannerTest, EveryByteHasItsClass) {
+TEST_F(WordScannerTest, EveryByteHasItsClass) {
   // Windows-1252's punctuation, symbols and spaces, the soft hyphen and its five
   // unassigned bytes separate like ASCII punctuation; its letters, currency signs,
   // superscripts and fractions join words.
@@ -173,7 +181,7 @@ std::string Abbreviate(const std::string& tokens) {
          std::to_string(tokens.size()) + " characters)";
 }
 
-TEST(WordScannerTest, TokensLongerThanTheBufferAreDeliveredWhole) {
+TEST_F(WordScannerTest, TokensLongerThanTheBufferAreDeliveredWhole) {
   const std::string word(100000, 'q');
   const std::string digits(40000, '7');
   struct Case {
@@ -194,7 +202,7 @@ TEST(WordScannerTest, TokensLongerThanTheBufferAreDeliveredWhole) {
   }
 }
 
-TEST(WordScannerTest, EndOfTextIsReportedOnceThenTheNextCallStartsAfresh) {
+TEST_F(WordScannerTest, EndOfTextIsReportedOnceThenTheNextCallStartsAfresh) {
   Tokenizer scanner;
   StringReader reader("first last", 4);
   ASSERT_EQ(scanner.BeginDocument(&reader, "memory", 0, 0), 0);
@@ -209,7 +217,7 @@ TEST(WordScannerTest, EndOfTextIsReportedOnceThenTheNextCallStartsAfresh) {
   EXPECT_EQ(reader.closes, 1);
 }
 
-TEST(WordScannerTest, AbandonedDocumentLeavesNothingBehind) {
+TEST_F(WordScannerTest, AbandonedDocumentLeavesNothingBehind) {
   Tokenizer scanner;
   StringReader first("one two three 3.14 four", 5);
   ASSERT_EQ(scanner.BeginDocument(&first, "first", 0, 0), 0);
@@ -224,7 +232,7 @@ TEST(WordScannerTest, AbandonedDocumentLeavesNothingBehind) {
   EXPECT_EQ(Describe(first), "W:one");  // nothing more went to the first reader
 }
 
-TEST(WordScannerTest, EachDocumentGoesToItsOwnReader) {
+TEST_F(WordScannerTest, EachDocumentGoesToItsOwnReader) {
   Tokenizer scanner;
   StringReader first("alpha 1");
   StringReader second("beta");
@@ -258,7 +266,7 @@ class ScopedAllocationLimit {
 
 // Without memory for its text the scanner gives up the document and says so; its host
 // process goes on, and so does the scanner with the next document.
-TEST(WordScannerTest, MemoryThatRunsOutFailsTheDocumentOnly) {
+TEST_F(WordScannerTest, MemoryThatRunsOutFailsTheDocumentOnly) {
   struct Case {
     size_t limit;  // bytes a buffer may take
     std::string text;
@@ -295,7 +303,7 @@ TEST(WordScannerTest, MemoryThatRunsOutFailsTheDocumentOnly) {
 }
 
 // Tokenizers share nothing: two documents scanned in turns give each its own tokens.
-TEST(WordScannerTest, TokenizersScanIndependently) {
+TEST_F(WordScannerTest, TokenizersScanIndependently) {
   Tokenizer one;
   Tokenizer two;
   StringReader first("alpha beta " + std::string(20000, 'g') + " delta", 100);
@@ -314,6 +322,42 @@ TEST(WordScannerTest, TokenizersScanIndependently) {
   EXPECT_EQ(b, " N:1 W:two N:3.5");
   one.EndDocument();
   two.EndDocument();
+}
+
+TEST(WordScannerCodePageTest, EachCodePageSplitsTextByItsOwnCharacters) {
+  struct Case {
+    uint32_t codePage;
+    std::string text;
+    std::string tokens;
+  } cases[] = {
+      // Letters on bytes that Windows-1252 calls punctuation: Ż, ż, Ź; ї, ў, є, ґ, ё; Έ, Ώ.
+      {1250, "\xAF\xF3\xB3w \xBF\xF3\xB3ty \x8Fr\xF3" "d\xB3o \x84" "cytat\x93",
+       "W:\xAF\xF3\xB3w W:\xBF\xF3\xB3ty W:\x8Fr\xF3" "d\xB3o W:cytat"},
+      {1251, "\xB8\xEB\xEA\xE0 \xAB\xBF\xE6\xE0\xEA\xBB \xA2\x97\xBA\xB4 \xB9" "5",
+       "W:\xB8\xEB\xEA\xE0 W:\xBF\xE6\xE0\xEA W:\xA2 W:\xBA\xB4 N:5"},
+      {1253, "\xB8\xEB\xE1 \xBF\xF1\xE1\xB7\xEB\xFC\xE3\xEF\xF2\xB4",
+       "W:\xB8\xEB\xE1 W:\xBF\xF1\xE1 W:\xEB\xFC\xE3\xEF\xF2"},
+      // UTF-8: a letter of two or three bytes is one character of a word; punctuation,
+      // symbols and spaces of any length separate.
+      {65001,
+       "\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xC2\xAB\xD1\x8D\xD1\x82\xD0\xB8\xD1\x85\xC2\xBB"
+       "\xE2\x80\x94\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82\xC2\xB7 \xE2\x84\x96" "5 \xE2\x82\xAC" "5"
+       "\xC2\xA0\xE2\x80\x9Cna\xC3\xAFve\xE2\x80\x9D \xE1\xBA\xBE",
+       "W:\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C W:\xD1\x8D\xD1\x82\xD0\xB8\xD1\x85 "
+       "W:\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82 N:5 W:\xE2\x82\xAC" "5 W:na\xC3\xAFve W:\xE1\xBA\xBE"},
+      // A character cut off by the end of the text ends it as its bytes stand.
+      {65001, "ab \xE2\x80", "W:ab W:\xE2\x80"},
+  };
+  for (const Case& c : cases) {
+    testing::WordRulesScope rules(c.codePage);
+    // Every chunk size cuts some character of UTF-8 between two reads.
+    for (size_t chunk : {8192, 1, 2, 3, 5}) {
+      EXPECT_EQ(ScanAll(c.text, chunk), c.tokens) << c.codePage << ", chunk " << chunk;
+    }
+    for (size_t offset = 55; offset <= 66; ++offset) {
+      EXPECT_EQ(ScanAll(std::string(offset, ' ') + c.text), c.tokens) << c.codePage << " at " << offset;
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/test_env.h"
+#include "tests/support/word_rules_scope.h"
 
 namespace quorbix {
 namespace {
@@ -23,17 +24,24 @@ WordEntry* Find(const Dictionary& dict, const std::string& word) {
                                                 false);
 }
 
-TEST(DictionaryTest, FoldCharTable) {
+// Words are spelt in Windows-1252 here, whatever the machine's code page.
+class DictionaryTest : public ::testing::Test {
+ protected:
+  testing::WordRulesScope rules_{1252};
+};
+
+TEST_F(DictionaryTest, FoldCharTable) {
   for (int c = 0; c < 256; ++c) {
     int expected = c;
     if (c >= 'A' && c <= 'Z') expected = c + 0x20;
     if ((c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xDE)) expected = c + 0x20;
+    if (c == 0x8A || c == 0x8C || c == 0x8E) expected = c + 0x10;  // S, OE, Z with caron
     if (c == 0x9F) expected = 0xFF;
     EXPECT_EQ(Dictionary::FoldChar(static_cast<unsigned char>(c)), expected) << c;
   }
 }
 
-TEST(DictionaryTest, HashExamples) {
+TEST_F(DictionaryTest, HashExamples) {
   struct Case {
     const char* word;
     uint32_t bucket;
@@ -43,14 +51,14 @@ TEST(DictionaryTest, HashExamples) {
   EXPECT_EQ(Dictionary::Hash("nations"), Dictionary::Hash("stations"));
 }
 
-TEST(DictionaryTest, SameWordUnderFolding) {
+TEST_F(DictionaryTest, SameWordUnderFolding) {
   struct Case {
     const char* a;
     const char* b;
     int sign;
   } cases[] = {
       {"Word", "WORD", 0}, {"word", "Word", 0}, {"\xC4", "\xE4", 0},  {"\xD1", "\xF1", 0},
-      {"\x9F", "\xFF", 0}, {"\xE8", "\xE7", 1}, {"\x8A", "\x9A", -1}, {"ab", "a", 1},
+      {"\x9F", "\xFF", 0}, {"\xE8", "\xE7", 1}, {"\x8A", "\x9A", 0}, {"ab", "a", 1},
       {"a", "ab", -1},     {"", "", 0},         {"b", "a", 1},
   };
   for (const Case& c : cases) {
@@ -63,7 +71,7 @@ TEST(DictionaryTest, SameWordUnderFolding) {
   }
 }
 
-TEST(DictionaryTest, SameTextAgreesWithSameWordOnEveryBytePair) {
+TEST_F(DictionaryTest, SameTextAgreesWithSameWordOnEveryBytePair) {
   int disagreements = 0;
   for (int x = 1; x < 256; ++x) {
     for (int y = 1; y < 256; ++y) {
@@ -77,7 +85,7 @@ TEST(DictionaryTest, SameTextAgreesWithSameWordOnEveryBytePair) {
   }
 }
 
-TEST(DictionaryTest, OneEntryPerFoldedWordKeepingTheFirstSpelling) {
+TEST_F(DictionaryTest, OneEntryPerFoldedWordKeepingTheFirstSpelling) {
   Dictionary dict;
   WordEntry* first = Add(&dict, "Word");
   ASSERT_NE(first, nullptr);
@@ -97,7 +105,7 @@ TEST(DictionaryTest, OneEntryPerFoldedWordKeepingTheFirstSpelling) {
   EXPECT_EQ(Find(dict, "missing"), nullptr);
 }
 
-TEST(DictionaryTest, EntryBlocksHoldTenThousand) {
+TEST_F(DictionaryTest, EntryBlocksHoldTenThousand) {
   Dictionary dict;
   WordEntry* last = nullptr;
   for (int i = 0; i <= 10000; ++i) last = Add(&dict, "w" + std::to_string(i));
@@ -108,7 +116,7 @@ TEST(DictionaryTest, EntryBlocksHoldTenThousand) {
   EXPECT_EQ(Find(dict, "w9999"), Find(dict, "W9999"));
 }
 
-TEST(DictionaryTest, TextBlocksAreFilledFirstFit) {
+TEST_F(DictionaryTest, TextBlocksAreFilledFirstFit) {
   Dictionary dict;
   std::string longest(Dictionary::kMaxWordLength, 'a');
   WordEntry* big = Add(&dict, longest);
@@ -130,7 +138,7 @@ TEST(DictionaryTest, TextBlocksAreFilledFirstFit) {
   EXPECT_EQ(second.WordText(3 * kTextBlockBytes), nullptr);
 }
 
-TEST(DictionaryTest, SaveAndLoadRoundTrip) {
+TEST_F(DictionaryTest, SaveAndLoadRoundTrip) {
   ScopedIndexFolder dir;
   Dictionary dict;
   std::vector<std::string> words = {"Alpha", "beta", "nations", "stations", "\xE4rger", "42"};
@@ -170,7 +178,7 @@ TEST(DictionaryTest, SaveAndLoadRoundTrip) {
   EXPECT_EQ(fresh->textRef, 2 * kTextBlockBytes);
 }
 
-TEST(DictionaryTest, MissingOrDamagedFilesLoadSafely) {
+TEST_F(DictionaryTest, MissingOrDamagedFilesLoadSafely) {
   ScopedIndexFolder dir;
   Dictionary dict;
   EXPECT_EQ(dict.Load(Env::Default(), dir.Location()), S_FALSE);
@@ -197,7 +205,7 @@ TEST(DictionaryTest, MissingOrDamagedFilesLoadSafely) {
 // and no other entry holds it. Each word then owns its bytes, and proposals over a
 // damaged file cost no more than over a whole one: text blocks of 0xFF bytes once made
 // every entry a word of up to 100,000 bytes, and the empty prefix's list took minutes.
-TEST(DictionaryTest, TextsThatAreNoStoredWordOfTheirOwnAreNoWords) {
+TEST_F(DictionaryTest, TextsThatAreNoStoredWordOfTheirOwnAreNoWords) {
   ScopedIndexFolder dir;
   constexpr int kWords = 3000;
   {
