@@ -223,8 +223,8 @@ Section "un.${PRODUCT_NAME}" UnSecProgram
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
 
-; Everything the engine writes into an index folder: the six index files, their new
-; versions and the save marker of a save under way, the scratch lists of a build (they name
+; Everything the engine writes into an index folder: the six index files and the record of
+; their word rules, their new versions and the save marker of a save under way, the scratch lists of a build (they name
 ; every listed document) and the two lock files. Named one by one: nothing else goes.
 !macro un.RemoveIndexFiles FOLDER
   !insertmacro un.RemoveIndexFile "${FOLDER}" "DictRoot.bin"
@@ -233,6 +233,7 @@ SectionEnd
   !insertmacro un.RemoveIndexFile "${FOLDER}" "FileNames.bin"
   !insertmacro un.RemoveIndexFile "${FOLDER}" "WordMap.bin"
   !insertmacro un.RemoveIndexFile "${FOLDER}" "WordPos.bin"
+  !insertmacro un.RemoveIndexFile "${FOLDER}" "WordRules.bin"
   Delete "${FOLDER}\Quorbix_save.tmp"
   Delete "${FOLDER}\Quorbix_001.tmp"
   Delete "${FOLDER}\Quorbix_002.tmp"

@@ -62,6 +62,8 @@ class IndexEngine {
   int32_t DocumentsIndexed() const { return build_.DocumentsIndexed(); }
   // IndexStores::LastObstacle, of the last Init, Commit or Index.
   const SaveObstacle& LastObstacle() const { return index_.LastObstacle(); }
+  // See IndexStores::Refusal.
+  const std::string& IndexRefusal() const { return index_.Refusal(); }
 
   // --- Index build ---
 

@@ -221,12 +221,19 @@ STDMETHODIMP EngineObject::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISP
 
 HRESULT EngineObject::Described(HRESULT hr) {
   const SaveObstacle& obstacle = core_->LastObstacle();
-  IErrorInfo* info = nullptr;
+  // An index refused for its word rules is no failure, but the user is told why it is gone.
+  std::string why;
   if (FAILED(hr) && obstacle.reason != SaveObstacle::kNone) {
+    why = obstacle.Describe();
+  } else if (hr == S_FALSE) {
+    why = core_->IndexRefusal();
+  }
+  IErrorInfo* info = nullptr;
+  if (!why.empty()) {
     ICreateErrorInfo* create = nullptr;
     BSTR description = nullptr;
     if (SUCCEEDED(CreateErrorInfo(&create)) &&
-        SUCCEEDED(AnsiToBstr(obstacle.Describe().c_str(), &description))) {
+        SUCCEEDED(AnsiToBstr(why.c_str(), &description))) {
       create->SetGUID(IID_IEngine);
       create->SetSource(const_cast<LPOLESTR>(L"Quorbix.Engine"));
       create->SetDescription(description);

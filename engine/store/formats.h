@@ -108,6 +108,29 @@ constexpr const char* const kIndexFileNames[] = {kDictionaryEntriesFile, kDictio
                                                  kFileMapFile,           kFileNamesFile,
                                                  kPostingsFile,          kPositionsFile};
 constexpr size_t kIndexFileCount = sizeof(kIndexFileNames) / sizeof(kIndexFileNames[0]);
+
+// "WordRules.bin": the word rules (code page and tables) the index was built under, one
+// WordRulesBlock. It is saved and replaced with the six files in the same save, so that it
+// always speaks of the index beside it; an index whose record is missing, damaged or names
+// other rules is not read.
+constexpr const char kWordRulesFile[] = "WordRules.bin";
+constexpr uint32_t kWordRulesMagic = 0x52575351;  // "QSWR" as the file shows it
+struct WordRulesBlock {
+  uint32_t count;     // 1
+  uint32_t magic;     // kWordRulesMagic
+  uint32_t codePage;  // the ANSI code page's number (65001 for UTF-8)
+  uint32_t reserved;  // 0
+  uint64_t signature; // WordRules::Signature
+};
+static_assert(sizeof(WordRulesBlock) == 24, "word rules block layout");
+
+// Every file that a save writes and replaces together: the index files and the record of
+// their word rules.
+constexpr const char* const kSavedFileNames[] = {kDictionaryEntriesFile, kDictionaryTextsFile,
+                                                 kFileMapFile,           kFileNamesFile,
+                                                 kPostingsFile,          kPositionsFile,
+                                                 kWordRulesFile};
+constexpr size_t kSavedFileCount = sizeof(kSavedFileNames) / sizeof(kSavedFileNames[0]);
 // A save writes each index file first under its own name followed by this suffix.
 constexpr const char kNewFileSuffix[] = ".new";
 
@@ -132,14 +155,14 @@ static_assert(sizeof(SavedFile) == 32, "saved file layout");
 struct SaveMarker {
   uint32_t magic;      // kSaveMarkerMagic
   uint32_t length;     // sizeof(SaveMarker), the file's own length
-  uint32_t fileCount;  // files in use, 1 to kIndexFileCount, in the order they were written
+  uint32_t fileCount;  // files in use, 1 to kSavedFileCount, in the order they were written
   uint32_t reserved;   // 0
-  SavedFile files[kIndexFileCount];
+  SavedFile files[kSavedFileCount];
   uint32_t checksum;  // CRC-32C of every byte before it
   uint32_t padding;   // 0
 };
-static_assert(sizeof(SaveMarker) == 216, "save marker layout");
-static_assert(offsetof(SaveMarker, checksum) == 208, "save marker layout");
+static_assert(sizeof(SaveMarker) == 248, "save marker layout");
+static_assert(offsetof(SaveMarker, checksum) == 240, "save marker layout");
 
 constexpr const char kWordListFile[] = "Quorbix_001.tmp";
 constexpr const char kHtmlListFile[] = "Quorbix_002.tmp";

@@ -100,7 +100,7 @@ Match CompareFile(const Folder& f, const char* name, uint64_t size, uint32_t che
 }
 
 bool IsIndexFileName(const char* name) {
-  for (const char* known : kIndexFileNames) {
+  for (const char* known : kSavedFileNames) {
     if (strcmp(known, name) == 0) return true;
   }
   return false;
@@ -110,7 +110,7 @@ bool IsIndexFileName(const char* name) {
 // names index files only, each once.
 bool MarkerIsSound(const SaveMarker& marker) {
   if (marker.magic != kSaveMarkerMagic || marker.length != sizeof(SaveMarker) ||
-      marker.fileCount == 0 || marker.fileCount > kIndexFileCount ||
+      marker.fileCount == 0 || marker.fileCount > kSavedFileCount ||
       marker.checksum != Checksum::Of(&marker, offsetof(SaveMarker, checksum))) {
     return false;
   }
@@ -193,7 +193,7 @@ Match MarkerMatches(const Folder& f, const SaveMarker& marker, SaveObstacle* obs
 // Removes every new file there is. One that cannot be examined or removed does no harm
 // once no marker vouches for it: nothing reads it, and the next save empties it.
 void RemoveNewFiles(const Folder& f) {
-  for (const char* name : kIndexFileNames) {
+  for (const char* name : kSavedFileNames) {
     char newName[kMaxPath];
     if (IndexSave::NewFileName(name, newName) && Examine(f, newName, nullptr) == PathKind::kFile) {
       Remove(f, newName);
@@ -284,7 +284,7 @@ HRESULT IndexSave::Remember(const char* name, size_t* slot) {
       return S_OK;
     }
   }
-  if (count_ == kIndexFileCount) return E_ENGINE_WRITE;
+  if (count_ == kSavedFileCount) return E_ENGINE_WRITE;
   files_[count_] = Written{name, 0, 0};
   *slot = count_++;
   return S_OK;
@@ -379,7 +379,7 @@ HRESULT IndexSave::Recover(SaveObstacle* obstacle) {
       return E_ENGINE_WRITE;
     case MarkerState::kNone:
       // New files without a marker are what a save began and never vouched for.
-      for (const char* name : kIndexFileNames) {
+      for (const char* name : kSavedFileNames) {
         char newName[kMaxPath];
         if (!NewFileName(name, newName)) continue;
         PathKind kind = Examine(f, newName, obstacle);
@@ -411,7 +411,7 @@ HRESULT IndexSave::Prepare(SaveObstacle* obstacle) {
     NoteDirectory(f, kSaveMarkerFile, obstacle);
     return E_ENGINE_WRITE;
   }
-  for (const char* name : kIndexFileNames) {
+  for (const char* name : kSavedFileNames) {
     char newName[kMaxPath];
     if (!NewFileName(name, newName)) return E_ENGINE_WRITE;
     for (const char* target : {static_cast<const char*>(newName), name}) {

@@ -95,7 +95,7 @@ class IndexSave {
 
   Env* env_;
   IndexLocation location_;
-  Written files_[kIndexFileCount] = {};
+  Written files_[kSavedFileCount] = {};
   size_t count_ = 0;
   bool begun_ = false;
   bool committed_ = false;

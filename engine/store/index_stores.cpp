@@ -6,6 +6,7 @@
 
 #include "engine/store/index_lock.h"
 #include "engine/store/index_save.h"
+#include "engine/store/word_rules_record.h"
 
 namespace quorbix {
 
@@ -50,6 +51,7 @@ HRESULT IndexStores::Init(const IndexLocation& location, bool load) {
   fileTable_ = std::move(fileTable);
   postingStore_ = std::move(postingStore);
 
+  refusal_.clear();
   if (load) {
     // Each store answers S_FALSE when one of its files could not be opened: whichever
     // file it is, the index is partial.
@@ -59,6 +61,17 @@ HRESULT IndexStores::Init(const IndexLocation& location, bool load) {
     for (HRESULT result : loaded) {
       if (FAILED(result)) return result;
       if (result != S_OK) whole = false;
+    }
+    // An index read under other word rules would miss the words it splits or folds
+    // otherwise: it counts as none.
+    if (fileTable_->Count() != 0 || dictionary_->EntryBlockCount() > 1) {
+      refusal_ = WordRulesRecord::Mismatch(env_, from, WordRules::Current());
+    }
+    if (!refusal_.empty()) {
+      dictionary_->Reset();
+      fileTable_->Reset();
+      postingStore_->Reset();
+      whole = false;
     }
   }
   initialized_ = true;
@@ -76,6 +89,7 @@ HRESULT IndexStores::Commit() {
   if (SUCCEEDED(result)) result = dictionary_->SaveTo(&save);
   if (SUCCEEDED(result)) result = fileTable_->SaveTo(&save);
   if (SUCCEEDED(result)) result = postingStore_->SaveTo(&save);
+  if (SUCCEEDED(result)) result = WordRulesRecord::SaveTo(&save, WordRules::Current());
   if (SUCCEEDED(result)) result = save.Commit();
   lastObstacle_ = save.Obstacle();
   return result;

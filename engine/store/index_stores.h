@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/platform/env.h"
 #include "engine/platform/hresult.h"
@@ -28,7 +29,8 @@ class IndexStores {
   // Replaces the stores with empty ones kept in location's directory and, when load is
   // set, loads them from there (or from the folder that location.ToLoad names). S_OK, or
   // S_FALSE when one of the six index files could not be opened or what an earlier save
-  // left could not be settled (the index may be partial);
+  // left could not be settled (the index may be partial), or when the index was built
+  // under other word rules (the stores are then empty, see Refusal);
   // E_ENGINE_BUSY (the stores kept) when another process's save does not end in time;
   // E_ENGINE_WRITE (the stores kept) when the index directory's lock cannot be made (a
   // directory that is missing and cannot be made has nothing to load: no failure).
@@ -51,6 +53,10 @@ class IndexStores {
   // The env that reaches the stores' files, and their folder (given by the last Init).
   Env* GetEnv() const { return env_; }
   const IndexLocation& Location() const { return location_; }
+  // Why the last Init that loaded found the index built under other word rules and left
+  // the stores empty (it then returned S_FALSE), in words for the user; empty otherwise.
+  const std::string& Refusal() const { return refusal_; }
+
   // True once an Init has given the index stores that hold what the files held.
   bool Initialized() const { return initialized_; }
   // The stores; null before the first Init, replaced by every Init.
@@ -66,6 +72,7 @@ class IndexStores {
   std::unique_ptr<PostingStore> postingStore_;
   bool initialized_ = false;
   SaveObstacle lastObstacle_;
+  std::string refusal_;
 };
 
 }  // namespace quorbix

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/test_env.h"
+#include "tests/support/word_rules_scope.h"
 
 // Lets a test make one of the next nothrow allocations fail; every other allocation, and
 // every one while no failure is armed, is served as usual.
@@ -160,6 +161,55 @@ TEST(IndexEngineTest, InitLoadReportsAMissingPositionFile) {
     EXPECT_TRUE(engine.Initialized());
     EXPECT_EQ(engine.GetFileTable()->Count(), c.count);
     EXPECT_EQ(FindWord(engine, "word0") != nullptr, c.count != 0);
+  }
+}
+
+TEST(IndexEngineTest, AnIndexOfOtherWordRulesCountsAsNone) {
+  struct Case {
+    const char* what;
+    uint32_t builtUnder;  // the code page of the rules the index was saved with
+    std::string record;   // replaces WordRules.bin when not empty; "-" removes it
+    const char* because;  // what the refusal names; null when the index is read
+  } cases[] = {
+      {"the same rules", 1252, "", nullptr},
+      {"an index from before the record", 1252, "-", "earlier version"},
+      {"another code page", 1251, "", "code page 1251 for text, and it now uses code page 1252"},
+      {"UTF-8", 65001, "", "UTF-8 (65001)"},
+      {"a damaged record", 1252, "QSWR", "earlier version"},
+  };
+  for (const Case& c : cases) {
+    ScopedIndexFolder dir;
+    {
+      testing::WordRulesScope rules(c.builtUnder);
+      IndexEngine writer(Env::Default(), nullptr);
+      ASSERT_EQ(writer.Init(dir.Location(), false), S_OK);
+      FillStores(&writer, 5);
+      ASSERT_EQ(writer.Commit(), S_OK) << c.what;
+    }
+    ASSERT_TRUE(FileExists(dir.File("WordRules.bin"))) << c.what;
+    if (c.record == "-") {
+      ASSERT_EQ(std::remove(dir.File("WordRules.bin").c_str()), 0);
+    } else if (!c.record.empty()) {
+      ASSERT_TRUE(testing::WriteFileBytes(dir.File("WordRules.bin"), c.record));
+    }
+    testing::WordRulesScope rules(1252);
+    IndexEngine engine(Env::Default(), nullptr);
+    EXPECT_EQ(engine.Init(dir.Location(), true), c.because ? S_FALSE : S_OK) << c.what;
+    EXPECT_EQ(engine.GetFileTable()->Count(), c.because ? 0 : 5) << c.what;
+    EXPECT_EQ(FindWord(engine, "word0") == nullptr, c.because != nullptr) << c.what;
+    if (c.because) {
+      EXPECT_NE(engine.IndexRefusal().find(c.because), std::string::npos)
+          << c.what << ": " << engine.IndexRefusal();
+      // A new build under today's rules is read again.
+      FillStores(&engine, 2);
+      ASSERT_EQ(engine.Commit(), S_OK);
+      IndexEngine again(Env::Default(), nullptr);
+      EXPECT_EQ(again.Init(dir.Location(), true), S_OK) << c.what;
+      EXPECT_EQ(again.GetFileTable()->Count(), 2) << c.what;
+      EXPECT_EQ(again.IndexRefusal(), "") << c.what;
+    } else {
+      EXPECT_EQ(engine.IndexRefusal(), "") << c.what;
+    }
   }
 }
 

@@ -61,7 +61,8 @@ start_menu_unix="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Pr
 shortcut_unix="$start_menu_unix/Quorbix PC Search.lnk"
 windows_dir_unix="$WINEPREFIX/drive_c/windows"
 index_dir_unix=  # the user's own folder, known once the prefix exists
-index_files=(DictRoot.bin DictWords.bin FileMap.bin FileNames.bin WordMap.bin WordPos.bin)
+# The six index files and the record of the word rules they were built under.
+index_files=(DictRoot.bin DictWords.bin FileMap.bin FileNames.bin WordMap.bin WordPos.bin WordRules.bin)
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorbix PC Search'
 history_key='HKCU\Software\VB and VBA Program Settings\Quorbix\SearchHistory'
 engine_keys=("HKCR\\Quorbix.Engine" "HKCR\\Quorbix.Engine.1" "HKCR\\CLSID\\$clsid"
