@@ -95,8 +95,9 @@ int64_t TellStream(FILE* stream) { return _ftelli64(stream); }
 
 namespace {
 
-// The code page of the ANSI file calls, which a program may switch to the OEM one.
-UINT FileCodePage() { return AreFileApisANSI() ? CP_ACP : CP_OEMCP; }
+// The code page of the ANSI file calls, which a program may switch to the OEM one: its
+// number, so that UTF-8 (65001) is known for what it is.
+UINT FileCodePage() { return AreFileApisANSI() ? GetACP() : GetOEMCP(); }
 
 // text in the file calls' code page as wide characters, as the ANSI calls convert it.
 bool ToWide(const char* text, std::wstring* wide) {
@@ -116,19 +117,9 @@ bool ToWide(const char* text, std::wstring* wide) {
 // that names another file or none; here every character that is lost becomes '?', which
 // no real name holds.
 bool ToCodePageName(const wchar_t* name, char* out, int size) {
-  UINT codePage = FileCodePage();
-  BOOL lost = FALSE;
-  int written;
-  if (codePage == CP_UTF8) {
-    // UTF-8 spells every character; only a broken surrogate pair is lost, and the call
-    // takes no default character.
-    written =
-        WideCharToMultiByte(codePage, WC_ERR_INVALID_CHARS, name, -1, out, size, nullptr, nullptr);
-  } else {
-    written = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, name, -1, out, size, "?", &lost);
-  }
-  if (written > 0 && !lost) return true;
-  if (written <= 0) {
+  bool written = false;
+  if (FaithfulNarrow(FileCodePage(), name, out, size, &written)) return true;
+  if (!written) {
     // Too long for the buffer in this code page, or not convertible at all: a name
     // that cannot be shown.
     snprintf(out, static_cast<size_t>(size), "?");

@@ -9,13 +9,27 @@
 
 namespace quorbix {
 
-// Writes the ANSI form of wide path into out (size bytes); false when a character has no
-// faithful ANSI form (a best-fit look-alike would name another folder) or it does not fit.
-inline bool FaithfulAnsiPath(const wchar_t* path, char* out, uint32_t size) {
+// Writes text in codePage (a real number, as GetACP gives it) into out (size bytes); false
+// when a character has no faithful form there (a best-fit look-alike would name another
+// file) or it does not fit. UTF-8 spells every character but half a surrogate pair, and
+// takes neither the best-fit flag nor a default character. *written, when not null, tells
+// whether out holds the text at all (with '?' for what was lost).
+inline bool FaithfulNarrow(UINT codePage, const wchar_t* text, char* out, int size,
+                           bool* written = nullptr) {
   BOOL lossy = FALSE;
-  int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path, -1, out,
-                                   static_cast<int>(size), nullptr, &lossy);
+  const int length =
+      codePage == CP_UTF8
+          ? WideCharToMultiByte(codePage, WC_ERR_INVALID_CHARS, text, -1, out, size, nullptr,
+                                nullptr)
+          : WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text, -1, out, size, "?", &lossy);
+  if (written != nullptr) *written = length > 0;
   return length > 0 && !lossy;
+}
+
+// Writes the ANSI form of wide path into out (size bytes); false when a character has no
+// faithful ANSI form or it does not fit.
+inline bool FaithfulAnsiPath(const wchar_t* path, char* out, uint32_t size) {
+  return FaithfulNarrow(GetACP(), path, out, static_cast<int>(size));
 }
 
 // Writes the shell's local application data folder of the user (FOLDERID_LocalAppData),
