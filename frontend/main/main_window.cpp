@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <string>
 #include <vector>
 
 #include "frontend/engine_client/failure_text.h"
@@ -231,7 +232,28 @@ HRESULT MainWindow::CreateEngine() {
     return hr;
   }
   // This engine never builds (the build has one of its own), so it has no events to sink.
-  return engine_->init(VARIANT_TRUE);
+  hr = engine_->init(VARIANT_TRUE);
+  // Why the index was not read, before another call replaces the error information.
+  if (hr == S_FALSE) indexRefusal_ = ErrorDescription(engine_, IID_IEngine);
+  return hr;
+}
+
+void MainWindow::ReportStartState(HRESULT loaded) {
+  CPINFO codePage;
+  const UINT acp = GetACP();
+  if (acp != CP_UTF8 && GetCPInfo(acp, &codePage) && codePage.MaxCharSize > 1) {
+    Message("Windows uses code page " + std::to_string(acp) +
+                " for text on this computer, whose characters take one or two bytes. Quorbix "
+                "PC Search does not support it: the words of Chinese, Japanese and Korean text "
+                "are not found.",
+            nullptr, MB_OK | MB_ICONWARNING);
+  }
+  if (loaded != S_FALSE || indexRefusal_.empty()) return;
+  if (Message(indexRefusal_ + " Its words would not be found as they are typed.\r\n\r\nCreate a new "
+                    "index now?",
+              nullptr, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    StartIndex();
+  }
 }
 
 bool MainWindow::Load() {
@@ -266,6 +288,7 @@ bool MainWindow::Load() {
   UpdateResultTabStops();
   Show();
   SetFocus(Control(kQueryBox));
+  ReportStartState(hr);
   return true;
 }
 

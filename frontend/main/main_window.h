@@ -119,6 +119,10 @@ class MainWindow : public ui::Window, public WizardHost {
   friend class MainWindowTestPeer;  // installs the links before Load, reads link texts
 
   HRESULT CreateEngine();
+  // Tells the user once at start what stands in the way of searching: a code page of
+  // double-byte characters, or an index not read because it was built under other word
+  // rules (loaded is the engine's init result), with the offer of a new one.
+  void ReportStartState(HRESULT loaded);
   // Creates the menu, the fonts and every control of the window; false when one failed.
   bool CreateControls();
   // The parts that work on the controls: paging, history and suggestions.
@@ -177,6 +181,7 @@ class MainWindow : public ui::Window, public WizardHost {
   BackgroundBuild build_;
   bool closeAfterBuild_ = false;  // ShutDown came while the build ran
   std::string tempDir_;
+  std::string indexRefusal_;  // why init did not read the index, when it said so
   int16_t currentPage_ = 0;
   bool ended_ = false;
   bool pageShown_ = false;  // the result view holds a page of the result file
