@@ -6,7 +6,7 @@ if(WIN32)
   set(QUORBIX_WORD_STANDIN_DIR $<TARGET_FILE_DIR:engine_tests>)
   add_subdirectory(support/word_standin)
   add_dependencies(engine_tests word_standin)
-  target_compile_definitions(engine_tests PRIVATE QUORBIX_WORD_STANDIN_DLL="word_standin.dll")
+  target_compile_definitions(engine_test_objects PRIVATE QUORBIX_WORD_STANDIN_DLL="word_standin.dll")
 endif()
 
 if(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR)

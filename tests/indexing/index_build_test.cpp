@@ -675,6 +675,33 @@ TEST_F(BuildTest, LookAlikeNamesAreNeverIndexedUnderAnotherFilesName) {
   writeWide(L"\u0141\u00F3d\u017A.txt", "stroke");
   ExpectLookAlikesKeptApart();
 }
+
+// Where Windows makes UTF-8 the ANSI code page (the test program built with that manifest),
+// every name reaches the build as it is, and words of any script are found in capitals.
+TEST_F(BuildTest, UnderUtf8EveryNameAndWordIsReachedAsItIs) {
+  if (GetACP() != CP_UTF8) GTEST_SKIP() << "the ANSI code page is not UTF-8";
+  auto writeWide = [this](const std::wstring& rel, const std::string& bytes) {
+    fs::path path = fs::path(Path("")) / rel;
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good());
+  };
+  writeWide(L"\u65E5\u672C\u8A9E.txt", "nihongo words");
+  writeWide(L"\u6587\u66F8\\inner.txt", "inside bunsho");
+  writeWide(L"\u0141\u00F3d\u017A.txt", "stroke \xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xC2\xAB\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82\xC2\xBB");
+  ASSERT_EQ(Build(kTextMask), S_OK);
+  EXPECT_EQ(build_->DocumentsIndexed(), 3);
+  const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA.txt";
+  EXPECT_EQ(SortedTakenUp(),
+            (std::vector<std::string>{lodz, "\xE6\x96\x87\xE6\x9B\xB8/inner.txt",
+                                      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt"}));
+  EXPECT_EQ(Postings("nihongo"), (std::vector<std::string>{"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt:1"}));
+  EXPECT_EQ(Postings("stroke"), (std::vector<std::string>{lodz + ":1"}));
+  // Typed in capitals, Cyrillic and Greek.
+  EXPECT_EQ(Postings("\xD0\xA1\xD0\xAA\xD0\x95\xD0\xA8\xD0\xAC"), (std::vector<std::string>{lodz + ":1"}));
+  EXPECT_EQ(Postings("\xCE\x9B\xCE\x8C\xCE\x93\xCE\x9F\xCF\x82"), (std::vector<std::string>{lodz + ":1"}));
+}
 #else
 TEST_F(BuildTest, NamesOutsideTheCodePageAreReachedByTheirShortNames) {
   const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt";

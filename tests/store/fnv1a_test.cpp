@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/word_rules_scope.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -51,6 +53,7 @@ uint32_t PlainFoldedHash(const char* word) {
 }
 
 TEST(Fnv1aTest, WordHashIsThePlainOne) {
+  testing::WordRulesScope rules(1252);  // where the folding goes by byte
   const std::string words[] = {"",
                                "a",
                                "Word",
