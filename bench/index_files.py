@@ -18,6 +18,8 @@ def _fold(byte):
     """The dictionary's case folding of one Windows-1252 byte."""
     if 0x41 <= byte <= 0x5A or (0xC0 <= byte <= 0xDE and byte != 0xD7):
         return byte + 0x20
+    if byte in (0x8A, 0x8C, 0x8E):  # S, OE and Z with caron
+        return byte + 0x10
     return 0xFF if byte == 0x9F else byte
 
 

@@ -3,25 +3,29 @@
 Documents: current documentation installed from Debian packages, UTF-8, in English and
 ten Western European languages, as HTML and plain text, and a share of the plain text
 saved again the ways Windows editors save it (UTF-8 with a byte-order mark, UTF-16 of
-either byte order, Windows-1252). The reference is written here, apart from the engine:
-each file is decoded as an editor or a browser would (mark, declared charset, UTF-8,
-else Windows-1252), HTML reduced to the text a browser shows (no scripts or styles,
-entities resolved, every element's text a run of its own: the stylesheets of these
-pages put inline elements such as the navigation's on lines of their own, which a
-reading without styles cannot tell), and words are the runs of Unicode letters
-and digits that hold a letter. A (document, word) pair is found when a search for the
-word, typed in the ANSI code page, lists the document. Words with a character outside
-Windows-1252 cannot be typed into this system's index at all and are only counted.
-Every European and every 20th English plain text is also saved by LibreOffice (headless)
-as a Word 97-2003 document and as RTF; their reference words are those of the text they
-were made from.
-Pieces of the European plain texts are also made into office documents (bench/
+either byte order, Windows-1252). With --code-page, the engine runs under that ANSI code
+page instead, over the Debian handbook (and the installation guide where it has the
+language) in the languages of the code page: every page in UTF-8 and saved in the code
+page, every fourth page's text as a text file both ways (65001: all those languages, in
+UTF-8). The reference is written here, apart from the engine: each file is decoded as an
+editor or a browser would (mark, declared charset, UTF-8, else the code page), HTML
+reduced to the text a browser shows (no scripts or styles, entities resolved, every
+element's text a run of its own: the stylesheets of these pages put inline elements such
+as the navigation's on lines of their own, which a reading without styles cannot tell),
+and words are the runs of Unicode letters and digits that hold a letter. A (document,
+word) pair is found when a search for the word, typed in the ANSI code page, lists the
+document. Words with a character outside the code page cannot be typed into this
+system's index at all and are only counted.
+Under Windows-1252, every European and every 20th English plain text is also saved by
+LibreOffice (headless) as a Word 97-2003 document and as RTF; their reference words are
+those of the text they were made from.
+Pieces of the European plain texts are also made into office documents there (bench/
 office_corpus.py: text documents with headers, footers, footnotes, a table and a text
 box; spreadsheets; presentations with notes) that LibreOffice (headless) saves in every
 office format; their reference words are those of the text put into them.
 
   bash tools/bench.sh recall      (installs the packages, builds the probe, runs this)
-  python3 bench/recall.py --probe build/bench/bench/recall_probe [--work build/bench/recall]
+  python3 bench/recall.py --probe build/bench/bench/recall_probe [--work build/bench/recall] [--code-page N]
 """
 
 import argparse
@@ -53,6 +57,16 @@ PACKAGES = (["debian-handbook", "linux-doc-6.1", "python3.11-doc"] +
 ENCODED_FORMS = ["utf-8-bom", "utf-16le-bom", "utf-16be-bom", "windows-1252"]
 # LibreOffice's export filters for the formats that the text is saved in again.
 OFFICE_FORMATS = [("doc", "doc:MS Word 97"), ("rtf", "rtf")]
+INSTALL_GUIDE = "/usr/share/doc/installation-guide-amd64"
+# The languages of each code page in the handbook and the installation guide.
+CODE_PAGE_LANGUAGES = {
+    1250: [("cs-CZ", "cs"), ("hr-HR", None), ("pl-PL", None), ("ro-RO", "ro")],
+    1251: [("ru-RU", "ru")],
+    1253: [("el-GR", "el")],
+    1254: [("tr-TR", None)],
+    1258: [("vi-VN", "vi")],
+}
+CODE_PAGE_LANGUAGES[65001] = [pair for cp in sorted(CODE_PAGE_LANGUAGES) for pair in CODE_PAGE_LANGUAGES[cp]]
 
 
 def files_below(top, suffix):
@@ -112,14 +126,21 @@ def read_source(src, unpack):
 def encode_as(text, form, is_html):
     """text saved in form, or None when it cannot be."""
     if is_html:
-        text = re.sub(r"charset=[\"']?utf-8", "charset=" + ("windows-1252" if form == "windows-1252" else "utf-8"),
-                      text, count=1, flags=re.I)
+        label = form if form.startswith("windows-") else "utf-8"
+        text = re.sub(r"charset=[\"']?utf-8", "charset=" + label, text, count=1, flags=re.I)
+        if form.startswith("windows-") and form != "windows-1252":
+            text = re.sub(r"(<\?xml[^>]*encoding=[\"'])utf-8", r"\g<1>" + label, text, count=1, flags=re.I)
     if form == "utf-8-bom":
         return codecs.BOM_UTF8 + text.encode("utf-8")
     if form == "utf-16le-bom":
         return codecs.BOM_UTF16_LE + text.encode("utf-16-le")
     if form == "utf-16be-bom":
         return codecs.BOM_UTF16_BE + text.encode("utf-16-be")
+    if form == "utf-8":
+        return text.encode("utf-8")
+    if form != "windows-1252":
+        # Saved in the language's own code page as an editor does: '?' for what it lacks.
+        return text.encode("cp" + form[len("windows-"):], "replace")
     try:
         return text.encode("cp1252")
     except UnicodeEncodeError:
@@ -194,6 +215,52 @@ def office_copies(root, work, chosen):
     finally:
         shutil.rmtree(profile, ignore_errors=True)
     return copies
+def code_page_documents():
+    """(language, source, target name) of the pages of each code page's languages."""
+    chosen = []
+    for cp in sorted(CODE_PAGE_LANGUAGES):
+        if cp == 65001:
+            continue
+        for handbook, guide in CODE_PAGE_LANGUAGES[cp]:
+            for src in sorted(glob_html(os.path.join(HANDBOOK, handbook))):
+                chosen.append((handbook, src, "handbook-" + os.path.basename(src)))
+            if guide:
+                for src in sorted(glob_html(os.path.join(INSTALL_GUIDE, guide))):
+                    chosen.append((handbook, src, "install-" + os.path.basename(src)))
+    return chosen
+
+
+def glob_html(folder):
+    return [os.path.join(folder, n) for n in os.listdir(folder) if n.endswith(".html")] if os.path.isdir(folder) else []
+
+
+def assemble_code_page(root, code_page):
+    """The documents of code_page's languages below root, each page saved in UTF-8 and in the
+    code page (UTF-8 alone for 65001), and every fourth page's text as a text file the same
+    two ways; returns {relative path: part}."""
+    if os.path.isdir(root):
+        shutil.rmtree(root)
+    languages = {h for h, _ in CODE_PAGE_LANGUAGES[code_page]}
+    forms = ["utf-8"] if code_page == 65001 else ["utf-8", "windows-%d" % code_page]
+    parts = {}
+    pages = [d for d in code_page_documents() if d[0] in languages]
+    for i, (language, src, name) in enumerate(pages):
+        html_text = read_source(src, False).decode("utf-8")
+        plain = visible_text(html_text) if i % 4 == 0 else None
+        for form in forms:
+            for is_html, text, suffix in ((True, html_text, ""), (False, plain, ".txt")):
+                if text is None:
+                    continue
+                data = encode_as(text, form, is_html)
+                if len(data) > 3 * 1024 * 1024:
+                    continue
+                rel = os.path.join(form, language, name + suffix)
+                dest = os.path.join(root, rel)
+                os.makedirs(os.path.dirname(dest), exist_ok=True)
+                with open(dest, "wb") as f:
+                    f.write(data)
+                parts[rel] = "%s %s, %s" % (language, "page" if is_html else "text", form)
+    return parts
 
 
 # ---- the reference: what a reader sees ----
@@ -201,7 +268,7 @@ def office_copies(root, work, chosen):
 DECLARED = re.compile(rb"""<meta[^>]*charset\s*=\s*["']?([A-Za-z0-9_:.-]+)|<\?xml[^>]*encoding\s*=\s*["']([A-Za-z0-9_:.-]+)""", re.I)
 
 
-def decode_like_an_editor(data, is_html):
+def decode_like_an_editor(data, is_html, code_page=1252):
     if data.startswith(codecs.BOM_UTF8):
         return data[3:].decode("utf-8", "replace")
     if data.startswith(codecs.BOM_UTF16_LE):
@@ -219,7 +286,11 @@ def decode_like_an_editor(data, is_html):
     try:
         return data.decode("utf-8")
     except UnicodeDecodeError:
-        return data.decode("cp1252", "replace")
+        return data.decode(codec_of(code_page), "replace")
+
+
+def codec_of(code_page):
+    return "utf-8" if code_page == 65001 else "cp%d" % code_page
 
 
 class VisibleText(html.parser.HTMLParser):
@@ -246,13 +317,17 @@ class VisibleText(html.parser.HTMLParser):
 WORD = re.compile(r"[^\W_]+")
 
 
-def reference_words(data, is_html):
-    text = decode_like_an_editor(data, is_html)
+def visible_text(text):
+    parser = VisibleText()
+    parser.feed(text)
+    parser.close()
+    return "".join(parser.parts)
+
+
+def reference_words(data, is_html, code_page=1252):
+    text = decode_like_an_editor(data, is_html, code_page)
     if is_html:
-        parser = VisibleText()
-        parser.feed(text)
-        parser.close()
-        text = "".join(parser.parts)
+        text = visible_text(text)
     return {w for w in WORD.findall(text) if any(c.isalpha() for c in w)}
 
 
@@ -262,17 +337,26 @@ def main():
     ap.add_argument("--work", default="build/bench/recall", help="working folder")
     ap.add_argument("--keep-corpus", action="store_true", help="reuse the documents already there")
     ap.add_argument("--misses", type=int, default=0, help="also list the N words missed most often")
+    ap.add_argument("--code-page", type=int, default=1252,
+                    help="the ANSI code page to run the engine under; 1252 takes the Western European "
+                         "documents, another their own languages' (65001: all of them, in UTF-8)")
     args = ap.parse_args()
-    work = os.path.abspath(args.work)
+    cp = args.code_page
+    work = os.path.abspath(args.work if cp == 1252 else "%s-%d" % (args.work, cp))
     root = os.path.join(work, "documents")
     parts_file = os.path.join(work, "parts.tsv")
     if args.keep_corpus and os.path.exists(parts_file):
         rows = [line.rstrip("\n").split("\t") for line in open(parts_file, encoding="utf-8")]
     else:
         os.makedirs(work, exist_ok=True)
-        parts = assemble(root)
-        copies = office_copies(root, work, selection())
-        made = office_corpus.make(root, work, office_sources(selection()))
+        if cp == 1252:
+            parts = assemble(root)
+            copies = office_copies(root, work, selection())
+            made = office_corpus.make(root, work, office_sources(selection()))
+        else:
+            parts = assemble_code_page(root, cp)
+            copies = {}
+            made = {}
         rows = [[rel, part, os.path.join(root, rel)] for rel, part in sorted(parts.items())]
         rows += [[rel, part, source] for rel, (part, source) in sorted(copies.items())]
         rows += [[rel, part, source] for rel, (part, source) in sorted(made.items())]
@@ -285,22 +369,24 @@ def main():
     pairs = {}  # rel -> words, those of the text a document was made from
     for rel in sorted(parts):
         with open(sources[rel], "rb") as f:
-            pairs[rel] = reference_words(f.read(), sources[rel].endswith(".html"))
-    typable = sorted({w for ws in pairs.values() for w in ws if can_type(w)})
+            pairs[rel] = reference_words(f.read(), sources[rel].endswith(".html"), cp)
+    typable = sorted({w for ws in pairs.values() for w in ws if can_type(w, cp)})
     words_file = os.path.join(work, "words.txt")
     with open(words_file, "wb") as f:
         for w in typable:
-            f.write(w.encode("cp1252") + b"\n")
+            f.write(w.encode(codec_of(cp)) + b"\n")
     index_dir = os.path.join(work, "index") + os.sep
     shutil.rmtree(index_dir, ignore_errors=True)
     os.makedirs(index_dir)
-    out = subprocess.run([args.probe, index_dir, root, words_file], stdout=subprocess.PIPE, check=True).stdout
+    env = dict(os.environ, QUORBIX_ANSI_CODE_PAGE=str(cp))
+    out = subprocess.run([args.probe, index_dir, root, words_file], stdout=subprocess.PIPE, check=True,
+                         env=env).stdout
     docs = {}
     found = collections.defaultdict(set)
     for line in out.split(b"\n"):
         fields = line.split(b"\t")
         if fields[0] == b"doc":
-            docs[int(fields[1])] = (int(fields[2]), os.path.relpath(fields[3].decode("cp1252"), root))
+            docs[int(fields[1])] = (int(fields[2]), os.path.relpath(fields[3].decode(codec_of(cp)), root))
         elif fields[0] == b"word":
             found[typable[int(fields[1])]] = {int(n) for n in fields[2:]}
         elif fields[0] == b"error":
@@ -316,7 +402,7 @@ def main():
             row["unread"] += 1
         n = number.get(rel)
         for w in pairs[rel]:
-            if not can_type(w):
+            if not can_type(w, cp):
                 row["outside"] += 1
                 continue
             cell = row["ascii"] if w.isascii() else row["other"]
@@ -328,7 +414,7 @@ def main():
         for rel, words in pairs.items():
             n = number.get(rel)
             for w in words:
-                if can_type(w) and not (n is not None and n in found[w]):
+                if can_type(w, cp) and not (n is not None and n in found[w]):
                     missed[w] += 1
                     where.setdefault(w, rel)
         for w, count in missed.most_common(args.misses):
@@ -345,19 +431,20 @@ def main():
     def pct(cell):
         return "%.2f %% of %d" % (100.0 * cell[1] / cell[0], cell[0]) if cell[0] else "-"
 
-    print("| part | documents | not read | pairs found, ASCII words | pairs found, non-ASCII words | pairs outside Windows-1252 |")
+    print("Under code page %d:" % cp)
+    print("| part | documents | not read | pairs found, ASCII words | pairs found, non-ASCII words | pairs outside the code page |")
     print("|---|---|---|---|---|---|")
     for name, row in table.items():
         print("| %s | %d | %d | %s | %s | %d |" % (name, row["docs"], row["unread"], pct(row["ascii"]),
                                                 pct(row["other"]), row["outside"]))
 
 
-def can_type(word):
+def can_type(word, code_page=1252):
     try:
-        word.encode("cp1252")
+        spelt = word.encode(codec_of(code_page))
     except UnicodeEncodeError:
         return False
-    return len(word.encode("cp1252")) < 256
+    return len(spelt) < 256
 
 
 if __name__ == "__main__":

@@ -11,12 +11,14 @@
 #                                   the index build, and the search of query (default
 #                                   "kernel") run 200 times; reports in build/bench/profile.
 #   tools/bench.sh recall [args]    The recall benchmark: installs Debian's documentation in
-#                                   English and ten Western European languages, builds the
-#                                   native Release build's recall_probe and prints which
-#                                   words a reader sees in them a search finds, and the
-#                                   documents not read, the plain texts also saved by
-#                                   LibreOffice as .doc and .rtf (bench/recall.py; args go
-#                                   to it).
+#                                   English and ten Western European languages and in those of
+#                                   other code pages, builds the native Release build's
+#                                   recall_probe and prints which words a reader sees in them
+#                                   a search finds, and the documents not read, the plain texts
+#                                   also saved by LibreOffice as .doc and .rtf, under
+#                                   Windows-1252 and then 1250, 1251, 1253, 1254, 1258 and
+#                                   65001 (bench/recall.py; args go to it, --code-page N for
+#                                   one code page alone).
 #   tools/bench.sh readers [args]  The readers' speed on one core: a real text as plain text
 #                                   and saved by LibreOffice as every text document format,
 #                                   each format's cost per byte of text against plain text
@@ -64,8 +66,10 @@ corpus.assemble("build/bench/corpus")'
 recall_packages=(debian-handbook linux-doc-6.1 python3.11-doc
   debian-reference-de debian-reference-es debian-reference-fr debian-reference-it
   debian-reference-pt developers-reference-de developers-reference-fr developers-reference-it
-  maint-guide-de maint-guide-es maint-guide-fr maint-guide-it
+  maint-guide-de maint-guide-es maint-guide-fr maint-guide-it installation-guide-amd64
   libreoffice-writer libreoffice-calc libreoffice-impress)
+# The code pages the recall benchmark runs the engine under, after Windows-1252.
+recall_code_pages=(1250 1251 1253 1254 1258 65001)
 
 case "${1:-}" in
   recall)
@@ -73,7 +77,12 @@ case "${1:-}" in
     install_packages "${recall_packages[@]}" python3 libreoffice-writer
     configure_native_release
     cmake --build build/bench -j "$jobs" --target recall_probe
-    exec python3 bench/recall.py --probe build/bench/bench/recall_probe --work build/bench/recall "$@"
+    probe=(python3 bench/recall.py --probe build/bench/bench/recall_probe --work build/bench/recall)
+    # One code page asked for, or Windows-1252 and then every other one.
+    case " $* " in *" --code-page "*) exec "${probe[@]}" "$@" ;; esac
+    "${probe[@]}" "$@"
+    for code_page in "${recall_code_pages[@]}"; do "${probe[@]}" --code-page "$code_page" "$@"; done
+    exit 0
     ;;
   readers)
     shift
