@@ -165,8 +165,10 @@ struct Tokenizer::ScanInput {
           heldCount = count - i;
           memcpy(held, text + i, heldCount);
           count = i;
+          break;
         }
-        break;
+        ++i;  // a lead byte that no sequence follows: a later one may still be cut off
+        continue;
       }
       const uint32_t c = Utf8Character(text + i, length);
       if (c == 0) {

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes through the HTML and text readers into the word scanner, once in
 // whole requests and once in requests cut to sizes taken from the input, and aborts when
 // the tokens differ. The bytes also go straight to the scanner, whose tokens must match a
-// plain rule-by-rule reading of the same text.
+// plain rule-by-rule reading of the same text, under Windows-1252 and as UTF-8.
 #include <unistd.h>
 
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "engine/indexing/word_scanner.h"
 #include "engine/readers/html_reader.h"
 #include "engine/readers/text_reader.h"
+#include "engine/store/word_rules.h"
 
 namespace quorbix {
 namespace {
@@ -112,7 +113,42 @@ bool IsWordOrDigit(uint8_t c) {
   return kSeparators.find(static_cast<char>(c)) == std::string::npos;
 }
 
-std::vector<Token> ReferenceTokens(const uint8_t* text, size_t size) {
+// In UTF-8 every byte from 0x80 on belongs to words, once the characters that separate
+// words have become spaces.
+bool IsUtf8WordOrDigit(uint8_t c) { return c >= 0x80 || IsWordOrDigit(c); }
+
+// text with the bytes of every valid UTF-8 sequence whose character separates words made
+// spaces; a byte that begins no valid sequence stays.
+std::string BlankUtf8Separators(const uint8_t* text, size_t size) {
+  std::string out(reinterpret_cast<const char*>(text), size);
+  for (size_t i = 0; i < size;) {
+    const uint8_t lead = text[i];
+    size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || i + length > size) {
+      ++i;
+      continue;
+    }
+    uint32_t c = lead & (0x7F >> length);
+    bool valid = true;
+    for (size_t k = 1; k < length; ++k) {
+      valid = valid && (text[i + k] & 0xC0) == 0x80;
+      c = (c << 6) | (text[i + k] & 0x3F);
+    }
+    static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    valid = valid && c >= kLeast[length] && c <= 0x10FFFF && (c < 0xD800 || c >= 0xE000);
+    if (!valid) {
+      ++i;
+      continue;
+    }
+    if (!WordRules::CharacterJoins(c)) out.replace(i, length, length, ' ');
+    i += length;
+  }
+  return out;
+}
+
+std::vector<Token> ReferenceTokens(const uint8_t* text, size_t size,
+                                   bool (*isWordOrDigit)(uint8_t) = IsWordOrDigit) {
   std::vector<Token> tokens;
   size_t i = 0;
   while (i < size) {
@@ -132,7 +168,7 @@ std::vector<Token> ReferenceTokens(const uint8_t* text, size_t size) {
       size_t fraction = run(i + 1, IsDigit);
       if (fraction > 0) best = 1 + fraction;  // rule 3
     }
-    size_t word = run(i, IsWordOrDigit);
+    size_t word = run(i, isWordOrDigit);
     if (word > best) {  // rule 4, only when strictly longer
       best = word;
       kind = kWordToken;
@@ -190,6 +226,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<Token> scanned;
   Scan(&memory, caps, "memory", fileSize, &scanned);
   if (scanned != ReferenceTokens(document, documentSize)) abort();
+
+  // The same bytes as UTF-8, in pieces that cut its characters anywhere.
+  static const WordRules utf8 = WordRules::ForCodePage(65001);
+  WordRules::SetCurrentForTesting(&utf8);
+  const std::string blanked = BlankUtf8Separators(document, documentSize);
+  Scan(&memory, caps, "memory", fileSize, &scanned);
+  WordRules::SetCurrentForTesting(nullptr);
+  if (scanned != ReferenceTokens(reinterpret_cast<const uint8_t*>(blanked.data()), blanked.size(),
+                                 IsUtf8WordOrDigit)) {
+    abort();
+  }
   remove(g_path.c_str());
   return 0;
 }

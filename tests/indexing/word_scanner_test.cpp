@@ -345,6 +345,8 @@ TEST(WordScannerCodePageTest, EachCodePageSplitsTextByItsOwnCharacters) {
        "\xC2\xA0\xE2\x80\x9Cna\xC3\xAFve\xE2\x80\x9D \xE1\xBA\xBE",
        "W:\xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C W:\xD1\x8D\xD1\x82\xD0\xB8\xD1\x85 "
        "W:\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82 N:5 W:\xE2\x82\xAC" "5 W:na\xC3\xAFve W:\xE1\xBA\xBE"},
+      // Lead bytes that no sequence follows, and then a separator cut by a read.
+      {65001, "a\xF4\xF4\xF4\xEF\xBB\xBFz", "W:a\xF4\xF4\xF4 W:z"},
       // A character cut off by the end of the text ends it as its bytes stand.
       {65001, "ab \xE2\x80", "W:ab W:\xE2\x80"},
   };
