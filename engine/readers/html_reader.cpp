@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/platform/ansi_code_page.h"
+
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,7 +16,7 @@ namespace {
 
 struct Entity {
   const char* name;
-  unsigned char code;  // Windows-1252
+  uint16_t unit;  // the character, spelt in the ANSI code page when it is read
 };
 
 // The named references that have a character of their own in the index; every other
@@ -34,7 +36,7 @@ constexpr Entity kEntities[] = {
     {"Ocirc", 0xD4},  {"Ouml", 0xD6},   {"Otilde", 0xD5}, {"oacute", 0xF3}, {"ograve", 0xF2},
     {"ocirc", 0xF4},  {"ouml", 0xF6},   {"otilde", 0xF5}, {"Uacute", 0xDA}, {"Ugrave", 0xD9},
     {"Ucirc", 0xDB},  {"Uuml", 0xDC},   {"uacute", 0xFA}, {"ugrave", 0xF9}, {"ucirc", 0xFB},
-    {"uuml", 0xFC},   {"Yacute", 0xDD}, {"Yuml", 0x9F},   {"yacute", 0xFD}, {"yuml", 0xFF},
+    {"uuml", 0xFC},   {"Yacute", 0xDD}, {"Yuml", 0x178},   {"yacute", 0xFD}, {"yuml", 0xFF},
     {nullptr, ' '},
 };
 static_assert(sizeof(kEntities) / sizeof(kEntities[0]) == 71, "70 names and the end mark");
@@ -42,27 +44,34 @@ static_assert(sizeof(kEntities) / sizeof(kEntities[0]) == 71, "70 names and the 
 // A reference must close within this many bytes after its ampersand.
 constexpr uint32_t kMaxReferenceReach = 20;
 
-// The character that the name of length bytes stands for; a space when it is unknown.
-unsigned char DecodeEntity(const char* name, uint32_t length) {
+// Writes the character that the name of length bytes stands for, in the ANSI code page, to
+// out (kMaxAnsiBytesPerUnit bytes) and returns its length; a space when it is unknown.
+size_t DecodeEntity(const char* name, uint32_t length, char* out) {
   const Entity* entity = kEntities;
   for (; entity->name != nullptr; ++entity) {
     if (strlen(entity->name) == length && memcmp(entity->name, name, length) == 0) break;
   }
-  return entity->code;
+  const size_t n = entity->unit < 0x80 ? 0 : UnicodeToAnsi(&entity->unit, 1, out, kMaxAnsiBytesPerUnit);
+  if (n == 0) out[0] = static_cast<char>(entity->unit < 0x80 ? entity->unit : ' ');
+  return n == 0 ? 1 : n;
 }
 
-// Decodes the reference whose ampersand is at *position of content (length bytes): with a
-// semicolon in reach, the whole reference gives one character and *position moves to the
-// semicolon; without one, the ampersand stands for itself.
-unsigned char ReadReference(const char* content, uint32_t length, uint32_t* position) {
+// Decodes the reference whose ampersand is at *position of content (length bytes) into out
+// (kMaxAnsiBytesPerUnit bytes) and returns its length: with a semicolon in reach, the whole
+// reference gives one character and *position moves to the semicolon; without one, the
+// ampersand stands for itself.
+size_t ReadReference(const char* content, uint32_t length, uint32_t* position, char* out) {
   const uint32_t nameStart = *position + 1;
   const uint32_t reachEnd =
       length - *position > kMaxReferenceReach ? nameStart + kMaxReferenceReach : length;
   const void* semicolon = memchr(content + nameStart, ';', reachEnd - nameStart);
-  if (semicolon == nullptr) return '&';
+  if (semicolon == nullptr) {
+    out[0] = '&';
+    return 1;
+  }
   const uint32_t nameEnd = static_cast<uint32_t>(static_cast<const char*>(semicolon) - content);
   *position = nameEnd;
-  return DecodeEntity(content + nameStart, nameEnd - nameStart);
+  return DecodeEntity(content + nameStart, nameEnd - nameStart, out);
 }
 
 // Copies the bytes from content up to the first that the filter treats specially (a byte
@@ -106,6 +115,7 @@ int HtmlReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t s
   position_ = 0;
   inTag_ = false;
   inComment_ = false;
+  heldCount_ = 0;
   if (!text_.Load(path, sizeLow, sizeLow, true)) return 1;
   content_ = text_.Text();
   // The text of sizeLow bytes is at most that long in a single-byte code page.
@@ -120,6 +130,10 @@ int HtmlReader::ReadText(char* buffer, int maxChars) {
   const uint32_t wanted = static_cast<uint32_t>(maxChars);
   const char* content = content_;
   uint32_t placed = 0;
+  for (; placed < wanted && heldCount_ > 0; --heldCount_) {
+    buffer[placed++] = held_[0];
+    memmove(held_, held_ + 1, sizeof(held_) - 1);
+  }
   while (placed < wanted && position_ < contentLength_) {
     if (inTag_) {
       // Inside a tag only its end matters: a '>' (after "--" for a comment).
@@ -152,7 +166,14 @@ int HtmlReader::ReadText(char* buffer, int maxChars) {
     } else if (c < 0x20) {
       buffer[placed++] = ' ';
     } else {
-      buffer[placed++] = static_cast<char>(ReadReference(content, contentLength_, &position_));
+      char spelt[kMaxAnsiBytesPerUnit];
+      const size_t n = ReadReference(content, contentLength_, &position_, spelt);
+      // What does not fit goes first with the next request.
+      const uint32_t fits = std::min(static_cast<uint32_t>(n), wanted - placed);
+      memcpy(buffer + placed, spelt, fits);
+      placed += fits;
+      heldCount_ = static_cast<uint32_t>(n) - fits;
+      memcpy(held_, spelt + fits, heldCount_);
     }
     ++position_;
   }

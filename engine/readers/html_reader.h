@@ -30,6 +30,9 @@ class HtmlReader : public DocumentReader {
   uint32_t position_ = 0;
   bool inTag_ = false;
   bool inComment_ = false;
+  // The bytes of a referenced character that the last request had no room for.
+  char held_[4] = {};
+  uint32_t heldCount_ = 0;
 };
 
 }  // namespace quorbix

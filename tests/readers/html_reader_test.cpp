@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "engine/platform/ansi_code_page.h"
 #include "tests/support/read_all_text.h"
 #include "tests/support/test_env.h"
 
@@ -176,6 +177,22 @@ TEST_F(HtmlReaderTest, FiltersAsTheByteByByteFilterDoes) {
       EXPECT_EQ(text, expected) << "page \"" << content << "\", requests of " << maxChars;
     }
   }
+}
+
+// Under UTF-8 a referenced character takes two or three bytes, which requests of one or two
+// characters hand out in pieces.
+TEST_F(HtmlReaderTest, UnderUtf8ReferencesAreSpeltInUtf8) {
+#ifndef _WIN32
+  ASSERT_EQ(setenv("QUORBIX_ANSI_CODE_PAGE", "65001", 1), 0);
+#endif
+  if (AnsiCodePage() != kUtf8CodePage) GTEST_SKIP() << "the ANSI code page is not UTF-8";
+  for (int maxChars : {8192, 1, 2}) {
+    OpenPage("caf&eacute; &Yuml;&aring;<b>&szlig;</b>");
+    EXPECT_EQ(ReadAllText(&reader_, maxChars), "caf\xC3\xA9 \xC5\xB8\xC3\xA5 \xC3\x9F ") << maxChars;
+  }
+#ifndef _WIN32
+  unsetenv("QUORBIX_ANSI_CODE_PAGE");
+#endif
 }
 
 }  // namespace
