@@ -238,6 +238,8 @@ SectionEnd
   Delete "${FOLDER}\Quorbix_001.tmp"
   Delete "${FOLDER}\Quorbix_002.tmp"
   Delete "${FOLDER}\Quorbix_003.tmp"
+  Delete "${FOLDER}\Quorbix_004.tmp"
+  Delete "${FOLDER}\Quorbix_005.tmp"
   Delete "${FOLDER}\Quorbix_build.lock"
   Delete "${FOLDER}\Quorbix_files.lock"
 !macroend

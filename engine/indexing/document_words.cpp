@@ -7,6 +7,7 @@
 #include "engine/platform/env.h"
 #include "engine/readers/html_reader.h"
 #include "engine/readers/office_reader.h"
+#include "engine/readers/pdf_reader.h"
 #include "engine/readers/text_reader.h"
 #include "engine/readers/word_binary_reader.h"
 #include "engine/store/dictionary.h"
@@ -41,6 +42,8 @@ std::unique_ptr<TokenCounter> NewTokenCounter(DocumentType type, Env* env) {
     case kPackageDocument:
       return std::unique_ptr<TokenCounter>(new (std::nothrow)
                                                CountingReader<OfficeReader>(env));
+    case kPdfDocument:
+      return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<PdfReader>());
     default:
       return nullptr;
   }

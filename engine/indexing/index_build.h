@@ -46,9 +46,9 @@ class IndexBuild {
   const std::list<std::unique_ptr<char[]>>& IndexPaths() const { return indexPaths_; }
 
   // Builds a fresh index from the roots for the document types in doctypes
-  // (kTextMask | kWordMask | kHtmlMask | kSheetsMask) into the index's stores, reporting
-  // progress to the owner. E_ABORT when BuildCancel::CancelAll stopped it, between folders
-  // of the scan or between documents; the stores then hold part of the documents.
+  // (kTextMask | kWordMask | kHtmlMask | kSheetsMask | kPdfMask) into the index's stores,
+  // reporting progress to the owner. E_ABORT when BuildCancel::CancelAll stopped it, between
+  // folders of the scan or between documents; the stores then hold part of the documents.
   HRESULT Build(int32_t doctypes);
 
   // Documents read and committed by the current or last build; -1 before any build.

@@ -16,6 +16,8 @@ const char* ListName(DocumentType type) {
       return kHtmlListFile;
     case kPackageDocument:
       return kPackageListFile;
+    case kPdfDocument:
+      return kPdfListFile;
     default:
       return kTextListFile;
   }
@@ -29,7 +31,8 @@ HRESULT ScratchLists::Create(Env* env, const IndexLocation& location) {
   for (int32_t& count : counts_) count = 0;
   result_ = S_OK;
   env_ = env;
-  for (std::unique_ptr<RecordFile>* list : {&wordList_, &htmlList_, &textList_, &packageList_}) {
+  for (std::unique_ptr<RecordFile>* list :
+       {&wordList_, &htmlList_, &textList_, &packageList_, &pdfList_}) {
     list->reset(new (std::nothrow) RecordFile(env, location));
     if (*list == nullptr) {
       result_ = E_OUTOFMEMORY;
@@ -94,6 +97,8 @@ RecordFile* ScratchLists::List(DocumentType type) {
       return htmlList_.get();
     case kPackageDocument:
       return packageList_.get();
+    case kPdfDocument:
+      return pdfList_.get();
     default:
       return textList_.get();
   }

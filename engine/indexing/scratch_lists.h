@@ -24,8 +24,8 @@ class ScratchLists {
   // The types of the lists, in the order they are created and the passes take them:
   // documents that people wrote first, so that the build's document limit leaves out
   // generated pages and text before them.
-  static constexpr DocumentType kPassOrder[] = {kPackageDocument, kWordDocument, kHtmlDocument,
-                                                kTextDocument};
+  static constexpr DocumentType kPassOrder[] = {kPackageDocument, kWordDocument, kPdfDocument,
+                                                kHtmlDocument, kTextDocument};
 
   ScratchLists() = default;
   ScratchLists(const ScratchLists&) = delete;
@@ -66,6 +66,7 @@ class ScratchLists {
   std::unique_ptr<RecordFile> htmlList_;
   std::unique_ptr<RecordFile> textList_;
   std::unique_ptr<RecordFile> packageList_;
+  std::unique_ptr<RecordFile> pdfList_;
   int32_t counts_[kDocumentTypeCount] = {};  // by DocumentType
   HRESULT result_ = S_OK;
 };

@@ -39,7 +39,7 @@ struct IEngine : public IDispatch {
   virtual HRESULT STDMETHODCALLTYPE init(VARIANT_BOOL fLoad) = 0;
   // [id 2] Rebuilds the index from the index paths for the types in doctypes (1 text;
   // 2 documents: .doc .docx .docm .dotx .dotm .odt .ott; 4 HTML; 8 spreadsheets and
-  // presentations: .xlsx .xlsm .pptx .pptm .ods .odp; 16 is kept for PDF; other bits are
+  // presentations: .xlsx .xlsm .pptx .pptm .ods .odp; 16 PDF: .pdf; other bits are
   // ignored), firing OnFilesFound and OnFilesCompiled as it goes. E_ENGINE_BUSY
   // when another build into the same index directory runs (in any process, or a call
   // from one of this build's event handlers).

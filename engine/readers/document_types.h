@@ -18,7 +18,8 @@ enum DocumentType : int32_t {
   kWordDocument = 1,
   kHtmlDocument = 2,
   kPackageDocument = 3,  // zip packages of XML: Office Open XML and OpenDocument
-  kNotIndexed = 4,
+  kPdfDocument = 4,
+  kNotIndexed = 5,
 };
 constexpr int kDocumentTypeCount = kNotIndexed;
 
@@ -27,7 +28,7 @@ constexpr int32_t kTextMask = 1;
 constexpr int32_t kWordMask = 2;
 constexpr int32_t kHtmlMask = 4;
 constexpr int32_t kSheetsMask = 8;  // spreadsheets and presentations
-// Bit 16 is kept for PDF documents.
+constexpr int32_t kPdfMask = 16;
 
 // The largest text or HTML file a build reads.
 constexpr uint32_t kMaxTextFileSize = 3u << 20;  // 3 MiB
@@ -56,6 +57,7 @@ inline constexpr DocumentFormat kDocumentFormats[] = {
     {"odp", kPackageDocument, kSheetsMask, kMaxContainerSize},
     {"xlsm", kPackageDocument, kSheetsMask, kMaxContainerSize},
     {"pptm", kPackageDocument, kSheetsMask, kMaxContainerSize},
+    {"pdf", kPdfDocument, kPdfMask, kMaxContainerSize},
     {"txt", kTextDocument, kTextMask, kMaxTextFileSize},
     {"text", kTextDocument, kTextMask, kMaxTextFileSize},
     {"htm", kHtmlDocument, kHtmlMask, kMaxTextFileSize},

@@ -168,6 +168,7 @@ constexpr const char kWordListFile[] = "Quorbix_001.tmp";
 constexpr const char kHtmlListFile[] = "Quorbix_002.tmp";
 constexpr const char kTextListFile[] = "Quorbix_003.tmp";
 constexpr const char kPackageListFile[] = "Quorbix_004.tmp";
+constexpr const char kPdfListFile[] = "Quorbix_005.tmp";
 
 // Lock files: the build lock admits one build into the directory at a time, the files lock
 // keeps a load from reading files that a save is replacing.

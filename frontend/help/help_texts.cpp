@@ -91,10 +91,13 @@ std::string DocumentTypeText() {
   text += kBreak;
   text += " - Spreadsheets and presentations with the extension " + ExtensionList(kSheetsMask);
   text += kBreak;
+  text += " - PDF documents with the extension " + ExtensionList(kPdfMask) +
+          ", also those encrypted without a password to open them";
+  text += kBreak;
   text += "-  WebPages with the extension " + ExtensionList(kHtmlMask);
   text += kTwoBreaks;
   text +=
-      "Password protected Office Open XML and OpenDocument files are not indexed. Text "
+      "Password protected Office Open XML, OpenDocument and PDF files are not indexed. Text "
       "documents and web pages up to 3 MB are indexed, other documents up to 64 MB, and of "
       "each document the first 3 MB of its text.";
   text += kTwoBreaks;

@@ -19,13 +19,14 @@ struct TypeBox {
 constexpr TypeBox kTypeBoxes[] = {
     {DocumentTypesPage::kDocumentsId, kWordMask, "&Documents"},
     {DocumentTypesPage::kSheetsId, kSheetsMask, "&Spreadsheets and presentations"},
+    {DocumentTypesPage::kPdfId, kPdfMask, "&PDF documents"},
     {DocumentTypesPage::kTextId, kTextMask, "&Text Documents"},
     {DocumentTypesPage::kHtmlId, kHtmlMask, "&HTML Documents"},
 };
 // A box names at most this many of its extensions, the rest as "...".
 constexpr int kNamedExtensions = 3;
 constexpr int kFirstBoxTop = 1170;
-constexpr int kBoxPitch = 330;
+constexpr int kBoxPitch = 300;
 
 // The box's name followed by the first extensions its bit selects, as "Name (.a, .b)" or,
 // when there are more, "Name (.a, .b, .c, ...)".
@@ -35,9 +36,9 @@ std::string BoxCaption(const TypeBox& box) {
 
 }  // namespace
 
-int32_t DocumentTypeMask(bool documents, bool sheets, bool text, bool html) {
-  return (documents ? kWordMask : 0) | (sheets ? kSheetsMask : 0) | (text ? kTextMask : 0) |
-         (html ? kHtmlMask : 0);
+int32_t DocumentTypeMask(bool documents, bool sheets, bool pdf, bool text, bool html) {
+  return (documents ? kWordMask : 0) | (sheets ? kSheetsMask : 0) | (pdf ? kPdfMask : 0) |
+         (text ? kTextMask : 0) | (html ? kHtmlMask : 0);
 }
 
 bool DocumentTypesPage::Create() {
@@ -46,7 +47,7 @@ bool DocumentTypesPage::Create() {
       AddLabel("Check document type to include in your searchindex.", {1815, 540, 5355, 255},
                kIntroId) == nullptr ||
       AddControl("BUTTON", " Select document types ", WS_VISIBLE | BS_GROUPBOX,
-                 {1815, 900, 5355, 1665}, kSelectFrameId) == nullptr) {
+                 {1815, 900, 5355, 1905}, kSelectFrameId) == nullptr) {
     return false;
   }
   const DWORD checkStyle = WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
@@ -58,13 +59,13 @@ bool DocumentTypesPage::Create() {
     }
     top += kBoxPitch;
   }
-  return AddControl("BUTTON", " Warning ", WS_VISIBLE | BS_GROUPBOX, {1815, 2685, 5355, 1605},
+  return AddControl("BUTTON", " Warning ", WS_VISIBLE | BS_GROUPBOX, {1815, 2865, 5355, 1425},
                     kWarningFrameId) != nullptr &&
          AddLabel(
              "Documents are read without Microsoft Word, except password protected .doc "
              "documents and those of Word 6.0 and 95, which need Word installed. Password "
-             "protected .docx, .xlsx, .pptx and OpenDocument files are not indexed.",
-             {1935, 2970, 5115, 1245}, kWarningId) != nullptr &&
+             "protected .docx, .xlsx, .pptx, OpenDocument and PDF files are not indexed.",
+             {1935, 3150, 5115, 1065}, kWarningId) != nullptr &&
          AddButtons("&Next >");
 }
 
@@ -91,7 +92,7 @@ void DocumentTypesPage::OnBack() { LeaveWizard(false); }
 void DocumentTypesPage::OnForward() {
   wizard_->selectedDocumentTypes_ = 0;
   const int32_t mask = DocumentTypeMask(IsChecked(kDocumentsId), IsChecked(kSheetsId),
-                                        IsChecked(kTextId), IsChecked(kHtmlId));
+                                        IsChecked(kPdfId), IsChecked(kTextId), IsChecked(kHtmlId));
   if (mask == 0) {
     wizard_->ShowMessage(Handle(), "Please select at least one document type for indexing", MB_OK);
     return;

@@ -10,8 +10,8 @@
 namespace quorbix {
 
 // The DocumentTypeMask of the checked types: 2 documents, 8 spreadsheets and
-// presentations, 1 text, 4 HTML.
-int32_t DocumentTypeMask(bool documents, bool sheets, bool text, bool html);
+// presentations, 16 PDF, 1 text, 4 HTML.
+int32_t DocumentTypeMask(bool documents, bool sheets, bool pdf, bool text, bool html);
 
 class DocumentTypesPage : public WizardPage {
  public:
@@ -24,6 +24,7 @@ class DocumentTypesPage : public WizardPage {
   static constexpr int kIntroId = 107;
   static constexpr int kWarningId = 108;
   static constexpr int kSheetsId = 109;  // spreadsheets and presentations
+  static constexpr int kPdfId = 110;
 
   explicit DocumentTypesPage(IndexWizard* wizard) : WizardPage(wizard) {}
 
@@ -32,7 +33,7 @@ class DocumentTypesPage : public WizardPage {
   // Checks every type.
   void InitForm();
   // The captions of the checked boxes, from the top: documents, spreadsheets and
-  // presentations, text, HTML.
+  // presentations, PDF, text, HTML.
   std::vector<std::string> CheckedCaptions() const;
 
  private:

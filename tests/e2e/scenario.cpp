@@ -582,13 +582,15 @@ bool Scenario::BuildIndexThroughWizard() {
   HWND html = FindControl(types, L"Button", L"HTML Documents (.htm, .html)");
   HWND sheets =
       FindControl(types, L"Button", L"Spreadsheets and presentations (.xlsx, .pptx, .ods, ...)");
-  if (!Check(word != nullptr && sheets != nullptr && text != nullptr && html != nullptr,
-             "the four type boxes show")) {
+  HWND pdf = FindControl(types, L"Button", L"PDF documents (.pdf)");
+  if (!Check(word != nullptr && sheets != nullptr && pdf != nullptr && text != nullptr &&
+                 html != nullptr,
+             "the five type boxes show")) {
     return false;
   }
   auto checked = [](HWND box) { return AskValue(box, BM_GETCHECK) == BST_CHECKED; };
-  if (!Check(checked(word) && checked(sheets) && checked(text) && checked(html),
-             "all four start checked")) {
+  if (!Check(checked(word) && checked(sheets) && checked(pdf) && checked(text) && checked(html),
+             "all five start checked")) {
     return false;
   }
   if (!Check(ClickControl(word) && WaitUntil([&] { return !checked(word); }, kReactMs),
@@ -630,10 +632,11 @@ bool Scenario::BuildIndexThroughWizard() {
   const std::wstring params = TextOf(FindControl(summary, L"Edit", [](HWND) { return true; }));
   const std::wstring chosen =
       L"indexed:\r\nSpreadsheets and presentations (.xlsx, .pptx, .ods, ...)\r\n"
-      L"Text Documents (.txt, .text)\r\nHTML Documents (.htm, .html)\r\n\r\n";
+      L"PDF documents (.pdf)\r\nText Documents (.txt, .text)\r\nHTML Documents (.htm, .html)\r\n"
+      L"\r\n";
   if (!Check(Contains(params, chosen) &&
                  Contains(params, L"document type(s):\r\n" + entries[testDrive] + L"\r\n\r\n"),
-             "the summary names the three types and the test drive")) {
+             "the summary names the four types and the test drive")) {
     return false;
   }
   Shoot(summary, "wizard_summary");

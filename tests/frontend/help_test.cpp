@@ -191,8 +191,12 @@ TEST(HelpTextsTest, TopicTextsFollowTheirPieces) {
                      "\n",
                      " - Spreadsheets and presentations with the extension .xlsx, .pptx, .ods, "
                      ".odp, .xlsm, .pptm",
+                     "\n",
+                     " - PDF documents with the extension .pdf, also those encrypted without a "
+                     "password to open them",
                      "\n", "-  WebPages with the extension .htm, .html", "\n\n",
-                     "Password protected Office Open XML and OpenDocument files are not indexed. "
+                     "Password protected Office Open XML, OpenDocument and PDF files are not "
+                     "indexed. "
                      "Text documents and web pages up to 3 MB are indexed, other documents up to "
                      "64 MB, and of each document the first 3 MB of its text.",
                      "\n\n", "Warning!", "\n",

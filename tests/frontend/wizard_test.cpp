@@ -118,11 +118,14 @@ bool Shown(HWND page) { return IsWindowVisible(page) != 0; }
 void Click(HWND page, int id) { SendMessageA(GetDlgItem(page, id), BM_CLICK, 0, 0); }
 void CloseBox(HWND page) { SendMessageA(page, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
-// Sets the type boxes; spreadsheets and presentations go with documents unless given.
-void SetChecks(HWND typesPage, bool documents, bool text, bool html, int sheets = -1) {
+// Sets the type boxes; spreadsheets and presentations, and PDF, go with documents unless
+// given.
+void SetChecks(HWND typesPage, bool documents, bool text, bool html, int sheets = -1,
+               int pdf = -1) {
   const std::pair<int, bool> boxes[] = {{DocumentTypesPage::kDocumentsId, documents},
                                         {DocumentTypesPage::kSheetsId,
                                          sheets < 0 ? documents : sheets != 0},
+                                        {DocumentTypesPage::kPdfId, pdf < 0 ? documents : pdf != 0},
                                         {DocumentTypesPage::kTextId, text},
                                         {DocumentTypesPage::kHtmlId, html}};
   for (const auto& box : boxes) {
@@ -286,13 +289,14 @@ TEST(WizardDriveListTest, SystemDrivesAgreeWithTheSystem) {
 }
 
 TEST(WizardDocumentTypesTest, MaskHasTheBitOfEachCheckedType) {
-  EXPECT_EQ(0, DocumentTypeMask(false, false, false, false));
-  EXPECT_EQ(2, DocumentTypeMask(true, false, false, false));
-  EXPECT_EQ(8, DocumentTypeMask(false, true, false, false));
-  EXPECT_EQ(1, DocumentTypeMask(false, false, true, false));
-  EXPECT_EQ(4, DocumentTypeMask(false, false, false, true));
-  EXPECT_EQ(3, DocumentTypeMask(true, false, true, false));
-  EXPECT_EQ(15, DocumentTypeMask(true, true, true, true));
+  EXPECT_EQ(0, DocumentTypeMask(false, false, false, false, false));
+  EXPECT_EQ(2, DocumentTypeMask(true, false, false, false, false));
+  EXPECT_EQ(8, DocumentTypeMask(false, true, false, false, false));
+  EXPECT_EQ(16, DocumentTypeMask(false, false, true, false, false));
+  EXPECT_EQ(1, DocumentTypeMask(false, false, false, true, false));
+  EXPECT_EQ(4, DocumentTypeMask(false, false, false, false, true));
+  EXPECT_EQ(3, DocumentTypeMask(true, false, false, true, false));
+  EXPECT_EQ(31, DocumentTypeMask(true, true, true, true, true));
 }
 
 TEST(WizardSummaryTextTest, AllTypesAndOneDrive) {
@@ -300,6 +304,7 @@ TEST(WizardSummaryTextTest, AllTypesAndOneDrive) {
       "The following document type(s) will be indexed:\r\n"
       "Documents (.doc, .docx, .odt, ...)\r\n"
       "Spreadsheets and presentations (.xlsx, .pptx, .ods, ...)\r\n"
+      "PDF documents (.pdf)\r\n"
       "Text Documents (.txt, .text)\r\n"
       "HTML Documents (.htm, .html)\r\n"
       "\r\n"
@@ -317,7 +322,7 @@ TEST(WizardSummaryTextTest, AllTypesAndOneDrive) {
       "Password protected word documents will not be indexed unless you approve it.\r\n",
       BuildSummaryText(
           {"Documents (.doc, .docx, .odt, ...)",
-           "Spreadsheets and presentations (.xlsx, .pptx, .ods, ...)",
+           "Spreadsheets and presentations (.xlsx, .pptx, .ods, ...)", "PDF documents (.pdf)",
            "Text Documents (.txt, .text)", "HTML Documents (.htm, .html)"},
           {"Local Drive (C:)"}));
 }
@@ -398,13 +403,14 @@ TEST_F(WizardTest, PagesShowTheirCaptionsAndControls) {
       {types_, DocumentTypesPage::kDocumentsId, "&Documents (.doc, .docx, .odt, ...)"},
       {types_, DocumentTypesPage::kSheetsId,
        "&Spreadsheets and presentations (.xlsx, .pptx, .ods, ...)"},
+      {types_, DocumentTypesPage::kPdfId, "&PDF documents (.pdf)"},
       {types_, DocumentTypesPage::kTextId, "&Text Documents (.txt, .text)"},
       {types_, DocumentTypesPage::kHtmlId, "&HTML Documents (.htm, .html)"},
       {types_, DocumentTypesPage::kWarningFrameId, " Warning "},
       {types_, DocumentTypesPage::kWarningId,
        "Documents are read without Microsoft Word, except password protected .doc documents "
        "and those of Word 6.0 and 95, which need Word installed. Password protected .docx, "
-       ".xlsx, .pptx and OpenDocument files are not indexed."},
+       ".xlsx, .pptx, OpenDocument and PDF files are not indexed."},
       {types_, WizardPage::kBackId, "< &Back"},
       {types_, WizardPage::kForwardId, "&Next >"},
       {types_, WizardPage::kCancelId, "Cancel"},
@@ -447,8 +453,8 @@ TEST_F(WizardTest, StartChecksAllTypesAndListsDrivesWithoutSelection) {
   EXPECT_FALSE(Shown(areas_));
   EXPECT_FALSE(Shown(summary_));
   for (int id :
-       {DocumentTypesPage::kDocumentsId, DocumentTypesPage::kSheetsId, DocumentTypesPage::kTextId,
-        DocumentTypesPage::kHtmlId}) {
+       {DocumentTypesPage::kDocumentsId, DocumentTypesPage::kSheetsId, DocumentTypesPage::kPdfId,
+        DocumentTypesPage::kTextId, DocumentTypesPage::kHtmlId}) {
     EXPECT_TRUE(Checked(types_, id));
   }
   const std::vector<std::string> expected = {"Local Drive (C:)", "Data (D:)", "S (Z:)"};
@@ -469,19 +475,20 @@ TEST_F(WizardTest, StartChecksAllTypesAndListsDrivesWithoutSelection) {
 
 TEST_F(WizardTest, DocumentTypesNextSetsTheMaskOrAsksForAType) {
   const struct {
-    bool documents, sheets, text, html;
+    bool documents, sheets, pdf, text, html;
     int32_t mask;  // 0: refused
   } cases[] = {
-      {true, true, true, true, 15},
-      {false, false, false, true, 4},
-      {false, true, false, false, 8},
-      {false, false, false, false, 0},
+      {true, true, true, true, true, 31},
+      {false, false, false, false, true, 4},
+      {false, true, false, false, false, 8},
+      {false, false, true, false, false, 16},
+      {false, false, false, false, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mask);
     ASSERT_TRUE(wizard_.Start());
     messages_.clear();
-    SetChecks(types_, c.documents, c.text, c.html, c.sheets);
+    SetChecks(types_, c.documents, c.text, c.html, c.sheets, c.pdf);
     Click(types_, WizardPage::kForwardId);
     EXPECT_EQ(c.mask, wizard_.SelectedDocumentTypes());
     EXPECT_EQ(c.mask == 0, Shown(types_));
@@ -776,7 +783,8 @@ TEST_F(WizardTest, EveryPageStartsWithItsFirstControlAndTabsInReadingOrder) {
   testing::Pump();
   ASSERT_EQ(GetDlgItem(types_, DocumentTypesPage::kDocumentsId), GetFocus());
   EXPECT_EQ((Ids{DocumentTypesPage::kDocumentsId, DocumentTypesPage::kSheetsId,
-                 DocumentTypesPage::kTextId, DocumentTypesPage::kHtmlId, kBack, kForward, kCancel}),
+                 DocumentTypesPage::kPdfId, DocumentTypesPage::kTextId, DocumentTypesPage::kHtmlId,
+                 kBack, kForward, kCancel}),
             TabOrder(types_));
   EXPECT_EQ(kForward, DefaultDrawn(types_));
 

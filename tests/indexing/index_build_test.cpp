@@ -22,6 +22,7 @@
 #include "tests/support/test_env.h"
 #include "tests/readers/word_document_builder.h"
 #include "tests/support/word_standin/standin_session.h"
+#include "tests/support/pdf_writer.h"
 #include "tests/support/zip_writer.h"
 
 namespace quorbix {
@@ -979,6 +980,24 @@ TEST_F(BuildTest, OfficePackagesComeFirstUpToTheirOwnSizeLimit) {
   ASSERT_EQ(Build(kSheetsMask, {"p"}), S_OK);
   EXPECT_EQ(SortedTakenUp(), (Names{"p/d.ods"}));
   EXPECT_EQ(Postings("tabular"), (Names{"p/d.ods:1"}));
+}
+
+TEST_F(BuildTest, PdfDocumentsUnderTheirOwnBit) {
+  Write("p/report.pdf", testing::SimplePdf({"BT /F1 10 Tf (portable document) Tj ET"}));
+  Write("p/upper.PDF", testing::SimplePdf({"BT /F1 10 Tf (portable) Tj ET"}));
+  Write("p/broken.pdf", "not a document at all");
+  Write("p/notes.txt", "portable notes");
+  WriteSized("p/huge.pdf", kMaxContainerSize + 1);
+  ASSERT_EQ(Build(kPdfMask, {"p"}), S_OK);
+  EXPECT_EQ(Postings("portable"), (Names{"p/report.pdf:1", "p/upper.PDF:1"}));
+  EXPECT_EQ(Postings("document"), (Names{"p/report.pdf:1"}));
+  FileEntry* broken = Entry("p/broken.pdf");
+  ASSERT_NE(broken, nullptr);  // taken up, not read
+  EXPECT_EQ(broken->wordCount, 0u);
+  EXPECT_EQ(Entry("p/notes.txt"), nullptr);
+  EXPECT_EQ(Entry("p/huge.pdf"), nullptr);
+  ASSERT_EQ(Build(kTextMask, {"p"}), S_OK);
+  EXPECT_EQ(SortedTakenUp(), (Names{"p/notes.txt"}));
 }
 
 }  // namespace

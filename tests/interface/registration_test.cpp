@@ -366,7 +366,7 @@ TEST(TypeLibrary, DescribesTheEngine) {
       {{L"init", INVOKE_FUNC, L"method init", {L"fLoad"}, {}},
        {L"index", INVOKE_FUNC,
         L"method index: doctypes 1 text, 2 documents (.doc, .docx, .odt and their kin), 4 HTML, "
-        L"8 spreadsheets and presentations (.xlsx, .pptx, .ods, .odp and their kin)",
+        L"8 spreadsheets and presentations (.xlsx, .pptx, .ods, .odp and their kin), 16 PDF",
         {L"doctypes"}, {}},
        {L"ResetIndexPath", INVOKE_FUNC, L"method ResetIndexPath", {}, {}},
        {L"AddIndexPath", INVOKE_FUNC, L"method AddIndexPath", {L"szPath"}, {}},

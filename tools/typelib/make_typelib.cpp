@@ -35,7 +35,8 @@ const Member kEngineMembers[] = {
     {L"init", INVOKE_FUNC, L"method init", 1, {{L"fLoad", VT_BOOL, VT_EMPTY, kIn}}},
     {L"index", INVOKE_FUNC,
      L"method index: doctypes 1 text, 2 documents (.doc, .docx, .odt and their kin), 4 HTML, "
-     L"8 spreadsheets and presentations (.xlsx, .pptx, .ods, .odp and their kin)", 1, {{L"doctypes", VT_I4, VT_EMPTY, kIn}}},
+     L"8 spreadsheets and presentations (.xlsx, .pptx, .ods, .odp and their kin), 16 PDF",
+     1, {{L"doctypes", VT_I4, VT_EMPTY, kIn}}},
     {L"ResetIndexPath", INVOKE_FUNC, L"method ResetIndexPath", 0, {}},
     {L"AddIndexPath",
      INVOKE_FUNC,
