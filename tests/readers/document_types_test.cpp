@@ -39,13 +39,17 @@ TEST(DocumentTypesTest, ClassificationByExtensionAndMask) {
       {kSheetsMask, "budget.xlsx", kPackageDocument},
       {kSheetsMask, "slides.odp", kPackageDocument},
       {kSheetsMask, "letter.docx", kNotIndexed},
+      {kPdfMask, "manual.pdf", kPdfDocument},
+      {kPdfMask, "SCAN.PDF", kPdfDocument},
+      {kWordMask | kSheetsMask, "manual.pdf", kNotIndexed},
+      {kPdfMask, "letter.docx", kNotIndexed},
       {kTextMask | kHtmlMask, "slides.pptx", kNotIndexed},
-      {0x10 | 0x20 | 0x40, "letter.docx", kNotIndexed},
+      {0x20 | 0x40, "letter.docx", kNotIndexed},
       {7, "report.docx.zip", kNotIndexed},
       {7, "notes.txt.bak", kNotIndexed},
       {7, "page.ht", kNotIndexed},
-      {kTextMask | 0x7FFFFFF8, "a.txt", kTextDocument},  // other bits are ignored
-      {kTextMask | 0x7FFFFFF8, "a.doc", kNotIndexed},
+      {kTextMask | 0x7FFFFFE0, "a.txt", kTextDocument},  // other bits are ignored
+      {kTextMask | 0x7FFFFFE0, "a.doc", kNotIndexed},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ClassifyFile(c.name, c.doctypes), c.type) << c.name << " with " << c.doctypes;
