@@ -24,6 +24,13 @@ office_corpus.py: text documents with headers, footers, footnotes, a table and a
 box; spreadsheets; presentations with notes) that LibreOffice (headless) saves in every
 office format; their reference words are those of the text put into them.
 
+PDF documents come in two sets: text files of the same documentation written as PDF by
+LibreOffice (headless), whose reference is the source text, and the PDF files that
+Debian's packages ship (R's manuals, TeX Live's documentation, gnuplot's and Asymptote's
+manuals, and those of the documentation above), whose reference is the text that
+poppler's pdftotext takes from them (used here only to measure). The engine reads at most
+3 MiB of text from one document: words of a reference beyond that are counted missed.
+
   bash tools/bench.sh recall      (installs the packages, builds the probe, runs this)
   python3 bench/recall.py --probe build/bench/bench/recall_probe [--work build/bench/recall] [--code-page N]
 """
@@ -55,6 +62,9 @@ PACKAGES = (["debian-handbook", "linux-doc-6.1", "python3.11-doc"] +
             ["developers-reference-" + l for l in ("de", "fr", "it")] +
             ["maint-guide-" + l for l in ("de", "es", "fr", "it")])
 ENCODED_FORMS = ["utf-8-bom", "utf-16le-bom", "utf-16be-bom", "windows-1252"]
+SHIPPED_PDF_FOLDERS = ["/usr/share/doc", "/usr/share/R/doc", "/usr/share/debian-reference",
+                       "/usr/share/developers-reference"]
+LIBREOFFICE_TEXTS = 40  # text files of the English part written as PDF
 # LibreOffice's export filters for the formats that the text is saved in again.
 OFFICE_FORMATS = [("doc", "doc:MS Word 97"), ("rtf", "rtf")]
 INSTALL_GUIDE = "/usr/share/doc/installation-guide-amd64"
@@ -147,12 +157,15 @@ def encode_as(text, form, is_html):
         return None
 
 
-def assemble(root):
+def assemble(root, pdf_only=False):
     """Writes the documents below root; returns {relative path: part}."""
     if os.path.isdir(root):
         shutil.rmtree(root)
     parts = {}
     chosen = selection()
+    if pdf_only:
+        assemble_pdfs(root, chosen, parts)
+        return parts
     for part, src, rel, unpack in chosen:
         data = read_source(src, unpack)
         if len(data) > 3 * 1024 * 1024:
@@ -179,7 +192,62 @@ def assemble(root):
             with open(dest, "wb") as f:
                 f.write(data)
             parts[target] = "saved as " + form
+    assemble_pdfs(root, chosen, parts)
     return parts
+
+
+def assemble_pdfs(root, chosen, parts):
+    """The two PDF sets: LibreOffice's from text files (their sources kept beside them as
+    .source, which no build reads) and the ones Debian's packages ship."""
+    texts = [(src, rel, unpack) for part, src, rel, unpack in chosen if part.endswith("text")]
+    european = [t for t in texts if t[1].startswith("text/")]
+    english = [t for t in texts if not t[1].startswith("text/")][:LIBREOFFICE_TEXTS]
+    staging = os.path.join(root, "pdf-libreoffice")
+    os.makedirs(staging, exist_ok=True)
+    sources = []
+    for src, rel, unpack in european + english:
+        name = rel.replace("/", "-")
+        if not name.endswith(".txt"):
+            name += ".txt"
+        path = os.path.join(staging, name[:-4] + ".source")
+        with open(path, "wb") as f:
+            f.write(read_source(src, unpack))
+        text_path = os.path.join(staging, name)
+        shutil.copyfile(path, text_path)
+        sources.append(text_path)
+    for start in range(0, len(sources), 20):
+        subprocess.run(["soffice", "--headless", "--infilter=Text (encoded):UTF8,LF,,,",
+                        "--convert-to", "pdf", "--outdir", staging] + sources[start:start + 20],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    for text_path in sources:
+        os.remove(text_path)
+        pdf = text_path[:-4] + ".pdf"
+        if os.path.exists(pdf):
+            parts[os.path.relpath(pdf, root)] = "pdf by libreoffice"
+    seen = set()
+    for top in SHIPPED_PDF_FOLDERS:
+        for src in files_below(top, ".pdf"):
+            real = os.path.realpath(src)
+            size = os.path.getsize(real)
+            if real in seen or size > 64 * 1024 * 1024:
+                continue
+            seen.add(real)
+            rel = "pdf-shipped/" + os.path.relpath(src, "/usr/share").replace(os.sep, "-")
+            dest = os.path.join(root, rel)
+            os.makedirs(os.path.dirname(dest), exist_ok=True)
+            shutil.copyfile(real, dest)
+            parts[rel] = "pdf shipped"
+
+
+def pdf_reference_words(path):
+    """The reference words of a PDF of either set."""
+    source = path[:-4] + ".source"
+    if os.path.exists(source):
+        with open(source, "rb") as f:
+            return reference_words(f.read(), False)
+    text = subprocess.run(["pdftotext", "-q", "-enc", "UTF-8", path, "-"],
+                          stdout=subprocess.PIPE, check=False).stdout.decode("utf-8", "replace")
+    return {w for w in WORD.findall(text) if any(c.isalpha() for c in w)}
 
 
 def office_copies(root, work, chosen):
@@ -340,6 +408,8 @@ def main():
     ap.add_argument("--code-page", type=int, default=1252,
                     help="the ANSI code page to run the engine under; 1252 takes the Western European "
                          "documents, another their own languages' (65001: all of them, in UTF-8)")
+    ap.add_argument("--worst", type=int, default=0, help="also list the N PDFs read worst")
+    ap.add_argument("--pdf-only", action="store_true", help="the two PDF sets alone")
     args = ap.parse_args()
     cp = args.code_page
     work = os.path.abspath(args.work if cp == 1252 else "%s-%d" % (args.work, cp))
@@ -350,9 +420,9 @@ def main():
     else:
         os.makedirs(work, exist_ok=True)
         if cp == 1252:
-            parts = assemble(root)
-            copies = office_copies(root, work, selection())
-            made = office_corpus.make(root, work, office_sources(selection()))
+            parts = assemble(root, args.pdf_only)
+            copies = {} if args.pdf_only else office_copies(root, work, selection())
+            made = {} if args.pdf_only else office_corpus.make(root, work, office_sources(selection()))
         else:
             parts = assemble_code_page(root, cp)
             copies = {}
@@ -368,6 +438,9 @@ def main():
 
     pairs = {}  # rel -> words, those of the text a document was made from
     for rel in sorted(parts):
+        if rel.endswith(".pdf"):
+            pairs[rel] = pdf_reference_words(sources[rel])
+            continue
         with open(sources[rel], "rb") as f:
             pairs[rel] = reference_words(f.read(), sources[rel].endswith(".html"), cp)
     typable = sorted({w for ws in pairs.values() for w in ws if can_type(w, cp)})
@@ -419,6 +492,20 @@ def main():
                     where.setdefault(w, rel)
         for w, count in missed.most_common(args.misses):
             print("missed\t%d\t%s\t%s" % (count, w, where[w]))
+    if args.worst:
+        scores = []
+        for rel, words in pairs.items():
+            if not rel.endswith(".pdf") or not words:
+                continue
+            n = number.get(rel)
+            typed = [w for w in words if can_type(w)]
+            hit = sum(1 for w in typed if n is not None and n in found[w])
+            scores.append((hit / max(1, len(typed)), len(typed), rel))
+        for score, count, rel in sorted(scores)[:args.worst]:
+            print("worst\t%.3f\t%d\t%s" % (score, count, rel))
+    for rel in sorted(parts):
+        if rel.endswith(".pdf") and pairs[rel] and indexed_words.get(rel, 0) == 0:
+            print("not read\t%s" % rel)
     total = {"docs": 0, "unread": 0, "ascii": [0, 0], "other": [0, 0], "outside": 0}
     for row in table.values():
         for k in ("docs", "unread", "outside"):

@@ -1,6 +1,6 @@
-// The recall benchmark's engine side (bench/recall.py): builds the index of the text,
-// Word and HTML documents below a folder with the engine core, then searches for each word of a
-// list as a user would and says which documents each search finds.
+// The recall benchmark's engine side (bench/recall.py): builds the index of the text, Word,
+// office, PDF and HTML documents below a folder with the engine core, then searches for each
+// word of a list as a user would and says which documents each search finds.
 //
 //   recall_probe <index directory> <documents root> <words file>
 //     doc   <file number>  <words indexed>  <path>    for every document of the index
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   IndexEngine core(Env::Default(), nullptr);
   core.ResetIndexPath();
   if (FAILED(core.AddIndexPath(argv[2])) || FAILED(core.Init(false)) ||
-      FAILED(core.Build(kTextMask | kWordMask | kHtmlMask | kSheetsMask)) ||
+      FAILED(core.Build(kTextMask | kWordMask | kHtmlMask | kSheetsMask | kPdfMask)) ||
       FAILED(core.Commit())) {
     return Fail("the build failed");
   }

@@ -67,7 +67,8 @@ recall_packages=(debian-handbook linux-doc-6.1 python3.11-doc
   debian-reference-de debian-reference-es debian-reference-fr debian-reference-it
   debian-reference-pt developers-reference-de developers-reference-fr developers-reference-it
   maint-guide-de maint-guide-es maint-guide-fr maint-guide-it installation-guide-amd64
-  libreoffice-writer libreoffice-calc libreoffice-impress)
+  libreoffice-writer libreoffice-calc libreoffice-impress
+  r-doc-pdf asymptote-doc gnuplot-doc texlive-latex-base-doc poppler-utils)
 # The code pages the recall benchmark runs the engine under, after Windows-1252.
 recall_code_pages=(1250 1251 1253 1254 1258 65001)
 
