@@ -34,16 +34,17 @@ void AppendToExcerpt(char* excerpt, uint32_t* length, const char* token) {
 std::unique_ptr<TokenCounter> NewTokenCounter(DocumentType type, Env* env) {
   switch (type) {
     case kTextDocument:
-      return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<TextReader>());
+      return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<TextReader>(env));
     case kWordDocument:
-      return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<WordBinaryReader>());
+      return std::unique_ptr<TokenCounter>(new (std::nothrow)
+                                               CountingReader<WordBinaryReader>(env));
     case kHtmlDocument:
-      return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<HtmlReader>());
+      return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<HtmlReader>(env));
     case kPackageDocument:
       return std::unique_ptr<TokenCounter>(new (std::nothrow)
                                                CountingReader<OfficeReader>(env));
     case kPdfDocument:
-      return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<PdfReader>());
+      return std::unique_ptr<TokenCounter>(new (std::nothrow) CountingReader<PdfReader>(env));
     default:
       return nullptr;
   }

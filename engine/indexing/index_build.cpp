@@ -81,7 +81,7 @@ HRESULT IndexBuild::Build(int32_t doctypes) {
     result = E_ABORT;
   } else if (CreateReaders()) {
     // Word documents are read through Word's automation object, which lives on this thread.
-    ReadAhead ahead;
+    ReadAhead ahead(index_->GetEnv());
     ReadAheadCursor cursor;
     const bool readingAhead = readAheadWorkers_ > 0 && ahead.Start(readAheadWorkers_);
     for (DocumentType type : ScratchLists::kPassOrder) {

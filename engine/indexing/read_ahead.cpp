@@ -19,6 +19,8 @@ constexpr int kDispatchEveryMs = 50;
 
 // What one worker thread reads with: readers and a tokenizer of its own.
 struct ReadAhead::Worker {
+  explicit Worker(Env* env) : text(env), html(env) {}
+
   CountingReader<TextReader> text;
   CountingReader<HtmlReader> html;
   Tokenizer tokenizer;
@@ -28,7 +30,7 @@ struct ReadAhead::Worker {
   }
 };
 
-ReadAhead::ReadAhead() = default;
+ReadAhead::ReadAhead(Env* env) : env_(env) {}
 
 ReadAhead::~ReadAhead() { Stop(); }
 
@@ -44,7 +46,7 @@ bool ReadAhead::Start(int workers) {
     return false;
   }
   for (int i = 0; i < workers; ++i) {
-    workers_.emplace_back(new (std::nothrow) Worker());  // room was reserved
+    workers_.emplace_back(new (std::nothrow) Worker(env_));  // room was reserved
     if (workers_.back() == nullptr) {
       workers_.pop_back();
       break;

@@ -34,7 +34,8 @@ class ReadAhead {
   static constexpr uint32_t kMaxQueued = 8;
   static constexpr uint64_t kMaxQueuedBytes = 4u << 20;
 
-  ReadAhead();
+  // Its workers read documents through env (borrowed).
+  explicit ReadAhead(Env* env);
   // Stops the workers; documents still queued are dropped unread.
   ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
@@ -59,6 +60,7 @@ class ReadAhead {
   void Work(Worker* worker);
   void Stop();
 
+  Env* env_;  // not owned
   std::vector<std::unique_ptr<Worker>> workers_;
   std::vector<std::thread> threads_;
   // Document n of the build (counted from 0 in queue order) lives in ring_[n % kMaxQueued].

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/platform/env.h"
 #include "engine/readers/file_bytes.h"
 #include "engine/readers/text_decoder.h"
 
@@ -12,7 +13,8 @@ namespace quorbix {
 
 class DocumentText {
  public:
-  DocumentText() = default;
+  // Reads files through env (borrowed).
+  explicit DocumentText(Env* env) : bytes_(env) {}
   ~DocumentText();
   DocumentText(const DocumentText&) = delete;
   DocumentText& operator=(const DocumentText&) = delete;

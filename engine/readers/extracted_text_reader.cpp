@@ -4,7 +4,7 @@
 
 namespace quorbix {
 
-ExtractedTextReader::ExtractedTextReader() : unicode_(kMaxTakenText) {}
+ExtractedTextReader::ExtractedTextReader(Env* env) : bytes_(env), unicode_(kMaxTakenText) {}
 
 ExtractedTextReader::~ExtractedTextReader() = default;
 

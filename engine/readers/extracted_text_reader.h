@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/platform/env.h"
 #include "engine/readers/document_reader.h"
 #include "engine/readers/extraction.h"
 #include "engine/readers/file_bytes.h"
@@ -16,7 +17,8 @@ namespace quorbix {
 
 class ExtractedTextReader : public DocumentReader {
  public:
-  ExtractedTextReader();
+  // Reads files through env (borrowed).
+  explicit ExtractedTextReader(Env* env);
   ~ExtractedTextReader() override;
 
   // Reads the file at path of the given size and extracts its text; 1 when the file is

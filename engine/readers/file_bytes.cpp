@@ -21,7 +21,7 @@ bool FileBytes::Reserve(size_t size) {
 bool FileBytes::Read(const char* path, const char* mode, uint32_t sizeHint, size_t limit) {
   count_ = 0;
   const size_t first = sizeHint < limit ? static_cast<size_t>(sizeHint) + 1 : limit;
-  FILE* file = Env::Default()->OpenStream(path, mode);
+  FILE* file = env_->OpenStream(path, mode);
   if (file == nullptr) return false;
   if (first > 0 && !Reserve(first)) {
     fclose(file);

@@ -5,11 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/platform/env.h"
+
 namespace quorbix {
 
 class FileBytes {
  public:
-  FileBytes() = default;
+  // Opens files through env (borrowed).
+  explicit FileBytes(Env* env) : env_(env) {}
   // Frees the buffer.
   ~FileBytes();
   FileBytes(const FileBytes&) = delete;
@@ -28,6 +31,7 @@ class FileBytes {
   // Replaces the buffer with one of size bytes unless it holds that many already.
   bool Reserve(size_t size);
 
+  Env* env_;               // not owned
   char* bytes_ = nullptr;  // owned
   size_t capacity_ = 0;
   size_t count_ = 0;

@@ -12,7 +12,8 @@ namespace quorbix {
 
 class HtmlReader : public DocumentReader {
  public:
-  HtmlReader() = default;
+  // Reads files through env (borrowed).
+  explicit HtmlReader(Env* env) : text_(env) {}
   ~HtmlReader() override;
 
   // Reads up to sizeLow bytes of path and converts them into the ANSI code page; 1 when

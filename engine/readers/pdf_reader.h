@@ -13,6 +13,8 @@ enum class PdfOpenResult;
 
 class PdfReader : public ExtractedTextReader {
  public:
+  using ExtractedTextReader::ExtractedTextReader;
+
   // Takes the text of a whole file held in memory into text; what opening it found.
   static PdfOpenResult ExtractText(const char* bytes, size_t size, UnicodeText* text);
   // The same text in the ANSI code page, as the reader hands it out (for tests).

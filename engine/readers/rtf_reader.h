@@ -6,6 +6,9 @@
 namespace quorbix {
 
 class RtfReader : public ExtractedTextReader {
+ public:
+  using ExtractedTextReader::ExtractedTextReader;
+
  protected:
   // The RTF text of bytes; refused when they are no RTF document.
   Extraction Extract(const char* bytes, size_t size, UnicodeText* text) override;

@@ -11,7 +11,8 @@ namespace quorbix {
 
 class TextReader : public DocumentReader {
  public:
-  TextReader() = default;
+  // Reads files through env (borrowed).
+  explicit TextReader(Env* env) : text_(env) {}
   ~TextReader() override;
 
   // Reads path whole; 1 when it cannot be opened (or no memory can be had for it).

@@ -10,11 +10,12 @@
 
 namespace quorbix {
 
-WordBinaryReader::WordBinaryReader()
-    : fallback_(std::unique_ptr<DocumentReader>(new (std::nothrow) WordReader())) {}
+WordBinaryReader::WordBinaryReader(Env* env)
+    : ExtractedTextReader(env),
+      fallback_(std::unique_ptr<DocumentReader>(new (std::nothrow) WordReader())) {}
 
-WordBinaryReader::WordBinaryReader(std::unique_ptr<DocumentReader> fallback)
-    : fallback_(std::move(fallback)) {}
+WordBinaryReader::WordBinaryReader(Env* env, std::unique_ptr<DocumentReader> fallback)
+    : ExtractedTextReader(env), fallback_(std::move(fallback)) {}
 
 WordBinaryReader::~WordBinaryReader() = default;
 

@@ -16,10 +16,11 @@ namespace quorbix {
 
 class WordBinaryReader : public ExtractedTextReader {
  public:
-  // Leaves to Word's automation (WordReader) what only Word reads.
-  WordBinaryReader();
+  // Reads files through env (borrowed) and leaves to Word's automation (WordReader) what
+  // only Word reads.
+  explicit WordBinaryReader(Env* env);
   // fallback (owned; may be null) reads what this reader leaves to Word.
-  explicit WordBinaryReader(std::unique_ptr<DocumentReader> fallback);
+  WordBinaryReader(Env* env, std::unique_ptr<DocumentReader> fallback);
   ~WordBinaryReader() override;
 
   // Reads the document itself, or through the fallback when only Word can; 1 when

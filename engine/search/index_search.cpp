@@ -159,7 +159,7 @@ void IndexSearch::Survey(SearchRound* round, uint16_t fileNo) {
 void IndexSearch::CheckPresence(SearchRound* round) {
   std::vector<bool> exists;
   try {
-    PresenceCheck(listingThreshold_).Check(round->Paths(), &exists);
+    PresenceCheck(index_->GetEnv(), listingThreshold_).Check(round->Paths(), &exists);
   } catch (const std::bad_alloc&) {
     return;  // out of memory: no document met can be admitted
   }

@@ -75,6 +75,8 @@ size_t RootLength(const char* path) {
 // needed.
 class Drives {
  public:
+  explicit Drives(Env* env) : env_(env) {}
+
   // Asks every drive of paths whether it answers within withinMs.
   void AskAll(const std::vector<const char*>& paths, uint32_t withinMs) {
     for (const char* path : paths) {
@@ -85,9 +87,9 @@ class Drives {
       std::vector<std::thread> askers;
       for (size_t k = first; k < end; ++k) {
         try {
-          askers.emplace_back([this, k, withinMs]() { Ask(&known_[k], withinMs); });
+          askers.emplace_back([this, k, withinMs]() { Ask(env_, &known_[k], withinMs); });
         } catch (const std::exception&) {
-          Ask(&known_[k], withinMs);
+          Ask(env_, &known_[k], withinMs);
         }
       }
       for (std::thread& asker : askers) asker.join();
@@ -108,7 +110,7 @@ class Drives {
       known = &known_.back();
     }
     if (!known->kindKnown) {
-      known->kind = Env::Default()->DriveKindOf(known->root.c_str());
+      known->kind = env_->DriveKindOf(known->root.c_str());
       known->kindKnown = true;
     }
     return known->kind == DriveKind::kRemote;
@@ -124,9 +126,9 @@ class Drives {
 
   static std::string RootOf(const char* path) { return std::string(path, RootLength(path)); }
 
-  static void Ask(Known* drive, uint32_t withinMs) {
+  static void Ask(Env* env, Known* drive, uint32_t withinMs) {
     ScopedThreadErrorMode noErrorBoxes;
-    drive->answers = Env::Default()->DriveAnswers(drive->root.c_str(), withinMs);
+    drive->answers = env->DriveAnswers(drive->root.c_str(), withinMs);
   }
 
   Known* Find(const char* path) {
@@ -140,13 +142,14 @@ class Drives {
     return nullptr;
   }
 
+  Env* env_;  // not owned
   std::vector<Known> known_;
 };
 
 // Whether the attribute query's answer for path is the search's; when it cannot tell,
 // the search answers.
-bool ProbeFinds(const char* path) {
-  switch (Env::Default()->ProbePath(path)) {
+bool ProbeFinds(Env* env, const char* path) {
+  switch (env->ProbePath(path)) {
     case PathProbe::kFound:
       return true;
     case PathProbe::kMissing:
@@ -154,7 +157,7 @@ bool ProbeFinds(const char* path) {
     case PathProbe::kUnsure:
       break;
   }
-  return FileSearchFinds(path);
+  return FileSearchFinds(env, path);
 }
 
 size_t ThreadsAvailable() {
@@ -164,12 +167,12 @@ size_t ThreadsAvailable() {
 
 }  // namespace
 
-bool FileSearchFinds(const char* path) {
+bool FileSearchFinds(Env* env, const char* path) {
   if (path == nullptr) return false;
   FindData found;
-  FindHandle* search = Env::Default()->FindFirst(path, &found);
+  FindHandle* search = env->FindFirst(path, &found);
   if (search == nullptr) return false;
-  Env::Default()->FindClose(search);
+  env->FindClose(search);
   return true;
 }
 
@@ -205,7 +208,7 @@ std::vector<PresenceCheck::Task> PresenceCheck::PlanTasks(const std::vector<cons
   std::vector<size_t> directoryLengths(paths.size(), 0);
   std::vector<size_t> taskOf(paths.size(), kNoTask);
   std::vector<Task> tasks;
-  Drives drives;
+  Drives drives(env_);
   drives.AskAll(paths, kDriveAnswerMs);
   std::unordered_map<std::string, size_t> documentsIn;
   for (size_t i = 0; i < paths.size(); ++i) {
@@ -265,10 +268,11 @@ std::vector<PresenceCheck::Task> PresenceCheck::PlanTasks(const std::vector<cons
   return tasks;
 }
 
-void PresenceCheck::RunTask(const std::vector<const char*>& paths, const size_t* order,
+void PresenceCheck::RunTask(Env* env, const std::vector<const char*>& paths, const size_t* order,
                             const Task& task, char* answers) {
   if (task.method == Method::kProbe) {
-    for (size_t k = task.begin; k < task.end; ++k) answers[order[k]] = ProbeFinds(paths[order[k]]);
+    for (size_t k = task.begin; k < task.end; ++k)
+      answers[order[k]] = ProbeFinds(env, paths[order[k]]);
     return;
   }
   try {
@@ -277,7 +281,7 @@ void PresenceCheck::RunTask(const std::vector<const char*>& paths, const size_t*
       std::string pattern = std::string(first, task.directoryLength) + kEveryEntry;
       std::unordered_set<std::string> names;
       FindData entry;
-      FindHandle* search = Env::Default()->FindFirst(pattern.c_str(), &entry);
+      FindHandle* search = env->FindFirst(pattern.c_str(), &entry);
       if (search != nullptr) {
         do {
           // A name the code page cannot spell is listed with '?' for what it lacks: it
@@ -289,14 +293,15 @@ void PresenceCheck::RunTask(const std::vector<const char*>& paths, const size_t*
           if (shortLength != 0 && memchr(entry.cAlternateFileName, '?', shortLength) == nullptr) {
             names.emplace(entry.cAlternateFileName, shortLength);
           }
-        } while (Env::Default()->FindNext(search, &entry));
-        Env::Default()->FindClose(search);
+        } while (env->FindNext(search, &entry));
+        env->FindClose(search);
       }
       // An entry of exactly this name is what the search for the path would find. Any
       // other answer (another case, a listing that failed) is left to the search itself.
       for (size_t k = task.begin; k < task.end; ++k) {
         const char* path = paths[order[k]];
-        answers[order[k]] = names.count(path + task.directoryLength) != 0 || FileSearchFinds(path);
+        answers[order[k]] =
+            names.count(path + task.directoryLength) != 0 || FileSearchFinds(env, path);
       }
       return;
     }
@@ -304,7 +309,7 @@ void PresenceCheck::RunTask(const std::vector<const char*>& paths, const size_t*
     // Out of memory for the listing: each path is searched for on its own.
   }
   for (size_t k = task.begin; k < task.end; ++k)
-    answers[order[k]] = FileSearchFinds(paths[order[k]]);
+    answers[order[k]] = FileSearchFinds(env, paths[order[k]]);
 }
 
 void PresenceCheck::Check(const std::vector<const char*>& paths, std::vector<bool>* exists) const {
@@ -317,14 +322,14 @@ void PresenceCheck::Check(const std::vector<const char*>& paths, std::vector<boo
   try {
     tasks = PlanTasks(paths, &order, &work);
   } catch (const std::bad_alloc&) {
-    for (size_t i = 0; i < paths.size(); ++i) (*exists)[i] = FileSearchFinds(paths[i]);
+    for (size_t i = 0; i < paths.size(); ++i) (*exists)[i] = FileSearchFinds(env_, paths[i]);
     return;
   }
   std::atomic<size_t> next(0);
   auto run = [&]() {
     ScopedThreadErrorMode noErrorBoxes;
     for (size_t t = next++; t < tasks.size(); t = next++)
-      RunTask(paths, order.data(), tasks[t], answers.data());
+      RunTask(env_, paths, order.data(), tasks[t], answers.data());
   };
   // The calling thread works as well; a helper that cannot be started leaves its share to
   // the others.

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/env.h"
+
 namespace quorbix {
 
-// A file search for path alone: what every answer of PresenceCheck stands for. Null
-// finds nothing.
-bool FileSearchFinds(const char* path);
+// A file search for path alone through env: what every answer of PresenceCheck stands
+// for. Null finds nothing.
+bool FileSearchFinds(Env* env, const char* path);
 
 class PresenceCheck {
  public:
@@ -33,10 +35,10 @@ class PresenceCheck {
   // The most drives asked at once whether they answer.
   static constexpr size_t kDrivesAskedAtOnce = 16;
 
-  // On a network drive a directory is listed when at least listingThreshold of the paths
-  // asked about are in it (SIZE_MAX: never).
-  explicit PresenceCheck(size_t listingThreshold = kPlatformListingThreshold)
-      : listingThreshold_(listingThreshold) {}
+  // Asks env (borrowed) about drives and files. On a network drive a directory is listed
+  // when at least listingThreshold of the paths asked about are in it (SIZE_MAX: never).
+  explicit PresenceCheck(Env* env, size_t listingThreshold = kPlatformListingThreshold)
+      : env_(env), listingThreshold_(listingThreshold) {}
 
   // Sets (*exists)[i] to whether paths[i] (zero-terminated, borrowed) exists now, each
   // answer taken during this call. The environment's file search and attribute query
@@ -64,9 +66,10 @@ class PresenceCheck {
   // receives their cost in attribute queries.
   std::vector<Task> PlanTasks(const std::vector<const char*>& paths, std::vector<size_t>* order,
                               size_t* work) const;
-  static void RunTask(const std::vector<const char*>& paths, const size_t* order, const Task& task,
-                      char* answers);
+  static void RunTask(Env* env, const std::vector<const char*>& paths, const size_t* order,
+                      const Task& task, char* answers);
 
+  Env* env_;  // not owned
   size_t listingThreshold_;
 };
 

@@ -43,6 +43,7 @@ class FuzzEnv : public EnvWrapper {
   std::string existing_;  // a file that exists, to answer for documents that do
 };
 
+FuzzEnv* g_env = nullptr;  // what each input's engine reaches files through
 std::string g_indexDir;
 std::string g_page;
 
@@ -122,14 +123,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
   }
   static FuzzEnv env(Env::Default(), g_indexDir + "/" + kDictionaryEntriesFile);
-  Env::SetDefaultForTesting(&env);
+  g_env = &env;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorbix;
   fuzzing::DecodeIndex(data, size, g_indexDir);
-  IndexEngine engine(Env::Default(), nullptr);
+  IndexEngine engine(g_env, nullptr);
   if (FAILED(engine.Init(IndexLocation(g_indexDir.c_str()), true))) return 0;
 
   std::vector<std::string> words = SomeWords(*engine.GetDictionary(), 6);

@@ -217,9 +217,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fclose(file);
   const uint32_t fileSize = static_cast<uint32_t>(documentSize);
 
-  HtmlReader html;
+  HtmlReader html(Env::Default());
   ExpectSameScan(&html, caps, g_path.c_str(), fileSize);
-  TextReader text;
+  TextReader text(Env::Default());
   ExpectSameScan(&text, caps, g_path.c_str(), fileSize);
 
   MemoryReader memory(document, documentSize);

@@ -452,8 +452,7 @@ TEST_F(BuildTest, SameRootTwiceListsEveryDocumentTwice) {
 // Refuses to open the streams of files whose names begin with "locked".
 class LockedFilesEnv : public EnvWrapper {
  public:
-  LockedFilesEnv() : EnvWrapper(Env::Default()) { Env::SetDefaultForTesting(this); }
-  ~LockedFilesEnv() override { Env::SetDefaultForTesting(Target()); }
+  LockedFilesEnv() : EnvWrapper(Env::Default()) {}
   FILE* OpenStream(const char* path, const char* mode) override {
     if (fs::path(path).filename().string().rfind("locked", 0) == 0) return nullptr;
     return EnvWrapper::OpenStream(path, mode);
@@ -461,12 +460,13 @@ class LockedFilesEnv : public EnvWrapper {
 };
 
 TEST_F(BuildTest, UnreadableDocumentsDoNotCountTowardTheLimit) {
+  static LockedFilesEnv locked;  // outlives the stores it is handed to
+  ReachThrough(&locked);
   build_->SetDocumentLimitForTesting(5);
   for (int i = 0; i < 4; ++i) Write("r1/read" + std::to_string(i) + ".txt", "readable");
   for (int i = 0; i < 3; ++i) Write("r2/locked" + std::to_string(i) + ".txt", "hidden");
   Write("r3/last.txt", "last");
   Write("r4/late.txt", "late");
-  LockedFilesEnv locked;
   ASSERT_EQ(Build(kTextMask, {"r1", "r2", "r3", "r4"}), S_OK);
   EXPECT_EQ(index_->GetFileTable()->Count(), 8);
   EXPECT_EQ(build_->DocumentsIndexed(), 5);

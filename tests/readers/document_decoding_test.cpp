@@ -107,12 +107,12 @@ const std::vector<Case>& CasesForBothReaders() {
 }
 
 TEST_F(DocumentDecodingTest, TextReaderReadsEachEncoding) {
-  TextReader reader;
+  TextReader reader(Env::Default());
   for (const Case& c : CasesForBothReaders()) ExpectText(&reader, c);
 }
 
 TEST_F(DocumentDecodingTest, HtmlReaderReadsEachEncoding) {
-  HtmlReader reader;
+  HtmlReader reader(Env::Default());
   for (const Case& c : CasesForBothReaders()) ExpectText(&reader, c);
 }
 
@@ -156,11 +156,11 @@ TEST_F(DocumentDecodingTest, HtmlDeclarationsNameTheEncoding) {
        "x\xEF\xBC\x9Cy\xEF\xBC\x9Ez &amp\xEF\xBC\x9B \xEF\xBC\x81--\xEF\xBC\x9E",
        "x y z &amp   -- "},
   };
-  HtmlReader reader;
+  HtmlReader reader(Env::Default());
   for (const Case& c : cases) ExpectText(&reader, c);
 
   // The same fullwidth characters in a text file are their best fit.
-  TextReader text;
+  TextReader text(Env::Default());
   ExpectText(&text, {"fullwidth in a text file", "x\xEF\xBC\x9Cy\xEF\xBC\x9E", "x<y>"});
 }
 

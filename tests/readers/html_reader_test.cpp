@@ -27,7 +27,7 @@ class HtmlReaderTest : public ::testing::Test {
   }
 
   ScopedTempDir dir_;
-  HtmlReader reader_;
+  HtmlReader reader_{Env::Default()};
 };
 
 TEST_F(HtmlReaderTest, FiltersTagsCommentsAndReferences) {

@@ -51,8 +51,8 @@ TEST(OfficeFixtureTest, FindsTheWordsOfEveryStory) {
                      "Gr\xF6\xDF" "e", "\xDC" "bung", "Stra\xDF" "e", "\x93quoted\x94", "\x96"}},
   };
   for (const Case& c : cases) {
-    WordBinaryReader doc(nullptr);
-    RtfReader rtf;
+    WordBinaryReader doc(Env::Default(), nullptr);
+    RtfReader rtf(Env::Default());
     const std::string name = c.file;
     ExtractedTextReader* reader =
         name.substr(name.size() - 4) == ".rtf" ? static_cast<ExtractedTextReader*>(&rtf) : &doc;

@@ -409,7 +409,7 @@ TEST(PdfReaderTest, OpenDocumentReadsFilesWithinTheLimits) {
   const std::string path = dir.File("doc.pdf");
   const std::string file = SimplePdf({"BT /F1 10 Tf (Readable\\001text) Tj ET"});
   ASSERT_TRUE(testing::WriteFileBytes(path, file));
-  PdfReader reader;
+  PdfReader reader(Env::Default());
   const uint32_t size = static_cast<uint32_t>(file.size());
   ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, size), 0);
   EXPECT_EQ(testing::ReadAllText(&reader, 3), "Readable text ");

@@ -126,7 +126,7 @@ class RtfReaderTest : public ::testing::Test {
   }
 
   testing::ScopedTempDir dir_;
-  RtfReader reader_;
+  RtfReader reader_{Env::Default()};
 };
 
 TEST_F(RtfReaderTest, HandsOutTheTextInTheAnsiCodePage) {

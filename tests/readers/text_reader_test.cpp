@@ -24,7 +24,7 @@ class TextReaderTest : public ::testing::Test {
   }
 
   ScopedTempDir dir_;
-  TextReader reader_;
+  TextReader reader_{Env::Default()};
 };
 
 TEST_F(TextReaderTest, ReadsTextModeWithControlBytesAsSpaces) {

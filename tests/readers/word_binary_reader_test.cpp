@@ -45,7 +45,8 @@ class FallbackReader : public DocumentReader {
 class WordBinaryReaderTest : public ::testing::Test {
  protected:
   WordBinaryReaderTest()
-      : reader_(std::unique_ptr<DocumentReader>(new FallbackReader(&fallbackOpened_))) {}
+      : reader_(Env::Default(),
+                std::unique_ptr<DocumentReader>(new FallbackReader(&fallbackOpened_))) {}
 
   // The text of a document of these bytes, or "<not read>".
   std::string Read(const std::string& bytes) {
@@ -97,7 +98,7 @@ TEST_F(WordBinaryReaderTest, ReadsItselfWhatItCanAndLeavesTheRestToWord) {
 }
 
 TEST_F(WordBinaryReaderTest, WithoutWordWhatOnlyWordReadsIsNotRead) {
-  WordBinaryReader reader(nullptr);
+  WordBinaryReader reader(Env::Default(), nullptr);
   WordDocumentLayout encrypted;
   encrypted.pieces = {{u"secret", true}};
   encrypted.encrypted = true;

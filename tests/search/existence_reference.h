@@ -27,7 +27,7 @@ inline bool ReferenceFinds(const char* path) {
   FindClose(search);
   return true;
 #else
-  return FileSearchFinds(path);
+  return FileSearchFinds(Env::Default(), path);
 #endif
 }
 
@@ -35,8 +35,7 @@ inline bool ReferenceFinds(const char* path) {
 // a count of the attribute queries, so that a test sees which way the check went.
 class DriveKindEnv : public EnvWrapper {
  public:
-  DriveKindEnv() : EnvWrapper(Env::Default()) { Env::SetDefaultForTesting(this); }
-  ~DriveKindEnv() override { Env::SetDefaultForTesting(nullptr); }
+  DriveKindEnv() : EnvWrapper(Env::Default()) {}
   DriveKindEnv(const DriveKindEnv&) = delete;
   DriveKindEnv& operator=(const DriveKindEnv&) = delete;
 

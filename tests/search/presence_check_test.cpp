@@ -140,7 +140,7 @@ TEST(PresenceCheckTest, AnswersAsASearchForEachPath) {
                      std::to_string(threshold) + (neighbourGone ? ", neighbours gone" : ""));
         std::vector<bool> exists;
         drives.TakeProbeCount();
-        PresenceCheck(threshold).Check(asked, &exists);
+        PresenceCheck(&drives, threshold).Check(asked, &exists);
         // The attribute query answers on a local drive, and never on a network drive.
         EXPECT_EQ(drives.TakeProbeCount() != 0, !remote);
         ASSERT_EQ(exists.size(), asked.size());

@@ -48,7 +48,6 @@ class ResultPageTest : public testing::SearchFixture {
     return found;
   }
 
-  testing::ListedPathsEnv env_;
   std::string pagePath_ = docs_.File("page");
 };
 

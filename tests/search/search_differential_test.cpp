@@ -252,10 +252,9 @@ class SearchDifferentialTest : public ::testing::Test {
   // network drive under each way of listing.
   void CompareOverRounds(int rounds) {
     ReferenceSearch reference(engine_);
-    DriveKindEnv drives;
     for (size_t threshold : {size_t{0}, size_t{1}, size_t{3}, SIZE_MAX}) {
       // Threshold 0 stands for the local drive, where the threshold plays no part.
-      drives.SetRemote(threshold != 0);
+      drives_.SetRemote(threshold != 0);
       SCOPED_TRACE(threshold == 0
                        ? "local drive"
                        : "network drive, listing threshold " + std::to_string(threshold));
@@ -273,7 +272,8 @@ class SearchDifferentialTest : public ::testing::Test {
 
   ScopedIndexFolder indexDir_;
   ScopedTempDir docs_;
-  IndexEngine engine_{Env::Default(), nullptr};
+  DriveKindEnv drives_;  // what the engine reaches files through
+  IndexEngine engine_{&drives_, nullptr};
   std::vector<std::string> paths_;
   std::string root_;  // the folder of the current corpus, with a separator
   int corpora_ = 0;

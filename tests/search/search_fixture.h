@@ -24,8 +24,7 @@ namespace testing {
 // paths that this machine could not hold (a drive letter on Linux, <>" on Windows).
 class ListedPathsEnv : public EnvWrapper {
  public:
-  ListedPathsEnv() : EnvWrapper(Env::Default()) { Env::SetDefaultForTesting(this); }
-  ~ListedPathsEnv() override { Env::SetDefaultForTesting(nullptr); }
+  ListedPathsEnv() : EnvWrapper(Env::Default()) {}
 
   void Add(const std::string& path) { paths_.insert(path); }
 
@@ -139,7 +138,8 @@ class SearchFixture : public ::testing::Test {
 
   ScopedIndexFolder indexDir_;
   ScopedTempDir docs_;
-  IndexEngine engine_{Env::Default(), nullptr};
+  ListedPathsEnv env_;  // what the engine reaches files through
+  IndexEngine engine_{&env_, nullptr};
   std::map<std::string, std::string> names_;  // path -> file name
 };
 

@@ -29,10 +29,7 @@ using testing::WriteFileBytes;
 class DeadDriveEnv : public EnvWrapper {
  public:
   explicit DeadDriveEnv(std::set<std::string> dead)
-      : EnvWrapper(Env::Default()), dead_(std::move(dead)) {
-    Env::SetDefaultForTesting(this);
-  }
-  ~DeadDriveEnv() override { Env::SetDefaultForTesting(nullptr); }
+      : EnvWrapper(Env::Default()), dead_(std::move(dead)) {}
   DeadDriveEnv(const DeadDriveEnv&) = delete;
   DeadDriveEnv& operator=(const DeadDriveEnv&) = delete;
 
@@ -105,7 +102,7 @@ TEST(UnreachableDriveTest, DocumentsOfADriveThatDoesNotAnswerAreNotFoundUnasked)
     DeadDriveEnv env({kDeadRoot});
     env.SetRemote(remote);
     std::vector<bool> exists;
-    PresenceCheck(2).Check(asked, &exists);
+    PresenceCheck(&env, 2).Check(asked, &exists);
     ASSERT_EQ(exists.size(), paths.size());
     EXPECT_TRUE(exists[0]);
     EXPECT_FALSE(exists[1]);
@@ -166,7 +163,7 @@ TEST(UnreachableDriveTest, ChecksQueriesRaiseNoErrorBoxesAndLeaveTheCallersModeA
   {
     DeadDriveEnv env({});
     std::vector<bool> exists;
-    PresenceCheck().Check(asked, &exists);
+    PresenceCheck(&env).Check(asked, &exists);
     EXPECT_FALSE(exists.back());
     for (size_t i = 0; i + 1 < paths.size(); ++i) EXPECT_EQ(exists[i], i % 3 == 0) << paths[i];
     modes = env.errorModes;
