@@ -224,7 +224,8 @@ Section "un.${PRODUCT_NAME}" UnSecProgram
 SectionEnd
 
 ; Everything the engine writes into an index folder: the six index files and the record of
-; their word rules, their new versions and the save marker of a save under way, the scratch lists of a build (they name
+; their word rules, their new versions, the old versions kept aside and the save marker of a
+; save under way, the scratch lists of a build (they name
 ; every listed document) and the two lock files. Named one by one: nothing else goes.
 !macro un.RemoveIndexFiles FOLDER
   !insertmacro un.RemoveIndexFile "${FOLDER}" "DictRoot.bin"
@@ -246,6 +247,7 @@ SectionEnd
 !macro un.RemoveIndexFile FOLDER NAME
   Delete "${FOLDER}\${NAME}"
   Delete "${FOLDER}\${NAME}.new"
+  Delete "${FOLDER}\${NAME}.old"
 !macroend
 
 ; The index of one profile (its folder): in its local application data folder, with that

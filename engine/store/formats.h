@@ -134,26 +134,38 @@ constexpr size_t kSavedFileCount = sizeof(kSavedFileNames) / sizeof(kSavedFileNa
 // A save writes each index file first under its own name followed by this suffix.
 constexpr const char kNewFileSuffix[] = ".new";
 
+// The index file that a save replaces is kept under its own name followed by this suffix
+// from just before its new version takes its name until the marker is gone, so that a
+// save that cannot be completed puts the old index back.
+constexpr const char kOldFileSuffix[] = ".old";
+
 // "Quorbix_save.tmp": exists only while a save's new files replace the old ones, every
 // one of them whole and on the disk by then. It is one SaveMarker and vouches for exactly
 // the files it lists: a new file (or, once renamed, the index file) of another size or
 // checksum is no part of this save. A marker of another length, magic or checksum is
-// damaged and vouches for nothing.
+// damaged and vouches for nothing. While every file it lists is there as it says, the
+// save is completed; otherwise the old files are put back.
 constexpr const char kSaveMarkerFile[] = "Quorbix_save.tmp";
-constexpr uint32_t kSaveMarkerMagic = 0x4B4D5351;  // "QSMK" as the file shows it
-constexpr size_t kSavedNameBytes = 16;             // the longest index file name fits
+constexpr uint32_t kSaveMarkerMagic = 0x324D5351;  // "QSM2" as the file shows it
+// An earlier version's marker: its save kept no old file aside, so it can only be completed
+// (every file as it says) or thrown away with its new files.
+constexpr uint32_t kFirstSaveMarkerMagic = 0x4B4D5351;  // "QSMK"
+constexpr size_t kSavedNameBytes = 16;                  // the longest index file name fits
+// SavedFile::flags: the index file was there when the marker was made, and is moved aside
+// (name + kOldFileSuffix) before its new version takes its name.
+constexpr uint32_t kSavedOldKeptAside = 1;
 
 // One file of a save: its new version's length and the CRC-32C of all its bytes.
 struct SavedFile {
   char name[kSavedNameBytes];  // the index file's name ("DictRoot.bin"), zero-padded
   uint64_t size;
   uint32_t checksum;
-  uint32_t reserved;  // 0
+  uint32_t flags;  // kSavedOldKeptAside or 0; always 0 in a marker of kFirstSaveMarkerMagic
 };
 static_assert(sizeof(SavedFile) == 32, "saved file layout");
 
 struct SaveMarker {
-  uint32_t magic;      // kSaveMarkerMagic
+  uint32_t magic;      // kSaveMarkerMagic (or kFirstSaveMarkerMagic)
   uint32_t length;     // sizeof(SaveMarker), the file's own length
   uint32_t fileCount;  // files in use, 1 to kSavedFileCount, in the order they were written
   uint32_t reserved;   // 0

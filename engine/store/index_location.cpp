@@ -41,9 +41,10 @@ bool HoldsFile(Env* env, const char* dir, const char* name) {
 bool HoldsIndex(Env* env, const char* dir, bool countUnfinished) {
   for (const char* name : kIndexFileNames) {
     if (HoldsFile(env, dir, name)) return true;
-    char newName[kMaxPath];
-    if (countUnfinished && IndexSave::NewFileName(name, newName) &&
-        HoldsFile(env, dir, newName)) {
+    if (!countUnfinished) continue;
+    char other[kMaxPath];
+    if ((IndexSave::NewFileName(name, other) && HoldsFile(env, dir, other)) ||
+        (IndexSave::OldFileName(name, other) && HoldsFile(env, dir, other))) {
       return true;
     }
   }

@@ -41,6 +41,22 @@ void NoteDirectory(const Folder& f, const char* name, SaveObstacle* obstacle) {
   }
 }
 
+void NoteAt(const Folder& f, const char* name, SaveObstacle::Reason why, SaveObstacle* obstacle) {
+  char path[kMaxPath];
+  if (obstacle != nullptr && f.location.PathOf(name, path)) obstacle->Note(why, path);
+}
+
+bool OldFileName(const char* name, char* out) { return IndexSave::OldFileName(name, out); }
+
+bool Suffixed(const char* name, const char* suffix, char* out) {
+  size_t length = strlen(name);
+  size_t suffixBytes = strlen(suffix) + 1;
+  if (length + suffixBytes > static_cast<size_t>(kMaxPath)) return false;
+  memcpy(out, name, length);
+  memcpy(out + length, suffix, suffixBytes);
+  return true;
+}
+
 bool Remove(const Folder& f, const char* name) {
   char path[kMaxPath];
   return f.location.PathOf(name, path) && f.env->RemoveFile(path);
@@ -109,14 +125,17 @@ bool IsIndexFileName(const char* name) {
 // Whether marker is whole: its own fields agree with its length and checksum, and it
 // names index files only, each once.
 bool MarkerIsSound(const SaveMarker& marker) {
-  if (marker.magic != kSaveMarkerMagic || marker.length != sizeof(SaveMarker) ||
+  if ((marker.magic != kSaveMarkerMagic && marker.magic != kFirstSaveMarkerMagic) ||
+      marker.length != sizeof(SaveMarker) ||
       marker.fileCount == 0 || marker.fileCount > kSavedFileCount ||
       marker.checksum != Checksum::Of(&marker, offsetof(SaveMarker, checksum))) {
     return false;
   }
   for (uint32_t i = 0; i < marker.fileCount; ++i) {
     const SavedFile& file = marker.files[i];
-    if (memchr(file.name, '\0', sizeof(file.name)) == nullptr || !IsIndexFileName(file.name)) {
+    const uint32_t flags = marker.magic == kSaveMarkerMagic ? kSavedOldKeptAside : 0;
+    if (memchr(file.name, '\0', sizeof(file.name)) == nullptr || !IsIndexFileName(file.name) ||
+        (file.flags & ~flags) != 0) {
       return false;
     }
     for (uint32_t j = 0; j < i; ++j) {
@@ -158,7 +177,8 @@ MarkerState ReadMarker(const Folder& f, SaveMarker* marker, SaveObstacle* obstac
 }
 
 // Whether each file the marker lists is what it vouches for: the new file while it is
-// there, the index file once it was renamed.
+// there, the index file once it was renamed. A missing new file counts as renamed only
+// when the index file under its name is the one the marker lists.
 Match MarkerMatches(const Folder& f, const SaveMarker& marker, SaveObstacle* obstacle) {
   for (uint32_t i = 0; i < marker.fileCount; ++i) {
     const SavedFile& saved = marker.files[i];
@@ -190,15 +210,60 @@ Match MarkerMatches(const Folder& f, const SaveMarker& marker, SaveObstacle* obs
   return Match::kSame;
 }
 
-// Removes every new file there is. One that cannot be examined or removed does no harm
-// once no marker vouches for it: nothing reads it, and the next save empties it.
-void RemoveNewFiles(const Folder& f) {
-  for (const char* name : kSavedFileNames) {
-    char newName[kMaxPath];
-    if (IndexSave::NewFileName(name, newName) && Examine(f, newName, nullptr) == PathKind::kFile) {
-      Remove(f, newName);
+// Whether each index file the marker lists is now exactly the new version it vouches for;
+// the first one that is not is noted.
+bool IndexFilesMatch(const Folder& f, const SaveMarker& marker, SaveObstacle* obstacle) {
+  for (uint32_t i = 0; i < marker.fileCount; ++i) {
+    const SavedFile& saved = marker.files[i];
+    if (CompareFile(f, saved.name, saved.size, saved.checksum) != Match::kSame) {
+      NoteAt(f, saved.name, SaveObstacle::kChanged, obstacle);
+      return false;
     }
   }
+  return true;
+}
+
+// Removes the new files and the old files kept aside that no marker vouches for. An old
+// file whose index file is gone is put back: only another program took that one away.
+// E_ENGINE_WRITE when a name could not be examined (never taken for missing).
+HRESULT RemoveLeftovers(const Folder& f, SaveObstacle* obstacle) {
+  HRESULT result = S_OK;
+  for (const char* name : kSavedFileNames) {
+    char newName[kMaxPath];
+    char oldName[kMaxPath];
+    if (!IndexSave::NewFileName(name, newName) || !OldFileName(name, oldName)) continue;
+    PathKind kind = Examine(f, newName, obstacle);
+    if (kind == PathKind::kUnknown) result = E_ENGINE_WRITE;
+    if (kind == PathKind::kFile) Remove(f, newName);
+    kind = Examine(f, oldName, obstacle);
+    if (kind == PathKind::kUnknown) result = E_ENGINE_WRITE;
+    if (kind != PathKind::kFile) continue;
+    switch (Examine(f, name, obstacle)) {
+      case PathKind::kNothing:
+        Rename(f, oldName, name);
+        break;
+      case PathKind::kFile:
+        Remove(f, oldName);
+        break;
+      default:
+        result = E_ENGINE_WRITE;
+        break;
+    }
+  }
+  return result;
+}
+
+// Removes the marker once what it vouches for (or what replaced it) is on the disk.
+HRESULT RemoveMarker(const Folder& f, SaveObstacle* obstacle) {
+  if (!SyncIndexDirectory(f)) return E_ENGINE_WRITE;
+  if (!Remove(f, kSaveMarkerFile)) {
+    NoteAt(f, kSaveMarkerFile, SaveObstacle::kHeld, obstacle);
+    return E_ENGINE_WRITE;
+  }
+  // A marker that came back after this would vouch for files that are no longer there
+  // as it says, and go again.
+  SyncIndexDirectory(f);
+  return S_OK;
 }
 
 // Throws away a save that its marker does not vouch for: the marker first, so that what
@@ -208,29 +273,87 @@ void RemoveNewFiles(const Folder& f) {
 HRESULT Discard(const Folder& f) {
   const bool removed = Remove(f, kSaveMarkerFile);
   if (removed) SyncIndexDirectory(f);  // a marker that comes back matches nothing and goes again
-  RemoveNewFiles(f);
+  RemoveLeftovers(f, nullptr);
   return removed ? S_OK : E_ENGINE_WRITE;
 }
 
-// Renames the new files that marker lists over their old ones and removes the marker.
-HRESULT Finish(const Folder& f, const SaveMarker& marker, SaveObstacle* obstacle) {
-  for (uint32_t i = 0; i < marker.fileCount; ++i) {
-    const char* name = marker.files[i].name;
-    char newName[kMaxPath];
-    if (!IndexSave::NewFileName(name, newName)) return E_ENGINE_WRITE;
-    PathKind kind = Examine(f, newName, obstacle);
-    if (kind == PathKind::kUnknown) return E_ENGINE_WRITE;
-    if (kind != PathKind::kFile) continue;  // renamed before
-    if (!Rename(f, newName, name)) {
-      if (Examine(f, name, obstacle) == PathKind::kDirectory) NoteDirectory(f, name, obstacle);
-      return E_ENGINE_WRITE;
+// Moves the old index file of saved aside (unless it is aside already or gone) and renames
+// its new file over it. A new file that is not there is left to the check that follows.
+bool Replace(const Folder& f, const SavedFile& saved, SaveObstacle* obstacle) {
+  char newName[kMaxPath];
+  char oldName[kMaxPath];
+  if (!IndexSave::NewFileName(saved.name, newName) || !OldFileName(saved.name, oldName)) {
+    return false;
+  }
+  PathKind kind = Examine(f, newName, obstacle);
+  if (kind == PathKind::kUnknown) return false;
+  if (kind != PathKind::kFile) return true;
+  if ((saved.flags & kSavedOldKeptAside) != 0) {
+    kind = Examine(f, oldName, obstacle);
+    if (kind == PathKind::kUnknown || kind == PathKind::kDirectory) return false;
+    if (kind == PathKind::kNothing) {
+      kind = Examine(f, saved.name, obstacle);
+      if (kind == PathKind::kUnknown) return false;
+      if (kind == PathKind::kFile && !Rename(f, saved.name, oldName)) {
+        NoteAt(f, saved.name, SaveObstacle::kHeld, obstacle);
+        return false;
+      }
     }
   }
-  // Every rename is on the disk before the marker that vouches for them goes.
-  if (!SyncIndexDirectory(f) || !Remove(f, kSaveMarkerFile)) return E_ENGINE_WRITE;
-  // A marker that came back after this would still match the files it vouches for.
-  SyncIndexDirectory(f);
-  return S_OK;
+  if (Rename(f, newName, saved.name)) return true;
+  if (Examine(f, saved.name, obstacle) == PathKind::kDirectory) {
+    NoteDirectory(f, saved.name, obstacle);
+  } else {
+    NoteAt(f, saved.name, SaveObstacle::kHeld, obstacle);
+  }
+  return false;
+}
+
+// Completes the save that marker lists: every new file takes its index file's name, the
+// old one kept aside; then each index file is read back against the marker, and only then
+// does the marker go, and with it the old files. E_ENGINE_WRITE (the marker kept) when a
+// step failed or a file is not the one the marker lists.
+HRESULT Finish(const Folder& f, const SaveMarker& marker, SaveObstacle* obstacle) {
+  for (uint32_t i = 0; i < marker.fileCount; ++i) {
+    if (!Replace(f, marker.files[i], obstacle)) return E_ENGINE_WRITE;
+  }
+  if (!IndexFilesMatch(f, marker, obstacle)) return E_ENGINE_WRITE;
+  HRESULT result = RemoveMarker(f, obstacle);
+  if (SUCCEEDED(result)) RemoveLeftovers(f, nullptr);
+  return result;
+}
+
+// Puts the old index back over what the save marker lists has done so far: each old file
+// kept aside takes its name again, an index file that had no old version goes, and only
+// then the marker and the new files. A marker of the earlier format kept nothing aside:
+// its save is thrown away (see Discard). E_ENGINE_WRITE (the marker kept) when a step
+// failed.
+HRESULT RollBack(const Folder& f, const SaveMarker& marker, SaveObstacle* obstacle) {
+  if (marker.magic == kFirstSaveMarkerMagic) return Discard(f);
+  for (uint32_t i = 0; i < marker.fileCount; ++i) {
+    const SavedFile& saved = marker.files[i];
+    char oldName[kMaxPath];
+    if (!OldFileName(saved.name, oldName)) return E_ENGINE_WRITE;
+    PathKind kind = Examine(f, oldName, obstacle);
+    if (kind == PathKind::kUnknown) return E_ENGINE_WRITE;
+    const bool keptAside = (saved.flags & kSavedOldKeptAside) != 0;
+    if (kind == PathKind::kFile) {
+      if (!Rename(f, oldName, saved.name)) {
+        NoteAt(f, saved.name, SaveObstacle::kHeld, obstacle);
+        return E_ENGINE_WRITE;
+      }
+    } else if (!keptAside) {
+      kind = Examine(f, saved.name, obstacle);
+      if (kind == PathKind::kUnknown) return E_ENGINE_WRITE;
+      if (kind == PathKind::kFile && !Remove(f, saved.name)) {
+        NoteAt(f, saved.name, SaveObstacle::kHeld, obstacle);
+        return E_ENGINE_WRITE;
+      }
+    }
+  }
+  HRESULT result = RemoveMarker(f, obstacle);
+  if (SUCCEEDED(result)) RemoveLeftovers(f, nullptr);
+  return result;
 }
 
 }  // namespace
@@ -252,6 +375,19 @@ std::string SaveObstacle::Describe() const {
       return std::string("Whether ") + path +
              " exists could not be told: the index folder could not be read. Check that "
              "the folder can be read and the disk works, then try again.";
+    case kChanged:
+      return std::string("Another program removed or changed ") + path +
+             " while the index was saved: the old index was kept. Let that program (a virus "
+             "scanner, a sync or backup tool) leave the index folder alone, then index again.";
+    case kHeld:
+      return std::string(path) +
+             " could not be replaced or removed: another program holds it, or it is read "
+             "only. The old index was kept where it could be. Close that program or clear "
+             "the file's read-only attribute, then index again.";
+    case kFolderChanged:
+      return std::string("The index folder ") + path +
+             " was removed or replaced by another folder while the index was saved, so the "
+             "new index is not in it. Leave the folder in place, then index again.";
     case kNone:
       break;
   }
@@ -273,7 +409,19 @@ IndexSave::~IndexSave() {
 HRESULT IndexSave::Begin() {
   HRESULT result = Prepare(&obstacle_);
   begun_ = SUCCEEDED(result);
+  // A folder that cannot be told apart now is not checked at the end.
+  folderKnown_ = begun_ && env_->DirectoryIdentity(location_.Directory(), &folder_);
   return result;
+}
+
+bool IndexSave::SameFolder() {
+  FileIdentity now;
+  if (!folderKnown_ ||
+      (env_->DirectoryIdentity(location_.Directory(), &now) && now == folder_)) {
+    return true;
+  }
+  obstacle_.Note(SaveObstacle::kFolderChanged, location_.Directory());
+  return false;
 }
 
 HRESULT IndexSave::Remember(const char* name, size_t* slot) {
@@ -318,8 +466,11 @@ bool IndexSave::NewFilesAsWritten() {
     if (!NewFileName(files_[i].name, newName)) return false;
     PathKind kind = Examine(f, newName, &obstacle_);
     if (kind == PathKind::kDirectory) NoteDirectory(f, newName, &obstacle_);
+    if (kind == PathKind::kNothing) NoteAt(f, newName, SaveObstacle::kChanged, &obstacle_);
     if (kind != PathKind::kFile) return false;
-    if (CompareFile(f, newName, files_[i].size, files_[i].checksum) != Match::kSame) return false;
+    Match match = CompareFile(f, newName, files_[i].size, files_[i].checksum);
+    if (match == Match::kDifferent) NoteAt(f, newName, SaveObstacle::kChanged, &obstacle_);
+    if (match != Match::kSame) return false;
     // A rename cannot put a file where a directory is.
     kind = Examine(f, files_[i].name, &obstacle_);
     if (kind == PathKind::kDirectory) NoteDirectory(f, files_[i].name, &obstacle_);
@@ -360,15 +511,22 @@ HRESULT IndexSave::Commit() {
     strcpy(marker.files[i].name, files_[i].name);
     marker.files[i].size = files_[i].size;
     marker.files[i].checksum = files_[i].checksum;
+    PathKind old = Examine(f, files_[i].name, &obstacle_);
+    if (old == PathKind::kUnknown) return E_ENGINE_WRITE;
+    if (old == PathKind::kFile) marker.files[i].flags = kSavedOldKeptAside;
   }
   marker.checksum = Checksum::Of(&marker, offsetof(SaveMarker, checksum));
   // The new files' own directory entries go to the disk before the marker that vouches
   // for them.
   if (!SyncIndexDirectory(f) || !MakeMarker(marker)) return E_ENGINE_WRITE;
   committed_ = true;
-  // From here on the new files are the index: what fails below the next load finishes.
-  Finish(f, marker, nullptr);
-  return S_OK;
+  // Success only for the whole new index in the folder the save began in; otherwise the
+  // old one goes back, unless the folder itself is another one now (nothing of it is
+  // this save's to touch).
+  HRESULT result = Finish(f, marker, &obstacle_);
+  if (SUCCEEDED(result) && SameFolder()) return S_OK;
+  if (SameFolder()) RollBack(f, marker, &obstacle_);
+  return E_ENGINE_WRITE;
 }
 
 HRESULT IndexSave::Recover(SaveObstacle* obstacle) {
@@ -378,15 +536,9 @@ HRESULT IndexSave::Recover(SaveObstacle* obstacle) {
     case MarkerState::kError:
       return E_ENGINE_WRITE;
     case MarkerState::kNone:
-      // New files without a marker are what a save began and never vouched for.
-      for (const char* name : kSavedFileNames) {
-        char newName[kMaxPath];
-        if (!NewFileName(name, newName)) continue;
-        PathKind kind = Examine(f, newName, obstacle);
-        if (kind == PathKind::kUnknown) return E_ENGINE_WRITE;
-        if (kind == PathKind::kFile) Remove(f, newName);
-      }
-      return S_OK;
+      // New files without a marker are what a save began and never vouched for; old
+      // files kept aside without one, what a completed save had yet to remove.
+      return RemoveLeftovers(f, obstacle);
     case MarkerState::kDamaged:
       return Discard(f);
     case MarkerState::kValid:
@@ -396,10 +548,12 @@ HRESULT IndexSave::Recover(SaveObstacle* obstacle) {
     case Match::kError:
       return E_ENGINE_WRITE;
     case Match::kDifferent:
-      return Discard(f);
+      return RollBack(f, marker, obstacle);
     case Match::kSame:
       break;
   }
+  // A completion that fails part-way stays pending: the files it vouches for are still
+  // all there, and the next load or save goes on with it.
   return Finish(f, marker, obstacle);
 }
 
@@ -413,8 +567,10 @@ HRESULT IndexSave::Prepare(SaveObstacle* obstacle) {
   }
   for (const char* name : kSavedFileNames) {
     char newName[kMaxPath];
-    if (!NewFileName(name, newName)) return E_ENGINE_WRITE;
-    for (const char* target : {static_cast<const char*>(newName), name}) {
+    char oldName[kMaxPath];
+    if (!NewFileName(name, newName) || !OldFileName(name, oldName)) return E_ENGINE_WRITE;
+    for (const char* target : {static_cast<const char*>(newName), name,
+                               static_cast<const char*>(oldName)}) {
       if (Examine(f, target, obstacle) == PathKind::kDirectory) {
         NoteDirectory(f, target, obstacle);
         return E_ENGINE_WRITE;
@@ -442,11 +598,11 @@ const char* IndexSave::CurrentName(const char* name, char* out) const {
 }
 
 bool IndexSave::NewFileName(const char* name, char* out) {
-  size_t length = strlen(name);
-  if (length + sizeof(kNewFileSuffix) > static_cast<size_t>(kMaxPath)) return false;
-  memcpy(out, name, length);
-  memcpy(out + length, kNewFileSuffix, sizeof(kNewFileSuffix));
-  return true;
+  return Suffixed(name, kNewFileSuffix, out);
+}
+
+bool IndexSave::OldFileName(const char* name, char* out) {
+  return Suffixed(name, kOldFileSuffix, out);
 }
 
 }  // namespace quorbix

@@ -1,11 +1,14 @@
 // Replacing the index files all at once. A save writes every new file beside its old
 // one under a temporary name, checking each write, flush and close, and keeps the size
 // and checksum of what it wrote. Only when every new file is still exactly that does it
-// make the marker file, which lists them with their sizes and checksums, rename each new
-// file over its old one and remove the marker. A process that ends at any moment thus
-// leaves either the old files (no marker, or one that does not vouch for what is there:
-// the new ones are thrown away) or a marker with the new files it vouches for (the next
-// load or save finishes the renames).
+// make the marker file, which lists them with their sizes and checksums, then moves each
+// old file aside under a name of its own and renames the new file to its name. Once every
+// index file reads back as the marker lists it, the marker goes, and then the old files.
+// A process that ends at any moment thus leaves either the old files (no marker, or one
+// that does not vouch for what is there: the old files are put back and the new ones
+// thrown away) or a marker with the new files it vouches for (the next load or save
+// finishes the renames). "Not there" never counts as "renamed": a new file that is gone
+// counts only when its index file is the one the marker lists.
 #pragma once
 
 #include <cstddef>
@@ -22,10 +25,11 @@
 namespace quorbix {
 
 // What stood in the way of a save, or of settling one that an earlier save left, when a
-// path is to blame: a directory where a file must go, or a name the system could not say
-// anything about.
+// path is to blame: a directory where a file must go, a name the system could not say
+// anything about, a file that another program removed or changed, one that could not be
+// renamed or removed, or the index folder itself removed or replaced.
 struct SaveObstacle {
-  enum Reason { kNone, kDirectory, kUnknown };
+  enum Reason { kNone, kDirectory, kUnknown, kChanged, kHeld, kFolderChanged };
   Reason reason = kNone;
   char path[kMaxPath] = {};  // the full path
 
@@ -54,16 +58,17 @@ class IndexSave {
   template <typename Block>
   HRESULT WriteBlocks(const char* name, const std::vector<Block*>& blocks);
   // Makes every file written the index, once each new file is found to be what was
-  // written. S_OK once the new files are the index, even when a rename is left to the
-  // next load; E_ENGINE_WRITE with the old files untouched when the switch could not be
-  // made.
+  // written. S_OK only when every index file was read back as the new version, in the
+  // folder the save began in. Otherwise E_ENGINE_WRITE, and the old files are put back;
+  // where even that fails, the marker stays and the next load completes the save (when
+  // every file it vouches for is there) or puts the old files back.
   HRESULT Commit();
   // The path that made Begin, WriteBlocks or Commit fail, when one did.
   const SaveObstacle& Obstacle() const { return obstacle_; }
 
-  // Finishes the renames of a save whose marker vouches for the files it finds, or throws
-  // away the new files (and the marker) of one whose marker is missing, damaged or does
-  // not match them. E_ENGINE_WRITE when it could not be settled: a rename or the marker's
+  // Finishes the renames of a save whose marker vouches for the files it finds, or puts
+  // the old files back and throws away the new files (and the marker) of one whose marker
+  // does not match them; a damaged marker goes with the new files. E_ENGINE_WRITE when it could not be settled: a rename or the marker's
   // removal failed, or a name could not be examined or read (never taken for missing).
   // The marker then stays, and the files it vouches for are still the index (see
   // CurrentName). The path to blame, if any, goes to *obstacle (may be null).
@@ -76,6 +81,9 @@ class IndexSave {
   const char* CurrentName(const char* name, char* out) const;
   // Writes name's new file name into out (kMaxPath bytes); false when it does not fit.
   static bool NewFileName(const char* name, char* out);
+  // Writes the name under which a save keeps name's old file aside into out (kMaxPath
+  // bytes); false when it does not fit.
+  static bool OldFileName(const char* name, char* out);
 
  private:
   struct Written {
@@ -92,6 +100,9 @@ class IndexSave {
   // Every new file is still what was written and nothing but a file stands at its name.
   bool NewFilesAsWritten();
   bool MakeMarker(const SaveMarker& marker);
+  // Whether the index directory is still the one Begin found (when it could be told);
+  // the obstacle is noted when not.
+  bool SameFolder();
 
   Env* env_;
   IndexLocation location_;
@@ -99,6 +110,8 @@ class IndexSave {
   size_t count_ = 0;
   bool begun_ = false;
   bool committed_ = false;
+  bool folderKnown_ = false;
+  FileIdentity folder_;
   SaveObstacle obstacle_;
 };
 

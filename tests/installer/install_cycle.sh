@@ -273,10 +273,14 @@ wine reg add "$other_history_key" /v 0 /d pear /f >/dev/null 2>&1
 other_index_unix="$WINEPREFIX/drive_c/users/other/AppData/Local/Quorbix PC Search"
 other_store_unix="$WINEPREFIX/drive_c/users/other/AppData/Local/VirtualStore/Windows"
 mkdir -p "$other_index_unix" "$other_store_unix"
+# The other user's save was cut off half-way: new files, old ones kept aside, the marker.
 for f in "${index_files[@]}"; do
   cp "$work/old/$f" "$other_index_unix/$f"
+  cp "$work/old/$f" "$other_index_unix/$f.new"
+  cp "$work/old/$f" "$other_index_unix/$f.old"
   cp "$work/old/$f" "$other_store_unix/$f"
 done
+touch "$other_index_unix/Quorbix_save.tmp"
 touch "$other_store_unix/Unrelated.bin"
 uninstall_and_wait "$dir_win\\uninstall.exe" /S /REMOVEDATA
 expect_uninstalled

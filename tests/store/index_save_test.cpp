@@ -52,11 +52,13 @@ using Snapshot = std::map<std::string, std::string>;
 
 constexpr int32_t kTextAndHtml = kTextMask | kHtmlMask;
 
-// The bytes of the marker that a save of files (name, content) makes, in the order of
-// kIndexFileNames.
-std::string MarkerFor(const Snapshot& files) {
+// The bytes of the marker that a save of files (name, content) over the index files old
+// makes, in the order of kIndexFileNames; with kFirstSaveMarkerMagic, an earlier version's,
+// which kept no old file aside.
+std::string MarkerFor(const Snapshot& files, const Snapshot& old,
+                      uint32_t magic = kSaveMarkerMagic) {
   SaveMarker marker = {};
-  marker.magic = kSaveMarkerMagic;
+  marker.magic = magic;
   marker.length = sizeof(marker);
   for (const char* name : kIndexFileNames) {
     auto file = files.find(name);
@@ -65,6 +67,7 @@ std::string MarkerFor(const Snapshot& files) {
     strcpy(saved.name, name);
     saved.size = file->second.size();
     saved.checksum = Checksum::Of(file->second.data(), file->second.size());
+    if (magic == kSaveMarkerMagic && old.count(name) != 0) saved.flags = kSavedOldKeptAside;
   }
   marker.checksum = Checksum::Of(&marker, offsetof(SaveMarker, checksum));
   return std::string(reinterpret_cast<const char*>(&marker), sizeof(marker));
@@ -96,13 +99,15 @@ class IndexSaveTest : public ::testing::Test {
     }
     return files;
   }
-  // The marker and new files that only a running save may leave.
+  // The marker, new files and old files kept aside that only a running save may leave.
   std::vector<std::string> Leftovers() const {
     std::vector<std::string> names;
     if (FileExists(dir_.File(kSaveMarkerFile))) names.push_back(kSaveMarkerFile);
-    for (const char* name : kIndexFileNames) {
-      std::string newName = std::string(name) + kNewFileSuffix;
-      if (FileExists(dir_.File(newName))) names.push_back(newName);
+    for (const char* suffix : {kNewFileSuffix, kOldFileSuffix}) {
+      for (const char* name : kIndexFileNames) {
+        std::string leftover = std::string(name) + suffix;
+        if (FileExists(dir_.File(leftover))) names.push_back(leftover);
+      }
     }
     return names;
   }
@@ -167,27 +172,36 @@ class IndexSaveTest : public ::testing::Test {
   }
 
   // Puts bins into the index directory with newFiles (index file name, content) as their new
-  // files and marker as the save marker (none when null).
-  void Pend(const Snapshot& bins, const Snapshot& newFiles, const std::string* marker) {
+  // files, aside as their old files kept aside and marker as the save marker (none when
+  // null).
+  void Pend(const Snapshot& bins, const Snapshot& newFiles, const std::string* marker,
+            const Snapshot& aside = {}) {
     Restore(bins);
     for (const auto& file : newFiles) {
       ASSERT_TRUE(WriteFileBytes(dir_.File(file.first + kNewFileSuffix), file.second));
+    }
+    for (const auto& file : aside) {
+      ASSERT_TRUE(WriteFileBytes(dir_.File(file.first + kOldFileSuffix), file.second));
     }
     if (marker != nullptr) {
       ASSERT_TRUE(WriteFileBytes(dir_.File(kSaveMarkerFile), *marker));
     }
   }
-  // Half a replacement of old_ by new_: the first three files renamed, the last three
-  // still under their new names, and the marker for new_.
-  void PendHalfDone() {
+  // Half a replacement of old_ by new_: the first three files renamed (their old ones kept
+  // aside, unless the marker is an earlier version's), the last three still under their
+  // new names, and the marker for new_; without the new file of lost.
+  void PendHalfDone(uint32_t magic = kSaveMarkerMagic, const char* lost = "") {
     Snapshot bins = old_;
     Snapshot pending;
+    Snapshot aside;
     for (size_t i = 0; i < kIndexFileCount; ++i) {
       const char* name = kIndexFileNames[i];
       (i < 3 ? bins[name] : pending[name]) = new_.at(name);
+      if (i < 3 && magic == kSaveMarkerMagic) aside[name] = old_.at(name);
     }
-    std::string marker = MarkerFor(new_);
-    Pend(bins, pending, &marker);
+    pending.erase(lost);
+    std::string marker = MarkerFor(new_, old_, magic);
+    Pend(bins, pending, &marker, aside);
   }
 
   // What a load found, for messages: which index is on the disk, what of a save is left
@@ -238,6 +252,8 @@ TEST_F(IndexSaveTest, EveryFailedCallOfAnIndexRunLeavesTheOldOrTheNewIndex) {
       ++injected;
       kinds.insert(FaultCallName(calls_[position].kind));
       const Snapshot& expected = SUCCEEDED(result) ? new_ : old_;
+      // Success means the new index is in place now, not once a load has finished it.
+      if (SUCCEEDED(result)) EXPECT_TRUE(Take() == new_) << Describe(position, calls_);
       uint16_t count = LoadCount();
       bool whole = Take() == expected && Leftovers().empty();
       EXPECT_TRUE(whole) << Describe(position, calls_) << ": " << Found(count) << ", result "
@@ -297,17 +313,6 @@ TEST_F(IndexSaveTest, FailedSavesReportAWriteFailureAndKeepTheOldIndex) {
 // and a failed rename or removal while finishing the replacement still loads the new one.
 TEST_F(IndexSaveTest, EveryFailedCallOfALoadLeavesTheIndexWhole) {
   PrepareOldAndNew();
-  // Half a replacement: the marker, three new files renamed, three still under new names.
-  Snapshot halfDone = old_;
-  std::map<std::string, std::string> pending;
-  for (size_t i = 0; i < 6; ++i) {
-    const char* name = kIndexFileNames[i];
-    if (i < 3) {
-      halfDone[name] = new_.at(name);
-    } else {
-      pending[std::string(name) + kNewFileSuffix] = new_.at(name);
-    }
-  }
   struct Case {
     const char* state;
     bool interrupted;
@@ -318,11 +323,11 @@ TEST_F(IndexSaveTest, EveryFailedCallOfALoadLeavesTheIndexWhole) {
   size_t survived = 0;
   for (const Case& c : cases) {
     auto setUp = [&] {
-      Restore(c.interrupted ? halfDone : old_);
-      if (!c.interrupted) return;
-      for (const auto& file : pending)
-        ASSERT_TRUE(WriteFileBytes(dir_.File(file.first), file.second));
-      ASSERT_TRUE(WriteFileBytes(dir_.File(kSaveMarkerFile), MarkerFor(new_)));
+      if (c.interrupted) {
+        PendHalfDone();
+      } else {
+        Restore(old_);
+      }
     };
     setUp();
     std::vector<FaultEnv::Call> calls;
@@ -395,11 +400,11 @@ TEST_F(IndexSaveTest, AProcessEndedAtAnyCallOfAnIndexRunLeavesTheOldOrTheNewInde
 
 // Only the save that a marker vouches for is finished: every file it lists must be there,
 // as a new file or already renamed, with the size and checksum the marker gives. A marker
-// that does not match, or is damaged, is thrown away with the new files, and the index
-// files are left as they are.
+// that does not match is thrown away with the new files and the old files are put back; a
+// damaged one vouches for nothing, and the index files are left as they are.
 TEST_F(IndexSaveTest, RecoveryFinishesOnlyTheSaveItsMarkerVouchesFor) {
   PrepareOldAndNew();
-  const std::string marker = MarkerFor(new_);
+  const std::string marker = MarkerFor(new_, old_);
   Snapshot changed = new_;
   changed[kPostingsFile][5] ^= 0x01;
   Snapshot allButDictionary = new_;
@@ -446,6 +451,38 @@ TEST_F(IndexSaveTest, RecoveryFinishesOnlyTheSaveItsMarkerVouchesFor) {
   }
 }
 
+// A save stopped half-way through its renames, and a file of it that another program then
+// took away: a missing new file counts as renamed only when its index file is the new
+// version, so a lost new file, or a lost index file that was already renamed, puts the
+// old index back; a lost old file kept aside does not keep the new one from being
+// completed. An earlier version's marker, which kept nothing aside, is completed too.
+TEST_F(IndexSaveTest, RecoveryOfAHalfDoneSaveEndsAsTheOldOrTheNewIndex) {
+  PrepareOldAndNew();
+  const std::string newPostings = std::string(kPostingsFile) + kNewFileSuffix;
+  const std::string oldDictionary = std::string(kDictionaryEntriesFile) + kOldFileSuffix;
+  struct Case {
+    uint32_t magic;
+    std::string lost;  // the file taken away, if any
+    bool isNew;
+  } cases[] = {
+      {kSaveMarkerMagic, "", true},
+      {kFirstSaveMarkerMagic, "", true},
+      {kSaveMarkerMagic, newPostings, false},
+      {kSaveMarkerMagic, kDictionaryEntriesFile, false},
+      {kSaveMarkerMagic, oldDictionary, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lost + (c.magic == kSaveMarkerMagic ? "" : ", an earlier version's marker"));
+    PendHalfDone(c.magic);
+    if (!c.lost.empty()) ASSERT_TRUE(fs::remove(dir_.File(c.lost)));
+    IndexEngine loader(Env::Default(), nullptr);
+    EXPECT_EQ(loader.Init(true), S_OK);
+    EXPECT_EQ(loader.GetFileTable()->Count(), c.isNew ? newCount_ : oldCount_);
+    EXPECT_TRUE(Take() == (c.isNew ? new_ : old_)) << Found(0);
+    EXPECT_TRUE(Leftovers().empty()) << Found(0);
+  }
+}
+
 // A pending save that cannot be settled (a name that cannot be examined, a rename or a
 // read that fails, a damaged marker that cannot be removed) is never taken for settled:
 // the load says it may be partial, and a build is refused before it starts, with the
@@ -459,23 +496,24 @@ TEST_F(IndexSaveTest, APendingSaveThatCannotBeSettledRefusesTheBuildAtOnce) {
     bool damaged;    // the marker is damaged instead of vouching for the new files
     bool untouched;  // nothing could be done: every file stays as it was
     SaveObstacle::Reason obstacle;
+    std::string at;  // the file the obstacle names
   } cases[] = {
       {"marker not examined", FaultCall::kExists, kSaveMarkerFile, false, true,
-       SaveObstacle::kUnknown},
+       SaveObstacle::kUnknown, kSaveMarkerFile},
       {"new file not examined", FaultCall::kExists, "WordPos.bin.new", false, true,
-       SaveObstacle::kUnknown},
+       SaveObstacle::kUnknown, "WordPos.bin.new"},
       {"new file not read", FaultCall::kRead, "FileNames.bin.new", false, true,
-       SaveObstacle::kNone},
+       SaveObstacle::kNone, ""},
       // The renames before it are done; the marker stays for the rest.
       {"rename refused", FaultCall::kRename, "WordMap.bin.new", false, false,
-       SaveObstacle::kNone},
+       SaveObstacle::kHeld, kPostingsFile},
       // Its new files are thrown away, but the marker stays pending.
       {"damaged marker not removed", FaultCall::kRemove, kSaveMarkerFile, true, false,
-       SaveObstacle::kNone},
+       SaveObstacle::kNone, ""},
   };
   for (const Case& c : cases) {
     if (c.damaged) {
-      std::string cut = MarkerFor(new_).substr(0, 100);
+      std::string cut = MarkerFor(new_, old_).substr(0, 100);
       Pend(old_, new_, &cut);
     } else {
       PendHalfDone();
@@ -492,7 +530,7 @@ TEST_F(IndexSaveTest, APendingSaveThatCannotBeSettledRefusesTheBuildAtOnce) {
       EXPECT_EQ(RunIndex(&engine), E_ENGINE_WRITE) << c.what;
       EXPECT_EQ(engine.LastObstacle().reason, c.obstacle) << c.what;
       if (c.obstacle != SaveObstacle::kNone) {
-        EXPECT_EQ(std::string(engine.LastObstacle().path), dir_.File(c.file)) << c.what;
+        EXPECT_EQ(std::string(engine.LastObstacle().path), dir_.File(c.at)) << c.what;
       }
       calls = env.Calls();
     }
@@ -556,10 +594,10 @@ TEST_F(IndexSaveTest, TheCommitChecksEveryNewFileBeforeTheFirstRename) {
     EXPECT_EQ(result, E_ENGINE_WRITE) << c.file;
     EXPECT_FALSE(owner.events.empty()) << c.file;  // the build ran; its save failed
     EXPECT_EQ(obstacle.reason,
-              c.change == kDirectory ? SaveObstacle::kDirectory : SaveObstacle::kNone)
+              c.change == kDirectory ? SaveObstacle::kDirectory : SaveObstacle::kChanged)
         << c.file;
+    EXPECT_EQ(std::string(obstacle.path), path);
     if (c.change == kDirectory) {
-      EXPECT_EQ(std::string(obstacle.path), path);
       std::error_code error;
       fs::remove(path, error);
     }
@@ -713,11 +751,10 @@ TEST_F(IndexSaveTest, FilesHeldForAMomentDelayTheSaveAndFilesHeldForGoodFailIt) 
       env.HoldShared(h.kind, h.file, -1);
       HRESULT result = RunIndex();
       const size_t tried = attempts(env, h.kind, h.file);
-      // A rename that fails after the marker leaves the switch to the next load.
-      EXPECT_EQ(result, h.kind == FaultCall::kRename ? S_OK : E_ENGINE_WRITE);
-      if (h.kind != FaultCall::kRename) {
-        EXPECT_TRUE(Take() == old_);
-      }
+      // A rename that fails after the marker puts the old files back.
+      EXPECT_EQ(result, E_ENGINE_WRITE);
+      EXPECT_TRUE(Take() == old_);
+      EXPECT_TRUE(Leftovers().empty());
       EXPECT_EQ(tried, 1u + kSharingRetries);
     }
     Restore(old_);
