@@ -223,31 +223,18 @@ bool IndexFilesMatch(const Folder& f, const SaveMarker& marker, SaveObstacle* ob
   return true;
 }
 
-// Removes the new files and the old files kept aside that no marker vouches for. An old
-// file whose index file is gone is put back: only another program took that one away.
+// Removes the new files and the old files kept aside that no marker vouches for (an old
+// file is never put back without one: the marker alone tells which index it belongs to).
 // E_ENGINE_WRITE when a name could not be examined (never taken for missing).
 HRESULT RemoveLeftovers(const Folder& f, SaveObstacle* obstacle) {
   HRESULT result = S_OK;
   for (const char* name : kSavedFileNames) {
-    char newName[kMaxPath];
-    char oldName[kMaxPath];
-    if (!IndexSave::NewFileName(name, newName) || !OldFileName(name, oldName)) continue;
-    PathKind kind = Examine(f, newName, obstacle);
-    if (kind == PathKind::kUnknown) result = E_ENGINE_WRITE;
-    if (kind == PathKind::kFile) Remove(f, newName);
-    kind = Examine(f, oldName, obstacle);
-    if (kind == PathKind::kUnknown) result = E_ENGINE_WRITE;
-    if (kind != PathKind::kFile) continue;
-    switch (Examine(f, name, obstacle)) {
-      case PathKind::kNothing:
-        Rename(f, oldName, name);
-        break;
-      case PathKind::kFile:
-        Remove(f, oldName);
-        break;
-      default:
-        result = E_ENGINE_WRITE;
-        break;
+    char leftovers[2][kMaxPath];
+    if (!IndexSave::NewFileName(name, leftovers[0]) || !OldFileName(name, leftovers[1])) continue;
+    for (const char* leftover : leftovers) {
+      PathKind kind = Examine(f, leftover, obstacle);
+      if (kind == PathKind::kUnknown) result = E_ENGINE_WRITE;
+      if (kind == PathKind::kFile) Remove(f, leftover);
     }
   }
   return result;
@@ -278,7 +265,8 @@ HRESULT Discard(const Folder& f) {
 }
 
 // Moves the old index file of saved aside (unless it is aside already or gone) and renames
-// its new file over it. A new file that is not there is left to the check that follows.
+// its new file over it. A new file that is not there (or no longer) is left to the check
+// that follows; so is an old file that another program took away meanwhile.
 bool Replace(const Folder& f, const SavedFile& saved, SaveObstacle* obstacle) {
   char newName[kMaxPath];
   char oldName[kMaxPath];
@@ -294,13 +282,15 @@ bool Replace(const Folder& f, const SavedFile& saved, SaveObstacle* obstacle) {
     if (kind == PathKind::kNothing) {
       kind = Examine(f, saved.name, obstacle);
       if (kind == PathKind::kUnknown) return false;
-      if (kind == PathKind::kFile && !Rename(f, saved.name, oldName)) {
+      if (kind == PathKind::kFile && !Rename(f, saved.name, oldName) &&
+          Examine(f, saved.name, obstacle) != PathKind::kNothing) {
         NoteAt(f, saved.name, SaveObstacle::kHeld, obstacle);
         return false;
       }
     }
   }
   if (Rename(f, newName, saved.name)) return true;
+  if (Examine(f, newName, obstacle) == PathKind::kNothing) return true;
   if (Examine(f, saved.name, obstacle) == PathKind::kDirectory) {
     NoteDirectory(f, saved.name, obstacle);
   } else {
@@ -520,6 +510,9 @@ HRESULT IndexSave::Commit() {
   // for them.
   if (!SyncIndexDirectory(f) || !MakeMarker(marker)) return E_ENGINE_WRITE;
   committed_ = true;
+  // The renames go by path: in a folder put in the index folder's place they would move
+  // another program's files.
+  if (!SameFolder()) return E_ENGINE_WRITE;
   // Success only for the whole new index in the folder the save began in; otherwise the
   // old one goes back, unless the folder itself is another one now (nothing of it is
   // this save's to touch).

@@ -3,6 +3,7 @@
 // the old index or exactly the new one, as the build's result says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -253,7 +254,9 @@ TEST_F(IndexSaveTest, EveryFailedCallOfAnIndexRunLeavesTheOldOrTheNewIndex) {
       kinds.insert(FaultCallName(calls_[position].kind));
       const Snapshot& expected = SUCCEEDED(result) ? new_ : old_;
       // Success means the new index is in place now, not once a load has finished it.
-      if (SUCCEEDED(result)) EXPECT_TRUE(Take() == new_) << Describe(position, calls_);
+      if (SUCCEEDED(result)) {
+        EXPECT_TRUE(Take() == new_) << Describe(position, calls_);
+      }
       uint16_t count = LoadCount();
       bool whole = Take() == expected && Leftovers().empty();
       EXPECT_TRUE(whole) << Describe(position, calls_) << ": " << Found(count) << ", result "
@@ -474,7 +477,9 @@ TEST_F(IndexSaveTest, RecoveryOfAHalfDoneSaveEndsAsTheOldOrTheNewIndex) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lost + (c.magic == kSaveMarkerMagic ? "" : ", an earlier version's marker"));
     PendHalfDone(c.magic);
-    if (!c.lost.empty()) ASSERT_TRUE(fs::remove(dir_.File(c.lost)));
+    if (!c.lost.empty()) {
+      ASSERT_TRUE(fs::remove(dir_.File(c.lost)));
+    }
     IndexEngine loader(Env::Default(), nullptr);
     EXPECT_EQ(loader.Init(true), S_OK);
     EXPECT_EQ(loader.GetFileTable()->Count(), c.isNew ? newCount_ : oldCount_);
@@ -605,6 +610,136 @@ TEST_F(IndexSaveTest, TheCommitChecksEveryNewFileBeforeTheFirstRename) {
     EXPECT_TRUE(Leftovers().empty()) << c.file;
     EXPECT_EQ(LoadCount(), oldCount_) << c.file;
   }
+}
+
+// Another program at work in the index folder while a build saves (a virus scanner, a sync
+// client): right before each call of the save in turn, it removes or replaces the file of
+// that call or another file of the folder, or removes the folder or puts another one in
+// its place. Success is reported only for the whole new index in the folder, and whatever
+// the result, the next load of the folder (the one moved away, if so) finds the old index or
+// the new one. What it does to an index file once the save opened it for the last time is
+// no part of the save; nor is the folder put in the index folder's place, which a save that
+// sees the change too late may have written into.
+TEST_F(IndexSaveTest, AnotherProgramAtWorkInTheFolderDuringASaveLeavesTheOldOrTheNewIndex) {
+  PrepareOldAndNew();
+  // The save runs from the files lock on; it opens each index file for the last time to
+  // read it back.
+  size_t begin = 0;
+  std::map<std::string, size_t> lastOpen;
+  for (size_t i = 0; i < calls_.size(); ++i) {
+    const FaultEnv::Call& call = calls_[i];
+    if (call.kind == FaultCall::kLock && call.file == kFilesLockFile) begin = i + 1;
+    if (call.kind == FaultCall::kOpen) lastOpen[call.file] = i;
+  }
+  size_t lastLook = 0;
+  for (const char* name : kIndexFileNames) {
+    ASSERT_LT(begin, lastOpen[name]) << name;
+    lastLook = std::max(lastLook, lastOpen[name]);
+  }
+  enum Target { kCallsFile, kAnotherFile, kFolder };
+  const struct Case {
+    const char* what;
+    Target target;
+    bool replace;  // else remove
+  } cases[] = {
+      {"removes the call's file", kCallsFile, false},
+      {"replaces the call's file", kCallsFile, true},
+      {"removes another file", kAnotherFile, false},
+      {"replaces another file", kAnotherFile, true},
+      {"removes the folder", kFolder, false},
+      {"puts another folder in its place", kFolder, true},
+  };
+  const std::string moved = dir_.Path() + ".moved";
+  // The files of the folder that another program may take: all but the locks.
+  auto files = [&] {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir_.Path(), error)) {
+      std::string name = entry.path().filename().string();
+      if (name != kBuildLockFile && name != kFilesLockFile) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  // Whether the folder holds the old or the new index whole after a load, with nothing of
+  // a save beside it.
+  auto oldOrNew = [&](std::string* found) {
+    uint16_t count = LoadCount();
+    *found = Found(count);
+    const Snapshot files = Take();
+    return Leftovers().empty() && ((files == old_ && count == oldCount_) ||
+                                   (files == new_ && count == newCount_));
+  };
+  std::map<std::string, size_t> tried;
+  size_t failures = 0;
+  size_t successes = 0;
+  for (const Case& c : cases) {
+    for (size_t position = begin; position < calls_.size(); ++position) {
+      SCOPED_TRACE(std::string(c.what) + " before " + Describe(position, calls_));
+      std::error_code error;
+      fs::remove_all(moved, error);
+      fs::create_directories(dir_.Path(), error);
+      Restore(old_);
+      std::string touched;  // the file the other program took or changed, if any
+      bool acted = false;
+      HRESULT result;
+      {
+        FaultEnv env;
+        env.Before(position, [&] {
+          std::error_code ignored;
+          if (c.target == kFolder) {
+            if (c.replace) {
+              fs::rename(dir_.Path(), moved, ignored);
+              acted = !ignored && fs::create_directory(dir_.Path(), ignored);
+              for (const auto& file : old_) WriteFileBytes(dir_.File(file.first), file.second);
+            } else {
+              // Whatever the system lets go of (Windows keeps a folder with a file open
+              // in it, the save's lock).
+              for (const std::string& name : files()) acted |= fs::remove(dir_.File(name), ignored);
+              fs::remove(dir_.Path(), ignored);
+            }
+            return;
+          }
+          const std::vector<std::string> names = files();
+          touched = calls_[position].file;
+          if (c.target == kAnotherFile && !names.empty()) touched = names[position % names.size()];
+          if (std::find(names.begin(), names.end(), touched) == names.end()) return;
+          const std::string path = dir_.File(touched);
+          acted = c.replace ? WriteFileBytes(path, "another program's bytes")
+                            : fs::remove(path, ignored);
+        });
+        result = RunIndex();
+      }
+      if (!acted) continue;  // nothing there to take (or the system would not let go of it)
+      ++tried[c.what];
+      EXPECT_TRUE(result == S_OK || result == E_ENGINE_WRITE) << std::hex << result;
+      SUCCEEDED(result) ? ++successes : ++failures;
+      auto opened = lastOpen.find(touched);
+      if (opened != lastOpen.end() && opened->second < position) continue;
+      // Removing the folder's files removes every index file.
+      if (c.target == kFolder && !c.replace && lastLook < position) continue;
+      if (SUCCEEDED(result)) {
+        EXPECT_TRUE(Take() == new_) << Found(0);
+      }
+      if (c.target == kFolder && !c.replace) continue;  // the index is gone with it
+      if (c.target == kFolder) {
+        // The index is the folder that was moved away, whatever the save did before it saw
+        // the change.
+        fs::remove_all(dir_.Path(), error);
+        fs::rename(moved, dir_.Path(), error);
+        ASSERT_FALSE(error) << error.message();
+      }
+      std::string found;
+      EXPECT_TRUE(oldOrNew(&found)) << found << ", result " << std::hex << result;
+    }
+  }
+  for (const Case& c : cases) {
+    EXPECT_GT(tried[c.what], 0u) << c.what;
+    std::cout << "[ faults   ] another program " << c.what << ": " << tried[c.what]
+              << " positions\n";
+  }
+  std::cout << "[ faults   ] another program at work: " << successes << " saves succeeded, "
+            << failures << " failed\n";
 }
 
 // A directory where the save must put its marker, a new file or an index file would fail
@@ -769,15 +904,14 @@ TEST_F(IndexSaveTest, FilesHeldForAMomentDelayTheSaveAndFilesHeldForGoodFailIt) 
 
 #ifdef _WIN32
 // The same with a real holder: a handle that shares nothing, opened on the old index file
-// right before the rename over it and closed a moment later, as a scanner does.
+// right before it is moved aside and closed a moment later, as a scanner does.
 TEST_F(IndexSaveTest, AnOldFileOpenedWithoutSharingOnlyDelaysTheRenameOverIt) {
   PrepareOldAndNew();
-  const std::string newPostings = std::string(kPostingsFile) + kNewFileSuffix;
   HANDLE holder = INVALID_HANDLE_VALUE;
   std::thread release;
   {
     FaultEnv env;
-    env.BeforeCall(FaultCall::kRename, newPostings, [&] {
+    env.BeforeCall(FaultCall::kRename, kPostingsFile, [&] {
       if (holder != INVALID_HANDLE_VALUE || release.joinable()) return;
       holder = CreateFileA(dir_.File(kPostingsFile).c_str(), GENERIC_READ, 0, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -791,7 +925,7 @@ TEST_F(IndexSaveTest, AnOldFileOpenedWithoutSharingOnlyDelaysTheRenameOverIt) {
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     size_t renames = 0;
     for (const FaultEnv::Call& call : env.Calls()) {
-      renames += call.kind == FaultCall::kRename && call.file == newPostings;
+      renames += call.kind == FaultCall::kRename && call.file == kPostingsFile;
     }
     EXPECT_GT(renames, 1u);  // the held file refused the first rename
   }
