@@ -225,16 +225,22 @@ bool IndexFilesMatch(const Folder& f, const SaveMarker& marker, SaveObstacle* ob
 
 // Removes the new files and the old files kept aside that no marker vouches for (an old
 // file is never put back without one: the marker alone tells which index it belongs to).
-// E_ENGINE_WRITE when a name could not be examined (never taken for missing).
+// E_ENGINE_WRITE when a name could not be examined (never taken for missing), or an old
+// file stays: the next save would take it for the one it kept aside. A new file that
+// stays does no harm: nothing reads it, and the next save empties it.
 HRESULT RemoveLeftovers(const Folder& f, SaveObstacle* obstacle) {
   HRESULT result = S_OK;
   for (const char* name : kSavedFileNames) {
-    char leftovers[2][kMaxPath];
-    if (!IndexSave::NewFileName(name, leftovers[0]) || !OldFileName(name, leftovers[1])) continue;
-    for (const char* leftover : leftovers) {
+    char newName[kMaxPath];
+    char oldName[kMaxPath];
+    if (!IndexSave::NewFileName(name, newName) || !OldFileName(name, oldName)) continue;
+    for (const char* leftover : {static_cast<const char*>(newName),
+                                 static_cast<const char*>(oldName)}) {
       PathKind kind = Examine(f, leftover, obstacle);
       if (kind == PathKind::kUnknown) result = E_ENGINE_WRITE;
-      if (kind == PathKind::kFile) Remove(f, leftover);
+      if (kind != PathKind::kFile || Remove(f, leftover) || leftover == newName) continue;
+      NoteAt(f, leftover, SaveObstacle::kHeld, obstacle);
+      result = E_ENGINE_WRITE;
     }
   }
   return result;
