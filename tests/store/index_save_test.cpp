@@ -54,14 +54,14 @@ using Snapshot = std::map<std::string, std::string>;
 constexpr int32_t kTextAndHtml = kTextMask | kHtmlMask;
 
 // The bytes of the marker that a save of files (name, content) over the index files old
-// makes, in the order of kIndexFileNames; with kFirstSaveMarkerMagic, an earlier version's,
+// makes, in the order of kSavedFileNames; with kFirstSaveMarkerMagic, an earlier version's,
 // which kept no old file aside.
 std::string MarkerFor(const Snapshot& files, const Snapshot& old,
                       uint32_t magic = kSaveMarkerMagic) {
   SaveMarker marker = {};
   marker.magic = magic;
   marker.length = sizeof(marker);
-  for (const char* name : kIndexFileNames) {
+  for (const char* name : kSavedFileNames) {
     auto file = files.find(name);
     if (file == files.end()) continue;
     SavedFile& saved = marker.files[marker.fileCount++];
@@ -95,7 +95,7 @@ class IndexSaveTest : public ::testing::Test {
 
   Snapshot Take() const {
     Snapshot files;
-    for (const char* name : kIndexFileNames) {
+    for (const char* name : kSavedFileNames) {
       if (FileExists(dir_.File(name))) files[name] = ReadFileBytes(dir_.File(name));
     }
     return files;
@@ -105,7 +105,7 @@ class IndexSaveTest : public ::testing::Test {
     std::vector<std::string> names;
     if (FileExists(dir_.File(kSaveMarkerFile))) names.push_back(kSaveMarkerFile);
     for (const char* suffix : {kNewFileSuffix, kOldFileSuffix}) {
-      for (const char* name : kIndexFileNames) {
+      for (const char* name : kSavedFileNames) {
         std::string leftover = std::string(name) + suffix;
         if (FileExists(dir_.File(leftover))) names.push_back(leftover);
       }
@@ -125,7 +125,7 @@ class IndexSaveTest : public ::testing::Test {
     // A removal that fails (a file still held by a process that was just ended) would
     // start the next case from another state than the test believes: it stops here.
     std::vector<std::string> names = Leftovers();
-    names.insert(names.end(), std::begin(kIndexFileNames), std::end(kIndexFileNames));
+    names.insert(names.end(), std::begin(kSavedFileNames), std::end(kSavedFileNames));
     for (const std::string& name : names) {
       std::error_code error;
       fs::remove(dir_.File(name), error);
@@ -167,7 +167,7 @@ class IndexSaveTest : public ::testing::Test {
       calls_ = counting.Calls();
     }
     new_ = Take();
-    ASSERT_EQ(new_.size(), 6u);
+    ASSERT_EQ(new_.size(), kSavedFileCount);
     ASSERT_NE(new_, old_);
     Restore(old_);
   }
@@ -195,8 +195,8 @@ class IndexSaveTest : public ::testing::Test {
     Snapshot bins = old_;
     Snapshot pending;
     Snapshot aside;
-    for (size_t i = 0; i < kIndexFileCount; ++i) {
-      const char* name = kIndexFileNames[i];
+    for (size_t i = 0; i < kSavedFileCount; ++i) {
+      const char* name = kSavedFileNames[i];
       (i < 3 ? bins[name] : pending[name]) = new_.at(name);
       if (i < 3 && magic == kSaveMarkerMagic) aside[name] = old_.at(name);
     }
@@ -296,7 +296,7 @@ TEST_F(IndexSaveTest, FailedSavesReportAWriteFailureAndKeepTheOldIndex) {
     {
       FakeEnv env;
       if (std::string(c.refused) == "*") {
-        for (const char* name : kIndexFileNames) env.FailOpen(std::string(name) + kNewFileSuffix);
+        for (const char* name : kSavedFileNames) env.FailOpen(std::string(name) + kNewFileSuffix);
         for (const char* name : {kWordListFile, kHtmlListFile, kTextListFile}) env.FailOpen(name);
       } else {
         env.RefuseWrites(c.refused);
@@ -632,7 +632,7 @@ TEST_F(IndexSaveTest, AnotherProgramAtWorkInTheFolderDuringASaveLeavesTheOldOrTh
     if (call.kind == FaultCall::kOpen) lastOpen[call.file] = i;
   }
   size_t lastLook = 0;
-  for (const char* name : kIndexFileNames) {
+  for (const char* name : kSavedFileNames) {
     ASSERT_LT(begin, lastOpen[name]) << name;
     lastLook = std::max(lastLook, lastOpen[name]);
   }
