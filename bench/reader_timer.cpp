@@ -21,7 +21,7 @@ namespace {
 
 // Reads path whole with reader; the bytes of text it gave, or -1 when it could not open it.
 long ReadWhole(quorbix::DocumentReader* reader, const char* path) {
-  if (reader->OpenDocument(path, 0, 0) != 0) return -1;
+  if (FAILED(reader->OpenDocument(path, 0, 0))) return -1;
   static std::vector<char> buffer(1 << 16);
   long total = 0;
   for (int got; (got = reader->ReadText(buffer.data(), static_cast<int>(buffer.size()))) > 0;) {

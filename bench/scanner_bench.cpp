@@ -136,11 +136,11 @@ std::string EnglishLikeHtml(const std::string& text) {
 class MemoryReader : public DocumentReader {
  public:
   explicit MemoryReader(const std::string& text) : text_(text) {}
-  int OpenDocument(const char*, uint32_t, uint32_t) override {
+  HRESULT OpenDocument(const char*, uint32_t, uint32_t) override {
     position_ = 0;
-    return 0;
+    return S_OK;
   }
-  int CloseDocument() override { return 0; }
+  HRESULT CloseDocument() override { return S_OK; }
   int ReadText(char* buffer, int maxChars) override {
     size_t n = std::min(text_.size() - position_, static_cast<size_t>(maxChars));
     memcpy(buffer, text_.data() + position_, n);
@@ -192,7 +192,7 @@ class BenchFile {
 // Scans one document to its end; the number of tokens.
 int64_t ScanDocument(DocumentReader* reader, const char* path, uint32_t size) {
   static Tokenizer scanner;  // its buffer serves every document, as in a build
-  if (scanner.BeginDocument(reader, path, 0, size) != 0) abort();
+  if (FAILED(scanner.BeginDocument(reader, path, 0, size))) abort();
   int64_t tokens = 0;
   while (scanner.NextToken() != 0) ++tokens;
   scanner.EndDocument();

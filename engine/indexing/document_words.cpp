@@ -75,7 +75,7 @@ void DocumentWords::Read(Tokenizer* tokenizer, TokenCounter* reader, const char*
   Clear();
   reader->SetWords(this);
   try {
-    if (tokenizer->BeginDocument(reader->AsReader(), path, sizeHigh, sizeLow) == 0) {
+    if (SUCCEEDED(tokenizer->BeginDocument(reader->AsReader(), path, sizeHigh, sizeLow))) {
       readable_ = true;
       int scanned;
       while ((scanned = tokenizer->NextToken()) > 0 && !outOfMemory_) {

@@ -396,8 +396,8 @@ Tokenizer::Tokenizer() : input_(new (std::nothrow) ScanInput()) {}
 
 Tokenizer::~Tokenizer() { delete input_; }
 
-int Tokenizer::BeginDocument(DocumentReader* reader, const char* path, uint32_t sizeHigh,
-                             uint32_t sizeLow) {
+HRESULT Tokenizer::BeginDocument(DocumentReader* reader, const char* path, uint32_t sizeHigh,
+                                 uint32_t sizeLow) {
   reader_ = reader;
   if (input_ != nullptr) {
     input_->reader = reader;
@@ -436,10 +436,10 @@ int Tokenizer::NextToken() {
   return NextTokenTheLongWay(in, from);
 }
 
-int Tokenizer::EndDocument() {
+HRESULT Tokenizer::EndDocument() {
   if (input_ != nullptr && input_->buffer != nullptr) input_->Reset();
   if (input_ != nullptr) input_->outOfMemory = false;
-  return reader_ != nullptr ? reader_->CloseDocument() : 0;
+  return reader_ != nullptr ? reader_->CloseDocument() : S_OK;
 }
 
 void Tokenizer::SetAllocatorForTesting(void* (*reallocate)(void*, size_t)) {

@@ -24,14 +24,15 @@ class Tokenizer {
   Tokenizer(const Tokenizer&) = delete;
   Tokenizer& operator=(const Tokenizer&) = delete;
 
-  // Makes reader current and returns its OpenDocument result (0: ready).
+  // Makes reader current and returns its OpenDocument result (S_OK: ready).
   // reader stays owned by the caller and must outlive the document's scan.
-  int BeginDocument(DocumentReader* reader, const char* path, uint32_t sizeHigh, uint32_t sizeLow);
+  HRESULT BeginDocument(DocumentReader* reader, const char* path, uint32_t sizeHigh,
+                        uint32_t sizeLow);
   // Finds the next token and hands it to the current reader's SetToken; returns 1, 0 at
   // the end of the text, or kScanOutOfMemory.
   int NextToken();
   // Discards what is left of the document and returns the reader's CloseDocument.
-  int EndDocument();
+  HRESULT EndDocument();
 
   // Makes every scanner take its buffers from reallocate (realloc's contract); null
   // restores realloc. Tests only, while no scan runs.

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/platform/hresult.h"
+
 namespace quorbix {
 
 // Token kinds handed from the scanner through the reader to the index build.
@@ -20,11 +22,11 @@ class DocumentReader {
   DocumentReader(const DocumentReader&) = delete;
   DocumentReader& operator=(const DocumentReader&) = delete;
 
-  // Prepares the document at path (ANSI) of the given size for reading: 0 when its text
-  // can be read, 1 when it cannot (then CloseDocument is not called for it).
-  virtual int OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) = 0;
-  // Releases what OpenDocument acquired; callers ignore the result.
-  virtual int CloseDocument() = 0;
+  // Prepares the document at path (ANSI) of the given size for reading: S_OK when its
+  // text can be read, E_ENGINE_READ when it cannot (then CloseDocument is not called for it).
+  virtual HRESULT OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) = 0;
+  // Releases what OpenDocument acquired; S_OK.
+  virtual HRESULT CloseDocument() = 0;
   // Places up to maxChars characters of plain text in buffer (no terminator), every byte
   // below 0x20 turned into a space; returns how many, 0 when the text is exhausted.
   virtual int ReadText(char* buffer, int maxChars) = 0;

@@ -21,11 +21,11 @@ class ExtractedTextReader : public DocumentReader {
   explicit ExtractedTextReader(Env* env);
   ~ExtractedTextReader() override;
 
-  // Reads the file at path of the given size and extracts its text; 1 when the file is
+  // Reads the file at path of the given size and extracts its text; E_ENGINE_READ when the file is
   // larger than kMaxContainerSize, cannot be read or its text cannot be had.
-  int OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
-  // Forgets the document's text; 0.
-  int CloseDocument() override;
+  HRESULT OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
+  // Forgets the document's text; S_OK.
+  HRESULT CloseDocument() override;
   int ReadText(char* buffer, int maxChars) override;
 
   // What the last OpenDocument's extraction said.

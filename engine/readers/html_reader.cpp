@@ -108,7 +108,7 @@ uint32_t CopyOrdinaryBytes(const unsigned char* content, uint32_t limit, char* o
 
 HtmlReader::~HtmlReader() = default;
 
-int HtmlReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t sizeLow) {
+HRESULT HtmlReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t sizeLow) {
   // Nothing of the previous page is handed out, whatever happens below.
   content_ = "";
   contentLength_ = 0;
@@ -116,14 +116,14 @@ int HtmlReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t s
   inTag_ = false;
   inComment_ = false;
   heldCount_ = 0;
-  if (!text_.Load(path, sizeLow, sizeLow, true)) return 1;
+  if (!text_.Load(path, sizeLow, sizeLow, true)) return E_ENGINE_READ;
   content_ = text_.Text();
   // The text of sizeLow bytes is at most that long in a single-byte code page.
   contentLength_ = static_cast<uint32_t>(text_.Length() < UINT32_MAX ? text_.Length() : UINT32_MAX);
-  return 0;
+  return S_OK;
 }
 
-int HtmlReader::CloseDocument() { return 0; }
+HRESULT HtmlReader::CloseDocument() { return S_OK; }
 
 int HtmlReader::ReadText(char* buffer, int maxChars) {
   if (maxChars <= 0) return 0;

@@ -16,11 +16,11 @@ class HtmlReader : public DocumentReader {
   explicit HtmlReader(Env* env) : text_(env) {}
   ~HtmlReader() override;
 
-  // Reads up to sizeLow bytes of path and converts them into the ANSI code page; 1 when
-  // it cannot be opened (or no buffer can be had).
-  int OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
-  // Does nothing: the buffer is kept for the next document.
-  int CloseDocument() override;
+  // Reads up to sizeLow bytes of path and converts them into the ANSI code page;
+  // E_ENGINE_READ when it cannot be opened (or no buffer can be had).
+  HRESULT OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
+  // Does nothing (S_OK): the buffer is kept for the next document.
+  HRESULT CloseDocument() override;
   // Filters the next part of the page; the filter's state carries over between calls.
   int ReadText(char* buffer, int maxChars) override;
 

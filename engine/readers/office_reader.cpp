@@ -193,13 +193,13 @@ PackageOutcome OfficeReader::Read(const char* path) {
   }
 }
 
-int OfficeReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t /*sizeLow*/) {
+HRESULT OfficeReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t /*sizeLow*/) {
   text_.Clear();
   position_ = 0;
   open_ = false;
   if (!fixedKind_ && !KindOfName(path, &kind_)) {
     outcome_ = PackageOutcome::kUnreadable;
-    return 1;
+    return E_ENGINE_READ;
   }
   try {
     outcome_ = Read(path);
@@ -211,16 +211,16 @@ int OfficeReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t
   }
   if (outcome_ != PackageOutcome::kRead) {
     text_.Clear();
-    return 1;
+    return E_ENGINE_READ;
   }
   open_ = true;
-  return 0;
+  return S_OK;
 }
 
-int OfficeReader::CloseDocument() {
+HRESULT OfficeReader::CloseDocument() {
   open_ = false;
   text_.Clear();
-  return 0;
+  return S_OK;
 }
 
 int OfficeReader::ReadText(char* buffer, int maxChars) {

@@ -47,10 +47,10 @@ class OfficeReader : public DocumentReader {
   static bool KindOfName(const char* name, PackageKind* kind);
   ~OfficeReader() override;
 
-  // Reads the package's text; 1 when none can be read (see Outcome).
-  int OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
-  // Forgets the document's text; 0.
-  int CloseDocument() override;
+  // Reads the package's text; E_ENGINE_READ when none can be read (see Outcome).
+  HRESULT OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
+  // Forgets the document's text; S_OK.
+  HRESULT CloseDocument() override;
   int ReadText(char* buffer, int maxChars) override;
 
   // How the last OpenDocument went.

@@ -6,16 +6,16 @@ namespace quorbix {
 
 TextReader::~TextReader() = default;
 
-int TextReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t sizeLow) {
+HRESULT TextReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t sizeLow) {
   position_ = 0;
   // The whole file, even one that has grown since the scan, as a stream would give it.
   open_ = text_.Load(path, sizeLow, SIZE_MAX, false);
-  return open_ ? 0 : 1;
+  return open_ ? S_OK : E_ENGINE_READ;
 }
 
-int TextReader::CloseDocument() {
+HRESULT TextReader::CloseDocument() {
   open_ = false;
-  return 0;
+  return S_OK;
 }
 
 int TextReader::ReadText(char* buffer, int maxChars) {

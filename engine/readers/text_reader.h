@@ -15,10 +15,10 @@ class TextReader : public DocumentReader {
   explicit TextReader(Env* env) : text_(env) {}
   ~TextReader() override;
 
-  // Reads path whole; 1 when it cannot be opened (or no memory can be had for it).
-  int OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
-  // Forgets the document's text; 0.
-  int CloseDocument() override;
+  // Reads path whole; E_ENGINE_READ when it cannot be opened (or no memory can be had for it).
+  HRESULT OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
+  // Forgets the document's text; S_OK.
+  HRESULT CloseDocument() override;
   int ReadText(char* buffer, int maxChars) override;
 
  private:

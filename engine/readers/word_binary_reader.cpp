@@ -29,16 +29,16 @@ Extraction WordBinaryReader::Extract(const char* bytes, size_t size, UnicodeText
   return WordBinaryText::Extract(file, text);
 }
 
-int WordBinaryReader::OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) {
+HRESULT WordBinaryReader::OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) {
   CloseDocument();
-  if (ExtractedTextReader::OpenDocument(path, sizeHigh, sizeLow) == 0) return 0;
-  if (LastExtraction() != Extraction::kElsewhere || fallback_ == nullptr) return 1;
-  if (fallback_->OpenDocument(path, sizeHigh, sizeLow) != 0) return 1;
+  if (SUCCEEDED(ExtractedTextReader::OpenDocument(path, sizeHigh, sizeLow))) return S_OK;
+  if (LastExtraction() != Extraction::kElsewhere || fallback_ == nullptr) return E_ENGINE_READ;
+  if (FAILED(fallback_->OpenDocument(path, sizeHigh, sizeLow))) return E_ENGINE_READ;
   inFallback_ = true;
-  return 0;
+  return S_OK;
 }
 
-int WordBinaryReader::CloseDocument() {
+HRESULT WordBinaryReader::CloseDocument() {
   if (inFallback_) fallback_->CloseDocument();
   inFallback_ = false;
   return ExtractedTextReader::CloseDocument();

@@ -23,11 +23,11 @@ class WordBinaryReader : public ExtractedTextReader {
   WordBinaryReader(Env* env, std::unique_ptr<DocumentReader> fallback);
   ~WordBinaryReader() override;
 
-  // Reads the document itself, or through the fallback when only Word can; 1 when
+  // Reads the document itself, or through the fallback when only Word can; E_ENGINE_READ when
   // neither can read it.
-  int OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
-  // Closes the document wherever it was opened; 0.
-  int CloseDocument() override;
+  HRESULT OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
+  // Closes the document wherever it was opened; S_OK.
+  HRESULT CloseDocument() override;
   int ReadText(char* buffer, int maxChars) override;
 
  protected:

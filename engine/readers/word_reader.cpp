@@ -59,19 +59,19 @@ WordOpenArguments WordReader::OpenArguments(const char* path) {
   return arguments;
 }
 
-int WordReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t /*sizeLow*/) {
+HRESULT WordReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32_t /*sizeLow*/) {
   if (!started_) StartWord();
   text_.clear();
-  if (application_ == nullptr || path == nullptr) return 1;
+  if (application_ == nullptr || path == nullptr) return E_ENGINE_READ;
   const int unansweredBefore = application_->UnansweredCalls();
   std::string text;
   const bool read = ReadThroughWord(path, unansweredBefore, &text);
   CountWordFailure(unansweredBefore);
-  if (!read) return 1;
+  if (!read) return E_ENGINE_READ;
   text_.swap(text);
   textLength_ = static_cast<uint32_t>(text_.size());
   readPosition_ = 0;
-  return 0;
+  return S_OK;
 }
 
 bool WordReader::ReadThroughWord(const char* path, int unansweredBefore, std::string* text) {
@@ -95,9 +95,9 @@ bool WordReader::ReadThroughWord(const char* path, int unansweredBefore, std::st
   return taken;
 }
 
-int WordReader::CloseDocument() {
+HRESULT WordReader::CloseDocument() {
   text_.clear();
-  return 0;
+  return S_OK;
 }
 
 int WordReader::ReadText(char* buffer, int maxChars) {

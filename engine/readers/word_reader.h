@@ -37,10 +37,10 @@ class WordReader : public DocumentReader {
 
   // Loads the whole text of the document through Word and, when this call opened it (Word's
   // document count grew), closes it there without saving, also when the text could not be
-  // had; 1 when it cannot be had or Word has been given up.
-  int OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
-  // Empties the text.
-  int CloseDocument() override;
+  // had; E_ENGINE_READ when it cannot be had or Word has been given up.
+  HRESULT OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override;
+  // Empties the text; S_OK.
+  HRESULT CloseDocument() override;
   int ReadText(char* buffer, int maxChars) override;
 
  private:

@@ -12,12 +12,12 @@
 namespace quorbix {
 namespace {
 
-std::string ReadAll(OfficeReader* reader, const std::string& path, int* result) {
+std::string ReadAll(OfficeReader* reader, const std::string& path, HRESULT* result) {
   *result = reader->OpenDocument(path.c_str(), 0, 0);
   std::string text;
   char chunk[4096];
   for (int got; (got = reader->ReadText(chunk, sizeof(chunk))) > 0;) text.append(chunk, got);
-  if (*result == 0) reader->CloseDocument();
+  if (SUCCEEDED(*result)) reader->CloseDocument();
   return text;
 }
 
@@ -36,14 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     abort();
   }
   OfficeReader reader(Env::Default(), kind);
-  int first = 0;
+  HRESULT first = S_OK;
   const std::string text = ReadAll(&reader, path, &first);
-  if (first != 0 && !text.empty()) abort();  // a refused document hands out nothing
+  if (FAILED(first) && !text.empty()) abort();  // a refused document hands out nothing
   if (text.size() > OfficeReader::kTextLimit) abort();
   for (unsigned char c : text) {
     if (c < 0x20) abort();
   }
-  int second = 0;
+  HRESULT second = S_OK;
   if (ReadAll(&reader, path, &second) != text || second != first) abort();
   return 0;
 }

@@ -31,10 +31,10 @@ class CappedReader : public DocumentReader {
  public:
   CappedReader(DocumentReader* inner, std::vector<int> caps) : inner_(inner), caps_(caps) {}
 
-  int OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override {
+  HRESULT OpenDocument(const char* path, uint32_t sizeHigh, uint32_t sizeLow) override {
     return inner_->OpenDocument(path, sizeHigh, sizeLow);
   }
-  int CloseDocument() override { return inner_->CloseDocument(); }
+  HRESULT CloseDocument() override { return inner_->CloseDocument(); }
   int ReadText(char* buffer, int maxChars) override {
     if (maxChars < 1 || maxChars > 8192) abort();
     int cap = caps_.empty() ? maxChars : caps_[next_++ % caps_.size()];
@@ -57,11 +57,11 @@ class CappedReader : public DocumentReader {
 class MemoryReader : public DocumentReader {
  public:
   MemoryReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  int OpenDocument(const char*, uint32_t, uint32_t) override {
+  HRESULT OpenDocument(const char*, uint32_t, uint32_t) override {
     position_ = 0;
-    return 0;
+    return S_OK;
   }
-  int CloseDocument() override { return 0; }
+  HRESULT CloseDocument() override { return S_OK; }
   int ReadText(char* buffer, int maxChars) override {
     size_t n = size_ - position_ < static_cast<size_t>(maxChars) ? size_ - position_
                                                                  : static_cast<size_t>(maxChars);
@@ -81,7 +81,7 @@ bool Scan(DocumentReader* inner, const std::vector<int>& caps, const char* path,
           std::vector<Token>* tokens) {
   static Tokenizer scanner;  // its buffer serves every document, as in a build
   CappedReader reader(inner, caps);
-  if (scanner.BeginDocument(&reader, path, 0, size) != 0) return false;
+  if (FAILED(scanner.BeginDocument(&reader, path, 0, size))) return false;
   while (scanner.NextToken() != 0) {
     if (reader.lastToken == nullptr || reader.tokens.back().text != reader.lastToken) abort();
   }

@@ -38,8 +38,8 @@ class RecordingWordReader : public WordReader {
 class MemoryReader : public DocumentReader {
  public:
   explicit MemoryReader(std::string text) : text_(std::move(text)) {}
-  int OpenDocument(const char*, uint32_t, uint32_t) override { return 0; }
-  int CloseDocument() override { return 0; }
+  HRESULT OpenDocument(const char*, uint32_t, uint32_t) override { return S_OK; }
+  HRESULT CloseDocument() override { return S_OK; }
   int ReadText(char* buffer, int maxChars) override {
     size_t n = std::min(text_.size() - position_, static_cast<size_t>(maxChars));
     text_.copy(buffer, n, position_);
@@ -60,7 +60,7 @@ class MemoryReader : public DocumentReader {
 // Scans one document through reader; false when it could not be opened.
 bool Scan(DocumentReader* reader, const char* path, uint32_t size) {
   static Tokenizer scanner;  // its buffer serves every document, as in a build
-  if (scanner.BeginDocument(reader, path, 0, size) != 0) return false;
+  if (FAILED(scanner.BeginDocument(reader, path, 0, size))) return false;
   int step;
   while ((step = scanner.NextToken()) == 1) {
   }

@@ -22,11 +22,11 @@ class StringReader : public DocumentReader {
   explicit StringReader(std::string text, size_t chunk = 8192)
       : text_(std::move(text)), chunk_(chunk) {}
 
-  int OpenDocument(const char*, uint32_t, uint32_t) override {
+  HRESULT OpenDocument(const char*, uint32_t, uint32_t) override {
     position_ = 0;
     return openResult;
   }
-  int CloseDocument() override {
+  HRESULT CloseDocument() override {
     ++closes;
     return closeResult;
   }
@@ -40,8 +40,8 @@ class StringReader : public DocumentReader {
     return static_cast<int>(n);
   }
 
-  int openResult = 0;
-  int closeResult = 0;
+  HRESULT openResult = S_OK;
+  HRESULT closeResult = S_OK;
   int reads = 0;
   int closes = 0;
 
@@ -72,7 +72,7 @@ std::string RemainingTokens(Tokenizer* scanner, const DocumentReader& reader) {
 std::string ScanAll(const std::string& text, size_t chunk = 8192) {
   StringReader reader(text, chunk);
   Tokenizer scanner;
-  EXPECT_EQ(scanner.BeginDocument(&reader, "memory", 0, 0), 0);
+  EXPECT_EQ(scanner.BeginDocument(&reader, "memory", 0, 0), S_OK);
   std::string tokens = RemainingTokens(&scanner, reader);
   scanner.EndDocument();
   return tokens;
@@ -205,28 +205,28 @@ TEST_F(WordScannerTest, TokensLongerThanTheBufferAreDeliveredWhole) {
 TEST_F(WordScannerTest, EndOfTextIsReportedOnceThenTheNextCallStartsAfresh) {
   Tokenizer scanner;
   StringReader reader("first last", 4);
-  ASSERT_EQ(scanner.BeginDocument(&reader, "memory", 0, 0), 0);
+  ASSERT_EQ(scanner.BeginDocument(&reader, "memory", 0, 0), S_OK);
   EXPECT_EQ(RemainingTokens(&scanner, reader), "W:first W:last");
   // "firs", "t la", "st" and the empty read that completed "last"; the end of the text
   // that followed was known without asking again.
   EXPECT_EQ(reader.reads, 4);
   EXPECT_EQ(scanner.NextToken(), 0);
   EXPECT_EQ(reader.reads, 5);
-  reader.closeResult = 7;
-  EXPECT_EQ(scanner.EndDocument(), 7);
+  reader.closeResult = E_ABORT;
+  EXPECT_EQ(scanner.EndDocument(), E_ABORT);
   EXPECT_EQ(reader.closes, 1);
 }
 
 TEST_F(WordScannerTest, AbandonedDocumentLeavesNothingBehind) {
   Tokenizer scanner;
   StringReader first("one two three 3.14 four", 5);
-  ASSERT_EQ(scanner.BeginDocument(&first, "first", 0, 0), 0);
+  ASSERT_EQ(scanner.BeginDocument(&first, "first", 0, 0), S_OK);
   ASSERT_EQ(scanner.NextToken(), 1);
   EXPECT_EQ(Describe(first), "W:one");
   scanner.EndDocument();
 
   StringReader second("five 6");
-  ASSERT_EQ(scanner.BeginDocument(&second, "second", 0, 0), 0);
+  ASSERT_EQ(scanner.BeginDocument(&second, "second", 0, 0), S_OK);
   EXPECT_EQ(RemainingTokens(&scanner, second), "W:five N:6");
   scanner.EndDocument();
   EXPECT_EQ(Describe(first), "W:one");  // nothing more went to the first reader
@@ -236,17 +236,17 @@ TEST_F(WordScannerTest, EachDocumentGoesToItsOwnReader) {
   Tokenizer scanner;
   StringReader first("alpha 1");
   StringReader second("beta");
-  ASSERT_EQ(scanner.BeginDocument(&first, "first", 0, 0), 0);
+  ASSERT_EQ(scanner.BeginDocument(&first, "first", 0, 0), S_OK);
   EXPECT_EQ(RemainingTokens(&scanner, first), "W:alpha N:1");
   scanner.EndDocument();
-  ASSERT_EQ(scanner.BeginDocument(&second, "second", 0, 0), 0);
+  ASSERT_EQ(scanner.BeginDocument(&second, "second", 0, 0), S_OK);
   EXPECT_EQ(RemainingTokens(&scanner, second), "W:beta");
   scanner.EndDocument();
   EXPECT_EQ(Describe(first), "N:1");
 
   StringReader unreadable("gamma");
-  unreadable.openResult = 1;
-  EXPECT_EQ(scanner.BeginDocument(&unreadable, "unreadable", 0, 0), 1);
+  unreadable.openResult = E_ENGINE_READ;
+  EXPECT_EQ(scanner.BeginDocument(&unreadable, "unreadable", 0, 0), E_ENGINE_READ);
 }
 
 // Refuses every allocation above a size, as a machine out of memory would.
@@ -281,7 +281,7 @@ TEST_F(WordScannerTest, MemoryThatRunsOutFailsTheDocumentOnly) {
     StringReader reader(c.text);
     {
       ScopedAllocationLimit limit(c.limit);
-      ASSERT_EQ(tokenizer.BeginDocument(&reader, "memory", 0, 0), 0);
+      ASSERT_EQ(tokenizer.BeginDocument(&reader, "memory", 0, 0), S_OK);
       std::string tokens;
       int result;
       while ((result = tokenizer.NextToken()) == 1) {
@@ -293,7 +293,7 @@ TEST_F(WordScannerTest, MemoryThatRunsOutFailsTheDocumentOnly) {
       EXPECT_EQ(reader.closes, 1);
     }
     StringReader next("fresh 1");
-    ASSERT_EQ(tokenizer.BeginDocument(&next, "next", 0, 0), 0);
+    ASSERT_EQ(tokenizer.BeginDocument(&next, "next", 0, 0), S_OK);
     EXPECT_EQ(tokenizer.NextToken(), 1);
     EXPECT_EQ(Describe(next), "W:fresh");
     EXPECT_EQ(tokenizer.NextToken(), 1);
@@ -308,8 +308,8 @@ TEST_F(WordScannerTest, TokenizersScanIndependently) {
   Tokenizer two;
   StringReader first("alpha beta " + std::string(20000, 'g') + " delta", 100);
   StringReader second("1 two 3.5", 2);
-  ASSERT_EQ(one.BeginDocument(&first, "first", 0, 0), 0);
-  ASSERT_EQ(two.BeginDocument(&second, "second", 0, 0), 0);
+  ASSERT_EQ(one.BeginDocument(&first, "first", 0, 0), S_OK);
+  ASSERT_EQ(two.BeginDocument(&second, "second", 0, 0), S_OK);
   std::string a;
   std::string b;
   bool more = true;

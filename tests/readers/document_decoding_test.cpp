@@ -63,7 +63,7 @@ class DocumentDecodingTest : public ::testing::Test {
     const std::string path = dir_.File("doc");
     ASSERT_TRUE(testing::WriteFileBytes(path, c.file));
     for (int maxChars : {8192, 1, 3}) {
-      ASSERT_EQ(reader->OpenDocument(path.c_str(), 0, static_cast<uint32_t>(c.file.size())), 0)
+      ASSERT_EQ(reader->OpenDocument(path.c_str(), 0, static_cast<uint32_t>(c.file.size())), S_OK)
           << c.what;
       EXPECT_EQ(ReadAllText(reader, maxChars), c.text) << c.what << ", requests of " << maxChars;
       reader->CloseDocument();

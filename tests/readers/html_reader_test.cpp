@@ -23,7 +23,7 @@ class HtmlReaderTest : public ::testing::Test {
   void OpenPage(const std::string& bytes, uint32_t sizeLow) {
     const std::string path = dir_.File("page.htm");
     ASSERT_TRUE(testing::WriteFileBytes(path, bytes));
-    ASSERT_EQ(reader_.OpenDocument(path.c_str(), 0, sizeLow), 0);
+    ASSERT_EQ(reader_.OpenDocument(path.c_str(), 0, sizeLow), S_OK);
   }
 
   ScopedTempDir dir_;
@@ -86,9 +86,9 @@ TEST_F(HtmlReaderTest, ReadsOnlyTheSizeFoundByTheScanAndReusesItsBuffer) {
   EXPECT_EQ(ReadAllText(&reader_, 8192), "long page  ");
   OpenPage("xy");  // the smaller page starts outside any tag and shows nothing of the last
   EXPECT_EQ(ReadAllText(&reader_, 8192), "xy");
-  EXPECT_EQ(reader_.CloseDocument(), 0);
+  EXPECT_EQ(reader_.CloseDocument(), S_OK);
 
-  EXPECT_EQ(reader_.OpenDocument(dir_.File("missing.htm").c_str(), 0, 10), 1);
+  EXPECT_EQ(reader_.OpenDocument(dir_.File("missing.htm").c_str(), 0, 10), E_ENGINE_READ);
   char chunk[8];
   EXPECT_EQ(reader_.ReadText(chunk, sizeof(chunk)), 0);  // nothing left of "xy"
 }

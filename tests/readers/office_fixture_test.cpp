@@ -19,7 +19,7 @@ namespace {
 std::set<std::string> WordsOf(ExtractedTextReader* reader, const std::string& name) {
   const std::string path = std::string(QUORBIX_READER_FIXTURES) + "/" + name;
   std::set<std::string> words;
-  if (reader->OpenDocument(path.c_str(), 0, 1 << 20) != 0) return words;
+  if (FAILED(reader->OpenDocument(path.c_str(), 0, 1 << 20))) return words;
   std::string text = testing::ReadAllText(reader, 1000);
   reader->CloseDocument();
   for (char& c : text) {

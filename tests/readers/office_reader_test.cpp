@@ -48,22 +48,22 @@ std::vector<std::string> Words(const std::string& text) {
 class OfficeReaderTest : public ::testing::Test {
  protected:
   // Writes parts as a package and reads it as kind: the OpenDocument result, and the text.
-  int Read(PackageKind kind, const std::vector<ZipPart>& parts, std::string* text) {
+  HRESULT Read(PackageKind kind, const std::vector<ZipPart>& parts, std::string* text) {
     const std::string path = dir_.File("doc.pkg");
     EXPECT_TRUE(testing::WriteZip(path, parts));
     return ReadFile(kind, path, text);
   }
-  int ReadFile(PackageKind kind, const std::string& path, std::string* text) {
+  HRESULT ReadFile(PackageKind kind, const std::string& path, std::string* text) {
     reader_.reset(new OfficeReader(Env::Default(), kind));
-    const int result = reader_->OpenDocument(path.c_str(), 0, 0);
+    const HRESULT result = reader_->OpenDocument(path.c_str(), 0, 0);
     *text = testing::ReadAllText(reader_.get(), 100);
-    if (result == 0) reader_->CloseDocument();
+    if (SUCCEEDED(result)) reader_->CloseDocument();
     return result;
   }
   // The words of the text of a package of kind.
   std::vector<std::string> WordsOf(PackageKind kind, const std::vector<ZipPart>& parts) {
     std::string text;
-    EXPECT_EQ(0, Read(kind, parts, &text));
+    EXPECT_EQ(S_OK, Read(kind, parts, &text));
     return Words(text);
   }
 
@@ -176,7 +176,7 @@ TEST_F(OfficeReaderTest, TextIsConvertedAsTypedWords) {
   expected.resize(UnicodeToAnsi(reinterpret_cast<const uint16_t*>(typed.data()), typed.size(),
                                 &expected[0], expected.size()));
   std::string text;
-  ASSERT_EQ(0, Read(PackageKind::kWordprocessing, Docx(Paragraph({utf8})), &text));
+  ASSERT_EQ(S_OK, Read(PackageKind::kWordprocessing, Docx(Paragraph({utf8})), &text));
   EXPECT_EQ(expected + " ", text);
 }
 
@@ -370,7 +370,9 @@ TEST_F(OfficeReaderTest, UnreadableAndEncryptedPackages) {
       ASSERT_TRUE(testing::WriteZip(path, c.parts));
     }
     std::string text;
-    EXPECT_EQ(c.outcome == PackageOutcome::kRead ? 0 : 1, ReadFile(c.kind, path, &text)) << c.what;
+    EXPECT_EQ(c.outcome == PackageOutcome::kRead ? S_OK : E_ENGINE_READ,
+              ReadFile(c.kind, path, &text))
+        << c.what;
     EXPECT_EQ(c.outcome, reader_->Outcome()) << c.what;
     EXPECT_EQ("", text) << c.what;
   }
@@ -403,7 +405,7 @@ TEST_F(OfficeReaderTest, DamagedPartsGiveTheTextBeforeTheDamage) {
     std::vector<ZipPart> parts = Docx("");
     parts[1].content = c.document;
     std::string text;
-    EXPECT_EQ(0, Read(PackageKind::kWordprocessing, parts, &text)) << c.what;
+    EXPECT_EQ(S_OK, Read(PackageKind::kWordprocessing, parts, &text)) << c.what;
     EXPECT_EQ(c.words, Words(text)) << c.what;
   }
 }
@@ -413,7 +415,7 @@ TEST_F(OfficeReaderTest, TextIsCappedAtTheLimit) {
   const std::string paragraph = Paragraph({std::string(1000, 'a')});
   while (body.size() < OfficeReader::kTextLimit + 2 * 1024 * 1024) body += paragraph;
   std::string text;
-  ASSERT_EQ(0, Read(PackageKind::kWordprocessing, Docx(body), &text));
+  ASSERT_EQ(S_OK, Read(PackageKind::kWordprocessing, Docx(body), &text));
   EXPECT_EQ(OfficeReader::kTextLimit, text.size());
   EXPECT_EQ(std::string(1000, 'a') + " ", text.substr(0, 1001));
 }
@@ -429,12 +431,12 @@ TEST_F(OfficeReaderTest, EveryPackageFormatHasAKindAndNoOtherFormatDoes) {
   const std::string path = dir_.File("Letter.DOCX");
   ASSERT_TRUE(testing::WriteZip(path, Docx(Paragraph({"named"}))));
   OfficeReader reader(Env::Default());
-  ASSERT_EQ(0, reader.OpenDocument(path.c_str(), 0, 0));
+  ASSERT_EQ(S_OK, reader.OpenDocument(path.c_str(), 0, 0));
   EXPECT_EQ("named ", testing::ReadAllText(&reader, 100));
   reader.CloseDocument();
   const std::string renamed = dir_.File("Letter.odt");
   ASSERT_TRUE(testing::WriteZip(renamed, Docx(Paragraph({"named"}))));
-  EXPECT_EQ(1, reader.OpenDocument(renamed.c_str(), 0, 0));  // no OpenDocument content
+  EXPECT_EQ(E_ENGINE_READ, reader.OpenDocument(renamed.c_str(), 0, 0));  // no OpenDocument content
 }
 
 }  // namespace

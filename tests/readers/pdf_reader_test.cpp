@@ -411,12 +411,12 @@ TEST(PdfReaderTest, OpenDocumentReadsFilesWithinTheLimits) {
   ASSERT_TRUE(testing::WriteFileBytes(path, file));
   PdfReader reader(Env::Default());
   const uint32_t size = static_cast<uint32_t>(file.size());
-  ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, size), 0);
+  ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, size), S_OK);
   EXPECT_EQ(testing::ReadAllText(&reader, 3), "Readable text ");
-  EXPECT_EQ(reader.CloseDocument(), 0);
-  EXPECT_EQ(reader.OpenDocument(path.c_str(), 0, kMaxContainerSize + 1), 1);
-  EXPECT_EQ(reader.OpenDocument(path.c_str(), 1, size), 1);
-  EXPECT_EQ(reader.OpenDocument(dir.File("missing.pdf").c_str(), 0, size), 1);
+  EXPECT_EQ(reader.CloseDocument(), S_OK);
+  EXPECT_EQ(reader.OpenDocument(path.c_str(), 0, kMaxContainerSize + 1), E_ENGINE_READ);
+  EXPECT_EQ(reader.OpenDocument(path.c_str(), 1, size), E_ENGINE_READ);
+  EXPECT_EQ(reader.OpenDocument(dir.File("missing.pdf").c_str(), 0, size), E_ENGINE_READ);
 }
 
 struct PdfFixture {

@@ -119,7 +119,7 @@ TEST(RtfTextTest, StopsAtTheCap) {
 
 class RtfReaderTest : public ::testing::Test {
  protected:
-  int Open(const std::string& bytes) {
+  HRESULT Open(const std::string& bytes) {
     const std::string path = dir_.File("doc.rtf");
     EXPECT_TRUE(testing::WriteFileBytes(path, bytes));
     return reader_.OpenDocument(path.c_str(), 0, static_cast<uint32_t>(bytes.size()));
@@ -130,7 +130,7 @@ class RtfReaderTest : public ::testing::Test {
 };
 
 TEST_F(RtfReaderTest, HandsOutTheTextInTheAnsiCodePage) {
-  ASSERT_EQ(Open("{\\rtf1 caf\\'e9 \\u339?uvre\\par \\u1078?x}"), 0);
+  ASSERT_EQ(Open("{\\rtf1 caf\\'e9 \\u339?uvre\\par \\u1078?x}"), S_OK);
   // U+0436 has no form in Windows-1252: it separates as it would typed.
   EXPECT_EQ(testing::ReadAllText(&reader_, 3), "caf\xE9 \x9Cuvre ?x");
   reader_.CloseDocument();
@@ -138,13 +138,14 @@ TEST_F(RtfReaderTest, HandsOutTheTextInTheAnsiCodePage) {
 }
 
 TEST_F(RtfReaderTest, RefusesWhatItCannotRead) {
-  EXPECT_EQ(Open("not rtf"), 1);
+  EXPECT_EQ(Open("not rtf"), E_ENGINE_READ);
   EXPECT_EQ(reader_.LastExtraction(), Extraction::kRefused);
-  EXPECT_EQ(reader_.OpenDocument(dir_.File("missing.rtf").c_str(), 0, 10), 1);
-  EXPECT_EQ(reader_.OpenDocument(dir_.File("doc.rtf").c_str(), 1, 0), 1);  // 4 GiB or more
+  EXPECT_EQ(reader_.OpenDocument(dir_.File("missing.rtf").c_str(), 0, 10), E_ENGINE_READ);
+  EXPECT_EQ(reader_.OpenDocument(dir_.File("doc.rtf").c_str(), 1, 0),
+            E_ENGINE_READ);  // 4 GiB or more
   // A document refused leaves nothing of the one before.
-  ASSERT_EQ(Open("{\\rtf1 first}"), 0);
-  EXPECT_EQ(Open("{\\rt"), 1);
+  ASSERT_EQ(Open("{\\rtf1 first}"), S_OK);
+  EXPECT_EQ(Open("{\\rt"), E_ENGINE_READ);
   EXPECT_EQ(testing::ReadAllText(&reader_, 100), "");
 }
 

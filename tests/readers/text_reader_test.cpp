@@ -17,7 +17,7 @@ using testing::ScopedTempDir;
 class TextReaderTest : public ::testing::Test {
  protected:
   // Writes bytes to a file and opens it; the OpenDocument result.
-  int Open(const std::string& bytes) {
+  HRESULT Open(const std::string& bytes) {
     const std::string path = dir_.File("doc.txt");
     EXPECT_TRUE(testing::WriteFileBytes(path, bytes));
     return reader_.OpenDocument(path.c_str(), 0, static_cast<uint32_t>(bytes.size()));
@@ -58,10 +58,10 @@ TEST_F(TextReaderTest, ReadsTextModeWithControlBytesAsSpaces) {
   };
   for (const Case& c : cases) {
     for (int maxChars : {8192, 1, 2}) {
-      ASSERT_EQ(Open(c.file), 0) << c.file;
+      ASSERT_EQ(Open(c.file), S_OK) << c.file;
       EXPECT_EQ(ReadAllText(&reader_, maxChars), c.text)
           << "file \"" << c.file << "\", " << maxChars;
-      EXPECT_EQ(reader_.CloseDocument(), 0);
+      EXPECT_EQ(reader_.CloseDocument(), S_OK);
     }
   }
 }
@@ -74,21 +74,21 @@ TEST_F(TextReaderTest, LineEndsAcrossTheStreamsOwnBuffering) {
     text += "line " + std::to_string(i) + " ";
   }
   for (int maxChars : {8192, 4093, 7}) {
-    ASSERT_EQ(Open(file), 0);
+    ASSERT_EQ(Open(file), S_OK);
     EXPECT_EQ(ReadAllText(&reader_, maxChars), text) << maxChars;
-    EXPECT_EQ(reader_.CloseDocument(), 0);
+    EXPECT_EQ(reader_.CloseDocument(), S_OK);
   }
 }
 
 TEST_F(TextReaderTest, MissingFileAndClosedReader) {
-  EXPECT_EQ(reader_.OpenDocument(dir_.File("missing.txt").c_str(), 0, 0), 1);
+  EXPECT_EQ(reader_.OpenDocument(dir_.File("missing.txt").c_str(), 0, 0), E_ENGINE_READ);
   char chunk[8];
   EXPECT_EQ(reader_.ReadText(chunk, sizeof(chunk)), 0);
-  EXPECT_EQ(reader_.CloseDocument(), 0);
+  EXPECT_EQ(reader_.CloseDocument(), S_OK);
 
-  ASSERT_EQ(Open("kept open"), 0);
+  ASSERT_EQ(Open("kept open"), S_OK);
   ASSERT_EQ(reader_.ReadText(chunk, 4), 4);
-  EXPECT_EQ(reader_.CloseDocument(), 0);
+  EXPECT_EQ(reader_.CloseDocument(), S_OK);
   EXPECT_EQ(reader_.ReadText(chunk, sizeof(chunk)), 0);  // closed: nothing more
 }
 

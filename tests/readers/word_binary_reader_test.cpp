@@ -21,14 +21,14 @@ using testing::WordDocumentLayout;
 class FallbackReader : public DocumentReader {
  public:
   explicit FallbackReader(int* opened) : opened_(opened) {}
-  int OpenDocument(const char*, uint32_t, uint32_t) override {
+  HRESULT OpenDocument(const char*, uint32_t, uint32_t) override {
     ++*opened_;
     text_ = "from Word";
-    return 0;
+    return S_OK;
   }
-  int CloseDocument() override {
+  HRESULT CloseDocument() override {
     text_.clear();
-    return 0;
+    return S_OK;
   }
   int ReadText(char* buffer, int maxChars) override {
     const size_t n = std::min(text_.size(), static_cast<size_t>(maxChars));
@@ -52,7 +52,7 @@ class WordBinaryReaderTest : public ::testing::Test {
   std::string Read(const std::string& bytes) {
     const std::string path = dir_.File("doc.doc");
     EXPECT_TRUE(testing::WriteFileBytes(path, bytes));
-    if (reader_.OpenDocument(path.c_str(), 0, static_cast<uint32_t>(bytes.size())) != 0) {
+    if (FAILED(reader_.OpenDocument(path.c_str(), 0, static_cast<uint32_t>(bytes.size())))) {
       return "<not read>";
     }
     std::string text = testing::ReadAllText(&reader_, 5);
@@ -105,7 +105,8 @@ TEST_F(WordBinaryReaderTest, WithoutWordWhatOnlyWordReadsIsNotRead) {
   const std::string bytes = testing::BuildWordFile(encrypted);
   const std::string path = dir_.File("locked.doc");
   ASSERT_TRUE(testing::WriteFileBytes(path, bytes));
-  EXPECT_EQ(reader.OpenDocument(path.c_str(), 0, static_cast<uint32_t>(bytes.size())), 1);
+  EXPECT_EQ(reader.OpenDocument(path.c_str(), 0, static_cast<uint32_t>(bytes.size())),
+            E_ENGINE_READ);
   EXPECT_EQ(reader.LastExtraction(), Extraction::kElsewhere);
   EXPECT_EQ(testing::ReadAllText(&reader, 100), "");
 }

@@ -26,8 +26,8 @@ TEST(WordReaderTest, WithoutWordEveryDocumentIsRefused) {
   std::string path = dir.File("letter.doc");
   ASSERT_TRUE(WriteFileBytes(path, "some words"));
   WordReader reader;
-  EXPECT_EQ(reader.OpenDocument(path.c_str(), 0, 10), 1);
-  EXPECT_EQ(reader.OpenDocument(path.c_str(), 0, 10), 1);  // Word is not tried again
+  EXPECT_EQ(reader.OpenDocument(path.c_str(), 0, 10), E_ENGINE_READ);
+  EXPECT_EQ(reader.OpenDocument(path.c_str(), 0, 10), E_ENGINE_READ);  // Word is not tried again
   char buffer[16];
   EXPECT_EQ(reader.ReadText(buffer, sizeof(buffer)), 0);
 }
@@ -56,7 +56,7 @@ TEST_F(WordStandinTest, OneStartServesEveryDocumentAndQuitsOnce) {
     WordReader reader;
     for (int i = 0; i < 3; ++i) {
       std::string path = Document("doc" + std::to_string(i) + ".doc", texts[i]);
-      ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), 0) << path;
+      ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), S_OK) << path;
       EXPECT_EQ(testing::ReadAllText(&reader, 64), texts[i]);
       reader.CloseDocument();
     }
@@ -80,7 +80,7 @@ TEST_F(WordStandinTest, ControlCharactersReachTheScannerAsSpaces) {
   const std::string expected = "one two  three caf\xE9 ";
   WordReader reader;
   for (int chunk : {64, 3, 1}) {
-    ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), 0);
+    ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), S_OK);
     EXPECT_EQ(testing::ReadAllText(&reader, chunk), expected) << "chunks of " << chunk;
     reader.CloseDocument();
   }
@@ -91,7 +91,7 @@ TEST_F(WordStandinTest, ControlCharactersReachTheScannerAsSpaces) {
 TEST_F(WordStandinTest, EmptyDocumentOpensWithNoText) {
   std::string path = Document("empty.doc", "");
   WordReader reader;
-  ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), 0);
+  ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), S_OK);
   char buffer[8];
   EXPECT_EQ(reader.ReadText(buffer, sizeof(buffer)), 0);
   reader.CloseDocument();
@@ -104,14 +104,14 @@ TEST_F(WordStandinTest, DocumentThatWordRefusesIsSkippedAlone) {
   standin_.Mark("bad.doc", kStandinRefused);
   {
     WordReader reader;
-    EXPECT_EQ(reader.OpenDocument(bad.c_str(), 0, 0), 1);
+    EXPECT_EQ(reader.OpenDocument(bad.c_str(), 0, 0), E_ENGINE_READ);
     char buffer[16];
     EXPECT_EQ(reader.ReadText(buffer, sizeof(buffer)), 0);
-    ASSERT_EQ(reader.OpenDocument(good.c_str(), 0, 0), 0);
+    ASSERT_EQ(reader.OpenDocument(good.c_str(), 0, 0), S_OK);
     EXPECT_EQ(testing::ReadAllText(&reader, 64), "read me");
     reader.CloseDocument();
     // A missing file is refused the same way, and Word keeps serving.
-    EXPECT_EQ(reader.OpenDocument(dir_.File("missing.doc").c_str(), 0, 0), 1);
+    EXPECT_EQ(reader.OpenDocument(dir_.File("missing.doc").c_str(), 0, 0), E_ENGINE_READ);
   }
   WordStandinCounters counts = standin_.Counts();
   EXPECT_EQ(counts.starts, 1);
@@ -153,7 +153,7 @@ TEST_F(WordStandinTest, DocumentsOpenReadOnlyUnseenAndCloseWithoutSaving) {
   std::string path = Document("report.doc", "quarterly figures");
   {
     WordReader reader;
-    ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), 0);
+    ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), S_OK);
     EXPECT_EQ(testing::ReadAllText(&reader, 64), "quarterly figures");
     reader.CloseDocument();
   }
@@ -182,10 +182,10 @@ TEST_F(WordStandinTest, DocumentWhoseTextCannotBeHadIsStillClosedWithoutSaving) 
     standin_.Mark("bad.doc", c.marks);
     {
       WordReader reader;
-      EXPECT_EQ(reader.OpenDocument(bad.c_str(), 0, 0), 1);
+      EXPECT_EQ(reader.OpenDocument(bad.c_str(), 0, 0), E_ENGINE_READ);
       char buffer[16];
       EXPECT_EQ(reader.ReadText(buffer, sizeof(buffer)), 0);
-      ASSERT_EQ(reader.OpenDocument(good.c_str(), 0, 0), 0);
+      ASSERT_EQ(reader.OpenDocument(good.c_str(), 0, 0), S_OK);
       EXPECT_EQ(testing::ReadAllText(&reader, 64), "read me");
       reader.CloseDocument();
     }
@@ -203,7 +203,7 @@ TEST_F(WordStandinTest, MacrosAndAlertsAreOffBeforeTheFirstDocumentOpens) {
   {
     WordReader reader;
     for (const std::string& path : {plain, macro}) {
-      ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), 0) << path;
+      ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), S_OK) << path;
       reader.CloseDocument();
     }
   }
@@ -223,8 +223,8 @@ TEST_F(WordStandinTest, ProtectedDocumentFailsAtOnceWithoutAPrompt) {
     std::string locked = Document("locked.doc", "secret words");
     standin_.Mark("locked.doc", protection);
     WordReader reader;
-    EXPECT_EQ(reader.OpenDocument(locked.c_str(), 0, 0), 1);
-    ASSERT_EQ(reader.OpenDocument(open.c_str(), 0, 0), 0);
+    EXPECT_EQ(reader.OpenDocument(locked.c_str(), 0, 0), E_ENGINE_READ);
+    ASSERT_EQ(reader.OpenDocument(open.c_str(), 0, 0), S_OK);
     EXPECT_EQ(testing::ReadAllText(&reader, 64), "readable");
     reader.CloseDocument();
     WordStandinCounters counts = standin_.Counts();
@@ -248,7 +248,7 @@ TEST_F(WordStandinTest, WordThatRefusesTheSettingsStillReads) {
     standin_.Settings(c.settings);
     {
       WordReader reader;
-      ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), 0);
+      ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), S_OK);
       EXPECT_EQ(testing::ReadAllText(&reader, 64), "still read");
       reader.CloseDocument();
     }
@@ -272,7 +272,7 @@ TEST_F(WordStandinTest, OpensWithoutTheRepairDialogWhereWordHasIt) {
     standin_.Options(c.options);
     {
       WordReader reader;
-      ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), 0);
+      ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), S_OK);
       EXPECT_EQ(testing::ReadAllText(&reader, 64), "what is left");
     }
     EXPECT_EQ(standin_.Log(), "start\nAutomationSecurity 3\nDisplayAlerts 0\n" +
@@ -298,10 +298,10 @@ TEST_F(WordStandinTest, DocumentsTheUserHasOpenInWordStayOpenAndWordIsNotQuit) {
     standin_.Reset();
     {
       WordReader reader;
-      ASSERT_EQ(reader.OpenDocument(other.c_str(), 0, 0), 0);
+      ASSERT_EQ(reader.OpenDocument(other.c_str(), 0, 0), S_OK);
       if (c.userOpens != nullptr) standin_.UserOpens(c.userOpens);
       if (c.readsIt) {
-        ASSERT_EQ(reader.OpenDocument(mine.c_str(), 0, 0), 0);
+        ASSERT_EQ(reader.OpenDocument(mine.c_str(), 0, 0), S_OK);
         EXPECT_EQ(testing::ReadAllText(&reader, 64), "my draft");
       }
     }
@@ -335,9 +335,10 @@ TEST_F(WordStandinTest, WordIsGivenUpForTheBuildAfterTwoDocumentsItLeftUnanswere
     std::string log;
     {
       WordReader reader;
-      for (const std::string& path : paths) EXPECT_EQ(reader.OpenDocument(path.c_str(), 0, 0), 1);
-      EXPECT_EQ(reader.OpenDocument(last.c_str(), 0, 0), c.lastRead ? 0 : 1);
-      EXPECT_EQ(reader.OpenDocument(last.c_str(), 0, 0), c.lastRead ? 0 : 1);
+      for (const std::string& path : paths)
+        EXPECT_EQ(reader.OpenDocument(path.c_str(), 0, 0), E_ENGINE_READ);
+      EXPECT_EQ(reader.OpenDocument(last.c_str(), 0, 0), c.lastRead ? S_OK : E_ENGINE_READ);
+      EXPECT_EQ(reader.OpenDocument(last.c_str(), 0, 0), c.lastRead ? S_OK : E_ENGINE_READ);
       log = standin_.Log();
     }
     EXPECT_EQ(log.find("last.doc") != std::string::npos, c.lastRead) << log;
@@ -371,9 +372,9 @@ TEST_F(WordStandinTest, CallsWordTurnsAwayWhileBusyAreTriedAgainForAboutHalfAMin
     SCOPED_TRACE(c.tries);
     standin_.Reset();
     WordReader reader;
-    ASSERT_EQ(reader.OpenDocument(first.c_str(), 0, 0), 0);  // Word is up
+    ASSERT_EQ(reader.OpenDocument(first.c_str(), 0, 0), S_OK);  // Word is up
     standin_.Busy(c.tries, c.rejectType);
-    EXPECT_EQ(reader.OpenDocument(busy.c_str(), 0, 0), c.read ? 0 : 1);
+    EXPECT_EQ(reader.OpenDocument(busy.c_str(), 0, 0), c.read ? S_OK : E_ENGINE_READ);
     if (c.read) {
       EXPECT_EQ(testing::ReadAllText(&reader, 64), "while busy");
     }
@@ -385,7 +386,7 @@ TEST_F(WordStandinTest, CallsWordTurnsAwayWhileBusyAreTriedAgainForAboutHalfAMin
     }
     // The next document is read as ever: only the call given up failed.
     standin_.Busy(0, SERVERCALL_RETRYLATER);
-    ASSERT_EQ(reader.OpenDocument(after.c_str(), 0, 0), 0);
+    ASSERT_EQ(reader.OpenDocument(after.c_str(), 0, 0), S_OK);
     EXPECT_EQ(testing::ReadAllText(&reader, 64), "afterwards");
   }
 }
@@ -427,7 +428,7 @@ TEST_F(WordStandinTest, ClientsOwnMessageFilterComesBackWhenTheReaderGoes) {
   {
     WordReader reader;
     standin_.Busy(3, SERVERCALL_RETRYLATER);  // turns the first calls to Word away
-    EXPECT_EQ(reader.OpenDocument(path.c_str(), 0, 0), 0);
+    EXPECT_EQ(reader.OpenDocument(path.c_str(), 0, 0), S_OK);
     EXPECT_EQ(testing::ReadAllText(&reader, 64), "words");
   }
   EXPECT_EQ(standin_.Counts().rejections, 3);
