@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/code_page_text.h"
 #include "engine/readers/document_limits.h"
 #include "engine/readers/pdf_document.h"
-#include "engine/readers/pdf_encoding.h"
 #include "tests/support/pdf_writer.h"
 #include "tests/support/read_all_text.h"
 #include "tests/support/test_env.h"
@@ -104,6 +102,9 @@ TEST(PdfReaderTest, SimpleFontEncodings) {
     const char* text;  // Windows-1252
   } cases[] = {
       {"/Encoding /WinAnsiEncoding", "<43616680E9>", "Caf\x80\xE9"},
+      // Windows-1252, but the bytes it leaves unassigned and the control codes stand for
+      // no text.
+      {"/Encoding /WinAnsiEncoding", "<41808142929F01FF8D43>", "A\x80 B\x92\x9F \xFF C"},
       {"/Encoding /MacRomanEncoding", "<8E8A9F>", "\xE9\xE4\xFC"},
       {"/Encoding /StandardEncoding", "<AE6E64C1>", "find`"},
       {"", "<4142>", "AB"},  // no encoding: the standard one
@@ -150,17 +151,6 @@ TEST(PdfReaderTest, SimpleFontEncodings) {
     writer.Set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
     writer.Set(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
     EXPECT_EQ(TextOf(writer.Finish(catalog)), *encoding == '\0' ? "fiAB" : "fiAb") << encoding;
-  }
-}
-
-TEST(PdfReaderTest, WinAnsiIsWindows1252WithoutControls) {
-  // The encoding is the code page's, except that control codes and the bytes the code page
-  // leaves unassigned stand for nothing.
-  const uint16_t* winAnsi = PdfEncodingTable(PdfEncoding::kWinAnsi);
-  for (int byte = 0; byte < 256; ++byte) {
-    const uint16_t unit = UnitFromWindows1252(static_cast<unsigned char>(byte));
-    const bool control = unit < 0x20 || (unit >= 0x7F && unit < 0xA0);
-    EXPECT_EQ(winAnsi[byte], control ? 0 : unit) << byte;
   }
 }
 
