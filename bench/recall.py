@@ -12,7 +12,10 @@ editor or a browser would (mark, declared charset, UTF-8, else the code page), H
 reduced to the text a browser shows (no scripts or styles, entities resolved, every
 element's text a run of its own: the stylesheets of these pages put inline elements such
 as the navigation's on lines of their own, which a reading without styles cannot tell),
-and words are the runs of Unicode letters and digits that hold a letter. A (document,
+and words are cut from it as the engine's scanner cuts them (its word characters, the
+letters, marks, numbers and currency signs with "$", "@", "^" and "~"; digits join words,
+a period does not, digits around one period make a number), those that hold a letter
+counted; control characters separate, as the readers make them spaces. A (document,
 word) pair is found when a search for the word, typed in the ANSI code page, lists the
 document. Words with a character outside the code page cannot be typed into this
 system's index at all and are only counted.
@@ -48,6 +51,9 @@ import sys
 import tempfile
 
 import office_corpus
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import unicode_word_tables  # noqa: E402  the engine's own table of the characters that join words
 
 HANDBOOK = "/usr/share/doc/debian-handbook/html"
 HANDBOOK_LANGUAGES = ["ca-ES", "da-DK", "de-DE", "es-ES", "fr-FR", "it-IT", "nb-NO", "nl-NL",
@@ -247,7 +253,7 @@ def pdf_reference_words(path):
             return reference_words(f.read(), False)
     text = subprocess.run(["pdftotext", "-q", "-enc", "UTF-8", path, "-"],
                           stdout=subprocess.PIPE, check=False).stdout.decode("utf-8", "replace")
-    return {w for w in WORD.findall(text) if any(c.isalpha() for c in w)}
+    return words_of(text)
 
 
 def office_copies(root, work, chosen):
@@ -382,7 +388,21 @@ class VisibleText(html.parser.HTMLParser):
             self.parts.append(data)
 
 
-WORD = re.compile(r"[^\W_]+")
+def scanner_tokens():
+    """The tokens of the engine's scanner: a number of digits around one period, a period
+    and digits, else the longest run of word characters and digits."""
+    starts = unicode_word_tables.join_starts() + [(unicode_word_tables.LAST + 1, None)]
+    joining = "".join("\\U%08X-\\U%08X" % (first, after - 1)
+                      for (first, joins), (after, _) in zip(starts, starts[1:]) if joins)
+    return re.compile(r"[0-9]+\.[0-9]+|\.[0-9]+|[A-Za-z0-9$@^~\x7f%s]+" % joining)
+
+
+TOKEN = scanner_tokens()
+
+
+def words_of(text):
+    """The words of text a search can find: the scanner's tokens that hold a letter."""
+    return {w for w in TOKEN.findall(text) if any(c.isalpha() for c in w)}
 
 
 def visible_text(text):
@@ -396,7 +416,7 @@ def reference_words(data, is_html, code_page=1252):
     text = decode_like_an_editor(data, is_html, code_page)
     if is_html:
         text = visible_text(text)
-    return {w for w in WORD.findall(text) if any(c.isalpha() for c in w)}
+    return words_of(text)
 
 
 def main():
