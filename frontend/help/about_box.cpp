@@ -21,6 +21,10 @@ constexpr char kToolFile[] = "\\MSINFO32.EXE";
 // HKEY_LOCAL_MACHINE for every user without administrator rights.
 constexpr REGSAM kKeyAccess = KEY_READ;
 constexpr DWORD kValueBufferSize = 1024;
+constexpr ui::FontSpec kTitleFont = {"Arial", 9.75, true};
+constexpr ui::FontSpec kTextFont = {ui::kDialogFontFace, 8};
+// The program's icon in the box: the system's large icon at 96 DPI.
+constexpr int kIconPixels = 32;
 
 constexpr char kDescription[] =
     "Quorbix PC Search light is your personal harddisk search engine.  Visit"
@@ -61,16 +65,24 @@ bool FileExists(const std::string& path) {
   return true;
 }
 
-HICON ApplicationIcon() {
-  HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1));
-  return icon != nullptr ? icon : LoadIcon(nullptr, IDI_APPLICATION);
+// The program's icon at size pixels square, owned by the caller (DestroyIcon).
+HICON ApplicationIcon(int size) {
+  HICON icon = static_cast<HICON>(
+      LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1), IMAGE_ICON, size, size, 0));
+  if (icon == nullptr) {
+    icon = static_cast<HICON>(LoadImageA(nullptr, MAKEINTRESOURCEA(32512) /* IDI_APPLICATION */,
+                                         IMAGE_ICON, size, size, LR_SHARED));
+    icon = icon != nullptr ? CopyIcon(icon) : nullptr;
+  }
+  return icon;
 }
 
-void DrawLine(HDC dc, COLORREF color, int widthPixels, int fromX, int toX, int y) {
-  HPEN pen = CreatePen(PS_SOLID, widthPixels, color);
+// A line from twips fromX to toX at twips y, widthPixels wide at 96 DPI.
+void DrawLine(HDC dc, int dpi, COLORREF color, int widthPixels, int fromX, int toX, int y) {
+  HPEN pen = CreatePen(PS_SOLID, ui::ScaleToDpi(widthPixels, dpi), color);
   HGDIOBJ previous = SelectObject(dc, pen);
-  MoveToEx(dc, ui::TwipsToPixelsX(fromX), ui::TwipsToPixelsY(y), nullptr);
-  LineTo(dc, ui::TwipsToPixelsX(toX), ui::TwipsToPixelsY(y));
+  MoveToEx(dc, ui::TwipsAtDpi(fromX, dpi), ui::TwipsAtDpi(y, dpi), nullptr);
+  LineTo(dc, ui::TwipsAtDpi(toX, dpi), ui::TwipsAtDpi(y, dpi));
   SelectObject(dc, previous);
   DeleteObject(pen);
 }
@@ -105,9 +117,8 @@ bool AboutBox::Load(HWND centreOver) {
     return false;
   }
   SetWindowTextA(Handle(), (std::string("About ") + ui::kAppTitle).c_str());
-  titleFont_ = ui::CreateUiFont("Arial", 9.75, true);
-  textFont_ = ui::CreateUiFont(ui::kDialogFontFace, 8);
-  HFONT defaultFont = textFont_;
+  HFONT titleFont = Font(kTitleFont);
+  HFONT defaultFont = Font(kTextFont);
 
   struct ControlLayout {
     int id;
@@ -136,7 +147,7 @@ bool AboutBox::Load(HWND centreOver) {
        "Quorbix PC Search Varor",
        SS_LEFT | SS_NOPREFIX,
        {1050, 240, 3885, 480},
-       titleFont_},
+       titleFont},
       {kVersionLabel,
        "STATIC",
        QUORBIX_ABOUT_VERSION_TEXT,
@@ -165,12 +176,12 @@ bool AboutBox::Load(HWND centreOver) {
       SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(control_info.font), FALSE);
     }
   }
-  SendMessageA(Control(kIcon), STM_SETICON, reinterpret_cast<WPARAM>(ApplicationIcon()), 0);
+  ShowIcon();
 
   // The layout gives the client area; the frame comes on top of it.
   const SIZE frame = FrameSize();
-  const int width = ui::TwipsToPixelsX(kClientWidthTwips) + frame.cx;
-  const int height = ui::TwipsToPixelsY(kClientHeightTwips) + frame.cy;
+  const int width = Pixels(kClientWidthTwips) + frame.cx;
+  const int height = Pixels(kClientHeightTwips) + frame.cy;
   RECT area;
   if (centreOver != nullptr) {
     GetWindowRect(centreOver, &area);
@@ -190,10 +201,23 @@ void AboutBox::Paint() {
   // An etched rule: a gray line with a white one just below it, in the system's shadow and
   // highlight colours (those two in the standard scheme) so that a high-contrast theme keeps
   // it in its own colours.
-  DrawLine(dc, GetSysColor(COLOR_BTNSHADOW), 1, 90, 5654, 2445);
-  DrawLine(dc, GetSysColor(COLOR_BTNHIGHLIGHT), 2, 105, 5654, 2460);
+  DrawLine(dc, Dpi(), GetSysColor(COLOR_BTNSHADOW), 1, 90, 5654, 2445);
+  DrawLine(dc, Dpi(), GetSysColor(COLOR_BTNHIGHLIGHT), 2, 105, 5654, 2460);
   EndPaint(Handle(), &paint);
 }
+
+void AboutBox::ShowIcon() {
+  HICON icon = ApplicationIcon(ScaledPixels(kIconPixels));
+  HWND picture = Control(kIcon);
+  SendMessageA(picture, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+  // The picture takes the icon's size; it stays where the layout put it.
+  const int size = ScaledPixels(kIconPixels);
+  SetWindowPos(picture, nullptr, 0, 0, size, size, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (icon_ != nullptr) DestroyIcon(icon_);
+  icon_ = icon;
+}
+
+void AboutBox::OnDpiChanged(int, int) { ShowIcon(); }
 
 void AboutBox::StartSysInfo() {
   std::string toolPath;
@@ -257,10 +281,8 @@ LRESULT AboutBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void AboutBox::OnDestroyed() {
   lastFocus_ = nullptr;
-  for (HFONT* font : {&titleFont_, &textFont_}) {
-    if (*font != nullptr) DeleteObject(*font);
-    *font = nullptr;
-  }
+  if (icon_ != nullptr) DestroyIcon(icon_);
+  icon_ = nullptr;
 }
 
 }  // namespace quorbix

@@ -53,10 +53,12 @@ class AboutBox : public ui::Window {
   void StartSysInfo();
   void OnCommand(int id);
   LRESULT ColorLabel(HDC dc, HWND label);
+  // Shows the program's icon in the size of the box's DPI.
+  void ShowIcon();
+  void OnDpiChanged(int oldDpi, int newDpi) override;
   void OnDestroyed() override;
 
-  HFONT titleFont_ = nullptr;
-  HFONT textFont_ = nullptr;  // the dialog font of the other texts and the buttons
+  HICON icon_ = nullptr;  // the program's icon at the box's DPI
   HWND lastFocus_ = nullptr;
 };
 

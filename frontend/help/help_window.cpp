@@ -19,6 +19,14 @@ constexpr int kLargeHeightTwips = 7000;
 constexpr COLORREF kBandColor = RGB(255, 255, 128);
 constexpr COLORREF kLinkColor = RGB(0, 0, 255);
 
+// The window's fonts, by the FontKind of the labels' layout.
+constexpr ui::FontSpec kFonts[] = {
+    {kFontFace, 9, true},           // headings
+    {kFontFace, 9.75, true, true},  // links
+    {kFontFace, 9.75},              // topic texts
+    {kFontFace, 9},                 // the longer topic text
+};
+
 // Where a topic's heading and text go when the topic is chosen.
 constexpr int kShownLeft = 120;
 constexpr int kHeadingTop = 1200;
@@ -102,10 +110,6 @@ bool HelpWindow::Load() {
                       kSmallHeightTwips, nullptr)) {
     return false;
   }
-  fonts_[kHeadingFont] = ui::CreateUiFont(kFontFace, 9, true);
-  fonts_[kLinkFont] = ui::CreateUiFont(kFontFace, 9.75, true, true);
-  fonts_[kTextFont] = ui::CreateUiFont(kFontFace, 9.75);
-  fonts_[kSmallTextFont] = ui::CreateUiFont(kFontFace, 9);
   bandBrush_ = CreateSolidBrush(ColorsOf(kLinkBand).back);
   tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, Handle(),
@@ -147,7 +151,7 @@ bool HelpWindow::Load() {
     HWND control = ui::CreateControl(Handle(), link ? "BUTTON" : "STATIC", label.caption, style,
                                      label.place, label.id);
     if (control == nullptr) return false;
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[label.font]), FALSE);
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font(kFonts[label.font])), FALSE);
     if (label.tooltip != nullptr) AddTooltip(control, label.tooltip);
     if (label.id == kCloseLink) ui::FitHeightToText(control);
   }
@@ -157,8 +161,8 @@ bool HelpWindow::Load() {
   SetWindowTextA(Control(kDocText), help::DocumentTypeText().c_str());
 
   // The layout gives the client width and the outer height.
-  SetWindowPos(Handle(), nullptr, 0, 0, ui::TwipsToPixelsX(kClientWidthTwips) + FrameSize().cx,
-               ui::TwipsToPixelsY(kSmallHeightTwips), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Handle(), nullptr, 0, 0, Pixels(kClientWidthTwips) + FrameSize().cx,
+               Pixels(kSmallHeightTwips), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   return true;
 }
 
@@ -183,8 +187,8 @@ void HelpWindow::ShowTopic(int linkId) {
   HWND text = Control(chosen->text);
   HWND heading = Control(chosen->heading);
   ui::PlaceControl(text, {kShownLeft, kTextTop, kTextWidth, kTextHeight});
-  SetWindowPos(heading, nullptr, ui::TwipsToPixelsX(kShownLeft), ui::TwipsToPixelsY(kHeadingTop), 0,
-               0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(heading, nullptr, Pixels(kShownLeft), Pixels(kHeadingTop), 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (const Topic& topic : kTopics) {
     int show = &topic == chosen ? SW_SHOW : SW_HIDE;
     ShowWindow(Control(topic.heading), show);
@@ -264,16 +268,12 @@ LRESULT HelpWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void HelpWindow::OnDestroyed() {
-  // The tooltip is an owned popup and went with the window; the fonts outlived the labels.
+  // The tooltip is an owned popup and went with the window.
   tooltip_ = nullptr;
   ReleaseResources();
 }
 
 void HelpWindow::ReleaseResources() {
-  for (HFONT& font : fonts_) {
-    if (font != nullptr) DeleteObject(font);
-    font = nullptr;
-  }
   if (bandBrush_ != nullptr) DeleteObject(bandBrush_);
   bandBrush_ = nullptr;
 }

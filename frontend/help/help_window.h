@@ -68,7 +68,6 @@ class HelpWindow : public ui::Window {
   void PressFocusedLink();
   void ReleaseResources();
 
-  HFONT fonts_[kFontCount] = {};
   HBRUSH bandBrush_ = nullptr;
   HWND tooltip_ = nullptr;
 };

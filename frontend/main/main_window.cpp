@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ constexpr char kCaption[] = "Quorbix PC Search Center";
 constexpr int kNarrowWidth = 4400;
 constexpr int kWideWidth = 12100;
 constexpr int kWindowHeight = 8500;
+// The results frame in the smallest layout; a larger window grows it.
+constexpr ui::TwipsRect kResultFramePlace = {4320, 0, 7575, 7695};
 // The result view at its full height: the slider shows only with more than one page.
 constexpr ui::TwipsRect kResultViewPlace = {120, 360, 7335, 7255};
 // The longest text the engine's GetLinkText returns whole: its buffer is 260 bytes.
@@ -37,6 +40,11 @@ constexpr char kOpenTitle[] = "Open document";
 // The tabs' access keys: Alt+W and Alt+O (Alt+H is the menu's Help).
 constexpr WPARAM kSearchTabKey = 'w';
 constexpr WPARAM kHistoryTabKey = 'o';
+
+// The fonts of the window's texts.
+constexpr ui::FontSpec kTextFont = {ui::kDialogFontFace, 8};
+constexpr ui::FontSpec kSliderFont = {"Arial", 8};
+constexpr ui::FontSpec kBannerFont = {"Arial", 16, true};
 
 constexpr char kSliderHelp[] = "Select page in the resultset by dragging the slider below.";
 
@@ -97,7 +105,7 @@ constexpr ControlRow kControls[] = {
      {120, 360, 3495, 495}},
     {kHistoryList, kHistoryFrame, Kind::kControl, "LISTBOX", "", kVisible | kListStyle,
      {120, 960, 3495, 4935}, WS_EX_CLIENTEDGE},
-    {kResultFrame, kTopLevel, Kind::kFrame, nullptr, " Searchresults ", 0, {4320, 0, 7575, 7695}},
+    {kResultFrame, kTopLevel, Kind::kFrame, nullptr, " Searchresults ", 0, kResultFramePlace},
     {kResultView, kResultFrame, Kind::kControl, RICHEDIT_CLASSA, "",
      kVisible | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | ES_SAVESEL,
      kResultViewPlace, WS_EX_CLIENTEDGE},
@@ -206,9 +214,6 @@ MainWindow::~MainWindow() {
   if (Handle() != nullptr) DestroyWindow(Handle());
   if (engine_ != nullptr) engine_->Release();
   if (!tempDir_.empty()) DeleteFileA(ResultFile().c_str());
-  for (HFONT font : {font_, sliderFont_, bannerFont_}) {
-    if (font != nullptr) DeleteObject(font);
-  }
 }
 
 int MainWindow::Message(const std::string& text, const char* title, UINT flags) {
@@ -272,8 +277,6 @@ bool MainWindow::Load() {
   SetWidthTwips(kNarrowWidth);
   tempDir_ = FindTempDir();
   LayOutPages();
-  GetWindowRect(Control(kResultFrame), &resultFrameBase_);
-  MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&resultFrameBase_), 2);
   CreateParts();
   history_->Load();
   HWND view = Control(kResultView);
@@ -293,9 +296,7 @@ bool MainWindow::Load() {
 }
 
 bool MainWindow::CreateControls() {
-  font_ = ui::CreateUiFont(ui::kDialogFontFace, 8);
-  sliderFont_ = ui::CreateUiFont("Arial", 8);
-  bannerFont_ = ui::CreateUiFont("Arial", 16, true);
+  HFONT font = Font(kTextFont);
 
   // Access keys as Windows programs give them: Alt+X exits, the others their first letter.
   HMENU menu = CreateMenu();
@@ -308,7 +309,7 @@ bool MainWindow::CreateControls() {
   bool complete = true;
   for (const ControlRow& row : kControls) {
     HWND parent = row.parent == kTopLevel ? Handle() : Control(row.parent);
-    complete = CreateFromRow(row, parent, font_) && complete;
+    complete = CreateFromRow(row, parent, font) && complete;
   }
   pages_[0] = Control(kSearchPage);
   pages_[1] = Control(kHistoryPage);
@@ -321,7 +322,7 @@ bool MainWindow::CreateControls() {
   tab.pszText = const_cast<char*>("Hist&ory");
   SendMessageA(tabs, TCM_INSERTITEMA, 1, reinterpret_cast<LPARAM>(&tab));
   ShowWindow(Control(kSuggestionFrame), SW_HIDE);
-  SendMessageA(Control(kSliderHint), WM_SETFONT, reinterpret_cast<WPARAM>(sliderFont_), FALSE);
+  SendMessageA(Control(kSliderHint), WM_SETFONT, reinterpret_cast<WPARAM>(Font(kSliderFont)), FALSE);
   HWND slider = Control(kResultSlider);
   SendMessageA(slider, TBM_SETRANGE, FALSE, MAKELPARAM(1, 1));
   SendMessageA(slider, TBM_SETPOS, TRUE, 1);
@@ -399,13 +400,13 @@ void MainWindow::LayOutResults() {
   GetClientRect(Handle(), &client);
   const SIZE border = FrameSize();
   // What the client area has beyond the wide window's: the results take all of it.
-  SIZE extra = {client.right - (ui::TwipsToPixelsX(kWideWidth) - border.cx),
-                client.bottom - (ui::TwipsToPixelsY(kWindowHeight) - border.cy)};
+  SIZE extra = {client.right - (Pixels(kWideWidth) - border.cx),
+                client.bottom - (Pixels(kWindowHeight) - border.cy)};
   if (extra.cx < 0) extra.cx = 0;
   if (extra.cy < 0) extra.cy = 0;
-  MoveWindow(frame, resultFrameBase_.left, resultFrameBase_.top,
-             resultFrameBase_.right - resultFrameBase_.left + extra.cx,
-             resultFrameBase_.bottom - resultFrameBase_.top + extra.cy, TRUE);
+  const ui::TwipsRect& base = kResultFramePlace;
+  MoveWindow(frame, Pixels(base.left), Pixels(base.top), Pixels(base.width) + extra.cx,
+             Pixels(base.height) + extra.cy, TRUE);
   paging_->SetExtra(extra);
 }
 
@@ -427,7 +428,17 @@ void MainWindow::UpdateResultTabStops() {
 bool MainWindow::WidthIs(int twips) const {
   RECT r;
   GetWindowRect(Handle(), &r);
-  return r.right - r.left == ui::TwipsToPixelsX(twips);
+  // A window scaled to another DPI may be a pixel off its layout's size.
+  return std::abs((r.right - r.left) - Pixels(twips)) <= 1;
+}
+
+void MainWindow::OnDpiChanged(int, int newDpi) {
+  if (paging_) paging_->ChangeDpi(newDpi);
+  // The view draws its page at the system's DPI: it is zoomed to the window's.
+  const int systemDpi = ui::SystemDpi();
+  SendMessageA(Control(kResultView), EM_SETZOOM, newDpi == systemDpi ? 0 : newDpi,
+               newDpi == systemDpi ? 0 : systemDpi);
+  LayOutResults();
 }
 
 void MainWindow::SearchClicked() {
@@ -776,7 +787,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (item != nullptr && item->CtlID == static_cast<UINT>(kBanner)) {
-        ui::DrawBanner(*item, bannerFont_);
+        ui::DrawBanner(*item, Font(kBannerFont));
         return TRUE;
       }
       break;
@@ -788,7 +799,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETMINMAXINFO: {
       // The window's first size is the smallest at which every control shows whole.
       auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
-      limits->ptMinTrackSize = {ui::TwipsToPixelsX(kNarrowWidth), ui::TwipsToPixelsY(kWindowHeight)};
+      limits->ptMinTrackSize = {Pixels(kNarrowWidth), Pixels(kWindowHeight)};
       return 0;
     }
     case WM_SYSCOLORCHANGE:

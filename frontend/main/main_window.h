@@ -114,6 +114,8 @@ class MainWindow : public ui::Window, public WizardHost {
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The paging's places and the result view's zoom follow the new DPI.
+  void OnDpiChanged(int oldDpi, int newDpi) override;
 
  private:
   friend class MainWindowTestPeer;  // installs the links before Load, reads link texts
@@ -186,10 +188,6 @@ class MainWindow : public ui::Window, public WizardHost {
   bool ended_ = false;
   bool pageShown_ = false;  // the result view holds a page of the result file
   HWND pages_[2] = {};
-  RECT resultFrameBase_ = {};  // the results frame's place in the smallest layout
-  HFONT font_ = nullptr;
-  HFONT sliderFont_ = nullptr;
-  HFONT bannerFont_ = nullptr;
   ResultLinks links_;
   std::unique_ptr<ResultPaging> paging_;
   std::unique_ptr<SearchHistory> history_;

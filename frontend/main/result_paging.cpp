@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <initializer_list>
+
 #include "frontend/ui/layout.h"
 
 namespace quorbix {
@@ -34,9 +36,17 @@ int PageCount(int count) {
 }
 
 ResultPaging::ResultPaging(HWND view, HWND slider, HWND hint)
-    : view_(view), slider_(slider), hint_(hint) {
+    : view_(view), slider_(slider), hint_(hint), baseDpi_(ui::WindowDpi(view)) {
   sliderBase_ = PlaceInParent(slider_);
   hintBase_ = PlaceInParent(hint_);
+}
+
+void ResultPaging::ChangeDpi(int dpi) {
+  for (RECT* base : {&sliderBase_, &hintBase_}) {
+    *base = {MulDiv(base->left, dpi, baseDpi_), MulDiv(base->top, dpi, baseDpi_),
+             MulDiv(base->right, dpi, baseDpi_), MulDiv(base->bottom, dpi, baseDpi_)};
+  }
+  baseDpi_ = dpi;
 }
 
 void ResultPaging::SetExtra(SIZE extra) {
@@ -47,10 +57,11 @@ void ResultPaging::SetExtra(SIZE extra) {
 void ResultPaging::LayOut() {
   ui::TwipsRect place = kViewPlaceWithSlider;
   if (!sliderShown_) place.height = kViewHeightAlone;
-  const int left = ui::TwipsToPixelsX(place.left);
-  const int top = ui::TwipsToPixelsY(place.top);
-  const RECT view = {left, top, left + ui::TwipsToPixelsX(place.width),
-                     top + ui::TwipsToPixelsY(place.height)};
+  const int dpi = ui::WindowDpi(view_);
+  const int left = ui::TwipsAtDpi(place.left, dpi);
+  const int top = ui::TwipsAtDpi(place.top, dpi);
+  const RECT view = {left, top, left + ui::TwipsAtDpi(place.width, dpi),
+                     top + ui::TwipsAtDpi(place.height, dpi)};
   MoveGrown(view_, view, 0, extra_.cx, extra_.cy);
   MoveGrown(slider_, sliderBase_, extra_.cy, extra_.cx, 0);
   MoveGrown(hint_, hintBase_, extra_.cy, 0, 0);

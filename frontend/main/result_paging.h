@@ -31,6 +31,9 @@ class ResultPaging {
   // Grows the view and the slider by extra (pixels beyond the smallest window's layout) and
   // moves the slider and its hint down by extra.cy.
   void SetExtra(SIZE extra);
+  // The window is laid out for dpi now: the slider's and hint's places in the smallest layout
+  // follow (the next SetExtra places the controls).
+  void ChangeDpi(int dpi);
   HWND Slider() const { return slider_; }
 
  private:
@@ -43,6 +46,7 @@ class ResultPaging {
   // Where the slider and its hint were created: their places in the smallest layout.
   RECT sliderBase_ = {};
   RECT hintBase_ = {};
+  int baseDpi_;  // the DPI of those places
   // Places the view, the slider and the hint for sliderShown_ and extra_.
   void LayOut();
 };

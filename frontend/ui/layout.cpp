@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frontend/ui/control_text.h"
 
@@ -30,7 +32,7 @@ void PaintFrame(HWND frame, HDC dc) {
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     SetTextColor(dc, GetSysColor(IsWindowEnabled(frame) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
     SetBkMode(dc, OPAQUE);
-    TextOutA(dc, TwipsToPixelsX(120), 0, caption.data(), static_cast<int>(caption.size()));
+    TextOutA(dc, TwipsToPixels(frame, 120), 0, caption.data(), static_cast<int>(caption.size()));
   }
   SelectObject(dc, oldFont);
 }
@@ -84,13 +86,6 @@ bool RegisterContainerClass(const char* className) {
 
 }  // namespace
 
-int ScreenPixelsPerInch(int axis) {
-  HDC screen = GetDC(nullptr);
-  int perInch = screen != nullptr ? GetDeviceCaps(screen, axis) : 96;
-  if (screen != nullptr) ReleaseDC(nullptr, screen);
-  return perInch > 0 ? perInch : 96;
-}
-
 bool LoadControlLibraries() {
   INITCOMMONCONTROLSEX controls = {sizeof(controls),
                                    ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
@@ -109,22 +104,57 @@ HWND CreateContainer(HWND parent, const char* caption, bool framed, const TwipsR
                        place, id, WS_EX_CONTROLPARENT);
 }
 
-int TwipsToPixelsX(int twips) { return MulDiv(twips, ScreenPixelsPerInch(LOGPIXELSX), 1440); }
-int TwipsToPixelsY(int twips) { return MulDiv(twips, ScreenPixelsPerInch(LOGPIXELSY), 1440); }
-int PixelsToTwipsX(int pixels) { return MulDiv(pixels, 1440, ScreenPixelsPerInch(LOGPIXELSX)); }
-int PixelsToTwipsY(int pixels) { return MulDiv(pixels, 1440, ScreenPixelsPerInch(LOGPIXELSY)); }
-
 HWND CreateControl(HWND parent, const char* className, const char* text, DWORD style,
                    const TwipsRect& place, int id, DWORD exStyle) {
+  const int dpi = WindowDpi(parent);
   return CreateWindowExA(
-      exStyle, className, text, WS_CHILD | style, TwipsToPixelsX(place.left),
-      TwipsToPixelsY(place.top), TwipsToPixelsX(place.width), TwipsToPixelsY(place.height), parent,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+      exStyle, className, text, WS_CHILD | style, TwipsAtDpi(place.left, dpi),
+      TwipsAtDpi(place.top, dpi), TwipsAtDpi(place.width, dpi), TwipsAtDpi(place.height, dpi),
+      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+      nullptr);
 }
 
 void PlaceControl(HWND control, const TwipsRect& place) {
-  MoveWindow(control, TwipsToPixelsX(place.left), TwipsToPixelsY(place.top),
-             TwipsToPixelsX(place.width), TwipsToPixelsY(place.height), TRUE);
+  const int dpi = WindowDpi(control);
+  MoveWindow(control, TwipsAtDpi(place.left, dpi), TwipsAtDpi(place.top, dpi),
+             TwipsAtDpi(place.width, dpi), TwipsAtDpi(place.height, dpi), TRUE);
+}
+
+namespace {
+
+bool IsContainer(HWND window) {
+  char className[32] = {};
+  GetClassNameA(window, className, sizeof(className));
+  return lstrcmpA(className, kFrameClass) == 0 || lstrcmpA(className, kPageClass) == 0;
+}
+
+// Every control below parent that ScaleControls moves, with its place in its parent.
+void CollectPlaces(HWND parent, std::vector<std::pair<HWND, RECT>>* places) {
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT place;
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+    places->emplace_back(child, place);
+    if (IsContainer(child)) CollectPlaces(child, places);
+  }
+}
+
+}  // namespace
+
+void ScaleControls(HWND topLevel, int fromDpi, int toDpi) {
+  if (fromDpi <= 0 || toDpi <= 0 || fromDpi == toDpi) return;
+  // All places are read before any moves, so that no control's own reaction to a new size
+  // of its parent is scaled a second time.
+  std::vector<std::pair<HWND, RECT>> places;
+  CollectPlaces(topLevel, &places);
+  for (const auto& [control, place] : places) {
+    const int left = MulDiv(place.left, toDpi, fromDpi);
+    const int top = MulDiv(place.top, toDpi, fromDpi);
+    SetWindowPos(control, nullptr, left, top, MulDiv(place.right, toDpi, fromDpi) - left,
+                 MulDiv(place.bottom, toDpi, fromDpi) - top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+  }
 }
 
 void FitHeightToText(HWND control) {

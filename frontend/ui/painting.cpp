@@ -5,11 +5,11 @@
 namespace quorbix {
 namespace ui {
 
-HFONT CreateUiFont(const char* face, double points, bool bold, bool underline) {
-  int height = -static_cast<int>(points * ScreenPixelsPerInch(LOGPIXELSY) / 72.0 + 0.5);
-  return CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline ? TRUE : FALSE,
-                     FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                     DEFAULT_PITCH | FF_SWISS, face);
+HFONT CreateUiFont(const FontSpec& spec, int dpi) {
+  const int height = -static_cast<int>(spec.points * dpi / 72.0 + 0.5);
+  return CreateFontA(height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                     spec.underline ? TRUE : FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, spec.face);
 }
 
 bool HighContrastOn() {
@@ -37,8 +37,8 @@ void DrawBanner(const DRAWITEMSTRUCT& item, HFONT font) {
   SetTextColor(item.hDC, plain ? GetSysColor(COLOR_WINDOWTEXT) : RGB(255, 255, 255));
   // The name wraps in a narrow picture and stands in the middle of its height.
   RECT text = area;
-  text.left += TwipsToPixelsX(180);
-  text.right -= TwipsToPixelsX(120);
+  text.left += TwipsToPixels(item.hwndItem, 180);
+  text.right -= TwipsToPixels(item.hwndItem, 120);
   RECT measured = text;
   DrawTextA(item.hDC, kName, -1, &measured, DT_WORDBREAK | DT_LEFT | DT_CALCRECT);
   const int textHeight = measured.bottom - measured.top;

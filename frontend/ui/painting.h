@@ -12,8 +12,16 @@ namespace ui {
 // smoothly at every DPI.
 constexpr char kDialogFontFace[] = "Microsoft Sans Serif";
 
-// A font of face at points (e.g. 9.75), owned by the caller (DeleteObject).
-HFONT CreateUiFont(const char* face, double points, bool bold = false, bool underline = false);
+// A font of the program's windows: its face, size in points (e.g. 9.75) and weight.
+struct FontSpec {
+  const char* face;
+  double points;
+  bool bold = false;
+  bool underline = false;
+};
+
+// The font of spec at dpi, owned by the caller (DeleteObject).
+HFONT CreateUiFont(const FontSpec& spec, int dpi);
 
 // True while a high-contrast theme is on: then every text and background takes the system's
 // colour pairs (window text on window, button text on button face) and no colour of its own.

@@ -42,29 +42,58 @@ SIZE Window::FrameSize() const {
   return {(outer.right - outer.left) - client.right, (outer.bottom - outer.top) - client.bottom};
 }
 
+int Window::Dpi() const { return WindowDpi(window_); }
+int Window::Pixels(int twips) const { return TwipsAtDpi(twips, Dpi()); }
+int Window::ScaledPixels(int pixelsAt96) const { return ScaleToDpi(pixelsAt96, Dpi()); }
+
+HFONT Window::Font(const FontSpec& spec) { return fonts_.Get(spec, Dpi()); }
+
+void Window::ApplyDpi(int newDpi, const RECT* suggested) {
+  if (window_ == nullptr || newDpi <= 0) return;
+  const int oldDpi = Dpi();
+  RECT place;
+  GetWindowRect(window_, &place);
+  if (newDpi != oldDpi) {
+    SetLayoutDpi(window_, newDpi);
+    ScaleControls(window_, oldDpi, newDpi);
+    fonts_.ChangeDpi(window_, newDpi);
+    OnDpiChanged(oldDpi, newDpi);
+  }
+  RECT target = place;
+  if (suggested != nullptr) {
+    target = *suggested;
+  } else {
+    target.right = place.left + MulDiv(place.right - place.left, newDpi, oldDpi);
+    target.bottom = place.top + MulDiv(place.bottom - place.top, newDpi, oldDpi);
+  }
+  SetWindowPos(window_, nullptr, target.left, target.top, target.right - target.left,
+               target.bottom - target.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 int Window::WidthTwips() const {
   RECT r;
   GetWindowRect(window_, &r);
-  return PixelsToTwipsX(r.right - r.left);
+  return PixelsToTwips(window_, r.right - r.left);
 }
 
 int Window::HeightTwips() const {
   RECT r;
   GetWindowRect(window_, &r);
-  return PixelsToTwipsY(r.bottom - r.top);
+  return PixelsToTwips(window_, r.bottom - r.top);
 }
 
 void Window::SetWidthTwips(int twips) {
   RECT r;
   GetWindowRect(window_, &r);
-  SetWindowPos(window_, nullptr, 0, 0, TwipsToPixelsX(twips), r.bottom - r.top,
+  SetWindowPos(window_, nullptr, 0, 0, Pixels(twips), r.bottom - r.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Window::SetHeightTwips(int twips) {
   RECT r;
   GetWindowRect(window_, &r);
-  SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, TwipsToPixelsY(twips),
+  SetWindowPos(window_, nullptr, 0, 0, r.right - r.left, Pixels(twips),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -73,6 +102,9 @@ void Window::MoveTo(int x, int y) {
 }
 
 void Window::Show() {
+  // A hidden window moved onto a monitor of another scale is laid out for it first.
+  const int monitorDpi = MonitorDpiOf(window_);
+  if (monitorDpi != Dpi()) ApplyDpi(monitorDpi, nullptr);
   ShowWindow(window_, SW_SHOW);
   SetForegroundWindow(window_);
 }
@@ -95,10 +127,20 @@ bool Window::CreateTopLevel(const char* className, const char* caption, DWORD st
     info.lpszClassName = className;
     if (!RegisterClassExA(&info)) return false;
   }
+  // The monitor, and with it the DPI, is known once the window exists: it is made at the
+  // system's DPI and sized again for its monitor's.
+  const int systemDpi = SystemDpi();
   window_ = CreateWindowExA(0, className, caption, style, CW_USEDEFAULT, CW_USEDEFAULT,
-                            TwipsToPixelsX(widthTwips), TwipsToPixelsY(heightTwips), owner, nullptr,
-                            instance, this);
-  return window_ != nullptr;
+                            TwipsAtDpi(widthTwips, systemDpi), TwipsAtDpi(heightTwips, systemDpi),
+                            owner, nullptr, instance, this);
+  if (window_ == nullptr) return false;
+  const int dpi = MonitorDpiOf(window_);
+  SetLayoutDpi(window_, dpi);
+  if (dpi != systemDpi) {
+    SetWindowPos(window_, nullptr, 0, 0, TwipsAtDpi(widthTwips, dpi), TwipsAtDpi(heightTwips, dpi),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return true;
 }
 
 LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -109,6 +151,10 @@ LRESULT Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                       ? reinterpret_cast<HWND>(wParam)
                       : GetNextDlgTabItem(window_, GetFocus(), wParam != 0 ? TRUE : FALSE);
     if (target != nullptr) SetFocus(target);
+    return 0;
+  }
+  if (message == WM_DPICHANGED) {
+    ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
     return 0;
   }
   return DefWindowProcA(window_, message, wParam, lParam);
@@ -126,7 +172,10 @@ LRESULT CALLBACK Window::WindowProc(HWND window, UINT message, WPARAM wParam, LP
   if (message == WM_NCDESTROY) {
     LRESULT result = self->HandleMessage(message, wParam, lParam);
     SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    ForgetLayoutDpi(window);
     self->window_ = nullptr;
+    // The controls that showed the fonts are gone.
+    self->fonts_.Release();
     self->OnDestroyed();
     return result;
   }

@@ -36,20 +36,13 @@ IndexWizard::IndexWizard(WizardHost* host)
       pickFolder_(PickFolderOnDisk) {}
 
 IndexWizard::~IndexWizard() {
-  // The windows go before the fonts they use.
   summaryPage_.reset();
   areasPage_.reset();
   typesPage_.reset();
-  if (textFont_ != nullptr) DeleteObject(textFont_);
-  if (headingFont_ != nullptr) DeleteObject(headingFont_);
-  if (bannerFont_ != nullptr) DeleteObject(bannerFont_);
 }
 
 bool IndexWizard::CreatePages() {
   if (typesPage_ && areasPage_ && summaryPage_) return true;
-  if (textFont_ == nullptr) textFont_ = ui::CreateUiFont(ui::kDialogFontFace, 8.25);
-  if (headingFont_ == nullptr) headingFont_ = ui::CreateUiFont("Arial", 12, true);
-  if (bannerFont_ == nullptr) bannerFont_ = ui::CreateUiFont("Arial", 16, true);
   if (!typesPage_) {
     auto page = std::make_unique<DocumentTypesPage>(this);
     if (!page->Create()) return false;

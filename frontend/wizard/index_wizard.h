@@ -91,9 +91,6 @@ class IndexWizard {
   MessageBoxFunction showMessage_;
   DriveSource listDrives_;
   FolderPicker pickFolder_;
-  HFONT textFont_ = nullptr;
-  HFONT headingFont_ = nullptr;
-  HFONT bannerFont_ = nullptr;
 };
 
 }  // namespace quorbix

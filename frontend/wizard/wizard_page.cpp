@@ -14,6 +14,9 @@ constexpr ui::TwipsRect kBannerPlace = {120, 120, 1575, 4215};
 constexpr ui::TwipsRect kBackPlace = {3615, 4455, 1095, 375};
 constexpr ui::TwipsRect kForwardPlace = {4770, 4455, 1095, 375};
 constexpr ui::TwipsRect kCancelPlace = {6075, 4455, 1095, 375};
+constexpr ui::FontSpec kTextFont = {ui::kDialogFontFace, 8.25};
+constexpr ui::FontSpec kHeadingFont = {"Arial", 12, true};
+constexpr ui::FontSpec kBannerFont = {"Arial", 16, true};
 
 }  // namespace
 
@@ -38,16 +41,16 @@ bool WizardPage::AddButtons(const char* forwardCaption) {
 HWND WizardPage::AddControl(const char* className, const char* text, DWORD style,
                             const ui::TwipsRect& place, int id, DWORD exStyle) {
   HWND control = ui::CreateControl(Handle(), className, text, style, place, id, exStyle);
-  if (control != nullptr && wizard_->textFont_ != nullptr) {
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(wizard_->textFont_), FALSE);
+  if (control != nullptr) {
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(Font(kTextFont)), FALSE);
   }
   return control;
 }
 
 HWND WizardPage::AddLabel(const char* text, const ui::TwipsRect& place, int id, bool heading) {
   HWND label = AddControl("STATIC", text, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, place, id);
-  if (label != nullptr && heading && wizard_->headingFont_ != nullptr) {
-    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(wizard_->headingFont_), FALSE);
+  if (label != nullptr && heading) {
+    SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(Font(kHeadingFont)), FALSE);
   }
   return label;
 }
@@ -124,7 +127,7 @@ LRESULT WizardPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (item != nullptr && item->CtlID == static_cast<UINT>(kBannerId)) {
-        ui::DrawBanner(*item, wizard_->bannerFont_);
+        ui::DrawBanner(*item, Font(kBannerFont));
         return TRUE;
       }
       break;

@@ -138,8 +138,8 @@ TEST(AboutBoxTest, ShowsItsCaptionTextsAndLayout) {
   EXPECT_EQ(ui::WindowText(box.Handle()), "About Quorbix PC Search");
   RECT client;
   GetClientRect(box.Handle(), &client);
-  EXPECT_EQ(client.right, ui::TwipsToPixelsX(5730));
-  EXPECT_EQ(client.bottom, ui::TwipsToPixelsY(3555));
+  EXPECT_EQ(client.right, ui::TwipsToPixels(box.Handle(), 5730));
+  EXPECT_EQ(client.bottom, ui::TwipsToPixels(box.Handle(), 3555));
 
   EXPECT_EQ(ui::WindowText(Control(box, AboutBox::kTitleLabel)), "Quorbix PC Search Varor");
   EXPECT_EQ(ui::WindowText(Control(box, AboutBox::kVersionLabel)), ExpectedVersionText());

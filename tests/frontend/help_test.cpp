@@ -19,8 +19,7 @@
 namespace quorbix {
 namespace {
 
-using ui::TwipsToPixelsX;
-using ui::TwipsToPixelsY;
+using ui::TwipsToPixels;
 
 // Joins the pieces of a topic text; each '\n' in them stands for one CR LF line break.
 std::string Compose(const std::vector<std::string>& pieces) {
@@ -54,10 +53,10 @@ RECT PlaceOf(HWND control) {
 
 void ExpectPlacedAt(HWND control, int left, int top, int width, int height) {
   RECT r = PlaceOf(control);
-  EXPECT_EQ(r.left, TwipsToPixelsX(left));
-  EXPECT_EQ(r.top, TwipsToPixelsY(top));
-  EXPECT_EQ(r.right - r.left, TwipsToPixelsX(width));
-  EXPECT_EQ(r.bottom - r.top, TwipsToPixelsY(height));
+  EXPECT_EQ(r.left, TwipsToPixels(control, left));
+  EXPECT_EQ(r.top, TwipsToPixels(control, top));
+  EXPECT_EQ(r.right - r.left, TwipsToPixels(control, width));
+  EXPECT_EQ(r.bottom - r.top, TwipsToPixels(control, height));
 }
 
 int OuterHeight(const HelpWindow& help) {
@@ -99,10 +98,10 @@ void ExpectOnlyTopicShown(const HelpWindow& help, const TopicIds& chosen) {
     EXPECT_EQ(Visible(Label(help, topic.text)), shown) << topic.text;
   }
   RECT heading = PlaceOf(Label(help, chosen.heading));
-  EXPECT_EQ(heading.left, TwipsToPixelsX(120));
-  EXPECT_EQ(heading.top, TwipsToPixelsY(1200));
+  EXPECT_EQ(heading.left, TwipsToPixels(help.Handle(), 120));
+  EXPECT_EQ(heading.top, TwipsToPixels(help.Handle(), 1200));
   ExpectPlacedAt(Label(help, chosen.text), 120, 1500, 5650, 4700);
-  EXPECT_EQ(OuterHeight(help), TwipsToPixelsY(7000));
+  EXPECT_EQ(OuterHeight(help), TwipsToPixels(help.Handle(), 7000));
 }
 
 std::string TooltipText(HWND tooltip, HWND owner, HWND control) {
@@ -220,8 +219,8 @@ TEST(HelpWindowTest, OpensSmallWithItsLabels) {
   EXPECT_EQ(Corner(help).y, 50);
   RECT client;
   GetClientRect(help.Handle(), &client);
-  EXPECT_EQ(client.right, TwipsToPixelsX(5850));
-  EXPECT_EQ(OuterHeight(help), TwipsToPixelsY(1900));
+  EXPECT_EQ(client.right, TwipsToPixels(help.Handle(), 5850));
+  EXPECT_EQ(OuterHeight(help), TwipsToPixels(help.Handle(), 1900));
 
   struct Expected {
     int id;
@@ -487,8 +486,8 @@ TEST(FitHeightToTextTest, GrowsShortLabelsOnly) {
   HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 200, nullptr, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(parent, nullptr);
-  HFONT font = ui::CreateUiFont("Arial", 9.75, true, true);
-  const int tall = TwipsToPixelsY(1200);
+  HFONT font = ui::CreateUiFont({"Arial", 9.75, true, true}, ui::WindowDpi(parent));
+  const int tall = TwipsToPixels(parent, 1200);
   for (int heightTwips : {30, 1200}) {
     SCOPED_TRACE(heightTwips);
     HWND label = ui::CreateControl(parent, "STATIC", "Close help", SS_LEFT,
@@ -496,11 +495,11 @@ TEST(FitHeightToTextTest, GrowsShortLabelsOnly) {
     ASSERT_NE(label, nullptr);
     SendMessageA(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     const int textHeight = TextHeightIn(label, "Close help");
-    ASSERT_LT(TwipsToPixelsY(30), textHeight);
+    ASSERT_LT(TwipsToPixels(parent, 30), textHeight);
     ui::FitHeightToText(label);
     RECT place = PlaceOf(label);
-    EXPECT_EQ(place.left, TwipsToPixelsX(150));
-    EXPECT_EQ(place.top, TwipsToPixelsY(300));
+    EXPECT_EQ(place.left, TwipsToPixels(parent, 150));
+    EXPECT_EQ(place.top, TwipsToPixels(parent, 300));
     EXPECT_EQ(place.bottom - place.top, heightTwips == 30 ? textHeight : tall);
     DestroyWindow(label);
   }
@@ -559,7 +558,7 @@ TEST(HelpWindowTest, CloseBoxDiscardsTheWindowAndTheNextOpeningIsSmall) {
   Pump();
   ASSERT_NE(help.Handle(), nullptr);
   EXPECT_TRUE(help.IsShown());
-  EXPECT_EQ(OuterHeight(help), TwipsToPixelsY(1900));
+  EXPECT_EQ(OuterHeight(help), TwipsToPixels(help.Handle(), 1900));
   EXPECT_FALSE(Visible(Label(help, HelpWindow::kIndexHeading)));
   EXPECT_FALSE(Visible(Label(help, HelpWindow::kIndexText)));
   EXPECT_EQ(ui::WindowText(Label(help, HelpWindow::kIndexText)), help::CreateIndexText());

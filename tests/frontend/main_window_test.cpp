@@ -224,8 +224,8 @@ TEST_F(MainWindowTest, StartsNarrowOnTheSearchPage) {
   Open();
   HWND window = window_->Handle();
   EXPECT_EQ(ui::WindowText(window), "Quorbix PC Search Center");
-  EXPECT_EQ(WidthPixels(window), ui::TwipsToPixelsX(4400));
-  EXPECT_EQ(HeightPixels(window), ui::TwipsToPixelsY(8500));
+  EXPECT_EQ(WidthPixels(window), ui::TwipsToPixels(window_->Handle(), 4400));
+  EXPECT_EQ(HeightPixels(window), ui::TwipsToPixels(window_->Handle(), 8500));
   EXPECT_EQ(window_->TempDir(), temp_.Path() + "\\");
   EXPECT_FALSE(window_->CancelBuild());  // no build runs
   // One result file for each running program.
@@ -272,7 +272,7 @@ TEST_F(MainWindowTest, RefusesAQueryOfNoWordAndPassesSeparatorsOn) {
     EXPECT_EQ(recorder_.boxes[0].title, "No Search Criteria");
     EXPECT_EQ(recorder_.boxes[0].flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION));
     EXPECT_EQ(Query(), "");
-    EXPECT_EQ(WidthPixels(window_->Handle()), ui::TwipsToPixelsX(4400));
+    EXPECT_EQ(WidthPixels(window_->Handle()), ui::TwipsToPixels(window_->Handle(), 4400));
     EXPECT_FALSE(testing::FileExists(window_->ResultFile()));
     EXPECT_TRUE(ListItems(C(kHistoryList)).empty());
   }
@@ -303,9 +303,9 @@ TEST_F(MainWindowTest, WidensOnTheFirstSuccessfulSearchOnly) {
   Open();
   HWND window = window_->Handle();
   Search("alpha qqqzz");
-  EXPECT_EQ(WidthPixels(window), ui::TwipsToPixelsX(4400));
+  EXPECT_EQ(WidthPixels(window), ui::TwipsToPixels(window_->Handle(), 4400));
   Search("alpha");
-  EXPECT_EQ(WidthPixels(window), ui::TwipsToPixelsX(12100));
+  EXPECT_EQ(WidthPixels(window), ui::TwipsToPixels(window_->Handle(), 12100));
   EXPECT_NE(ViewText().find("Documents shown : 1 - 20"), std::string::npos);
   window_->SetWidthTwips(9000);
   const int userWidth = WidthPixels(window);
@@ -373,7 +373,7 @@ TEST_F(MainWindowTest, SliderPositionRequestsItsPage) {
   HWND slider = C(kResultSlider);
   ASSERT_TRUE(Visible(slider));
   EXPECT_EQ(SendMessageA(slider, TBM_GETRANGEMAX, 0, 0), 4);
-  EXPECT_EQ(HeightPixels(C(kResultView)), ui::TwipsToPixelsY(6495));
+  EXPECT_EQ(HeightPixels(C(kResultView)), ui::TwipsToPixels(window_->Handle(), 6495));
   EXPECT_NE(ViewText().find("Documents shown : 1 - 20"), std::string::npos);
 
   // Dragging shows nothing yet; the end of the move shows results 40 to 59.
@@ -399,7 +399,7 @@ TEST_F(MainWindowTest, SliderPositionRequestsItsPage) {
   Search("delta");
   EXPECT_FALSE(Visible(slider));
   EXPECT_FALSE(Visible(C(kSliderHint)));
-  EXPECT_EQ(HeightPixels(C(kResultView)), ui::TwipsToPixelsY(7255));
+  EXPECT_EQ(HeightPixels(C(kResultView)), ui::TwipsToPixels(window_->Handle(), 7255));
   EXPECT_NE(ViewText().find("Documents shown : 1 - 5"), std::string::npos);
   EXPECT_TRUE(recorder_.boxes.empty());
 }
@@ -547,7 +547,7 @@ TEST_F(MainWindowTest, SuggestsWordsForTheMissingOne) {
   EXPECT_EQ(ui::WindowText(C(kMissingWordLabel)), "Unable to find: 'qqqzz'");
   EXPECT_FALSE(Visible(C(kTryWordLabel)));
   EXPECT_FALSE(Visible(C(kProposalList)));
-  EXPECT_EQ(WidthPixels(window_->Handle()), ui::TwipsToPixelsX(4400));
+  EXPECT_EQ(WidthPixels(window_->Handle()), ui::TwipsToPixels(window_->Handle(), 4400));
 }
 
 RECT PlaceIn(HWND window, HWND control) {
@@ -599,8 +599,8 @@ TEST_F(MainWindowTest, TheResultsFollowTheWindowsSize) {
 
   for (const SIZE small : {SIZE{width, height}, SIZE{100, 100}}) {
     resize(small.cx, small.cy);
-    EXPECT_GE(WidthPixels(window), ui::TwipsToPixelsX(4400));
-    EXPECT_GE(HeightPixels(window), ui::TwipsToPixelsY(8500));
+    EXPECT_GE(WidthPixels(window), ui::TwipsToPixels(window_->Handle(), 4400));
+    EXPECT_GE(HeightPixels(window), ui::TwipsToPixels(window_->Handle(), 8500));
     r = PlaceIn(window, view);
     EXPECT_EQ(r.right - r.left, view0.right - view0.left);
     EXPECT_EQ(r.bottom - r.top, view0.bottom - view0.top);
@@ -1104,7 +1104,7 @@ TEST_F(MainWindowTest, PagingControlsAndTheHiddenResultsStayOutOfReach) {
   // Before any search there is no page to choose, also in a window made wide.
   EXPECT_FALSE(Visible(C(kResultSlider)));
   EXPECT_FALSE(Visible(C(kSliderHint)));
-  EXPECT_EQ(HeightPixels(C(kResultView)), ui::TwipsToPixelsY(7255));
+  EXPECT_EQ(HeightPixels(C(kResultView)), ui::TwipsToPixels(window_->Handle(), 7255));
   // Tab in the narrow window stays with the controls in view.
   auto tabReaches = [&](MainControl id) {
     HWND first = C(kQueryBox);

@@ -51,7 +51,7 @@ TEST(ResultPagingTest, PreparesTheSliderAndTheViewForEachCount) {
     const bool withSlider = step.pages > 0;
     EXPECT_EQ(shown(slider), withSlider);
     EXPECT_EQ(shown(hint), withSlider);
-    EXPECT_EQ(height(view), ui::TwipsToPixelsY(withSlider ? 6495 : 7255));
+    EXPECT_EQ(height(view), ui::TwipsToPixels(view, withSlider ? 6495 : 7255));
     if (withSlider) {
       EXPECT_EQ(SendMessageA(slider, TBM_GETRANGEMIN, 0, 0), 1);
       EXPECT_EQ(SendMessageA(slider, TBM_GETRANGEMAX, 0, 0), step.pages);

@@ -13,6 +13,7 @@
 #include "frontend/engine_client/failure_text.h"
 #include "frontend/ui/control_text.h"
 #include "frontend/ui/environment.h"
+#include "frontend/ui/dpi.h"
 #include "frontend/ui/painting.h"
 #include "frontend/ui/window.h"
 #include "frontend/wizard/areas_page.h"
@@ -879,7 +880,7 @@ std::vector<COLORREF> FirstColumn(int width, int height,
 }
 
 TEST_F(WizardTest, EveryPageDrawsTheProductsBanner) {
-  HFONT font = ui::CreateUiFont("Arial", 16, true);
+  HFONT font = ui::CreateUiFont({"Arial", 16, true}, ui::WindowDpi(types_));
   for (HWND page : {types_, areas_, summary_}) {
     HWND picture = GetDlgItem(page, WizardPage::kBannerId);
     ASSERT_NE(nullptr, picture);
