@@ -75,6 +75,9 @@ bool RegisterContainerClass(const char* className) {
   WNDCLASSEXA info = {};
   if (GetClassInfoExA(instance, className, &info)) return true;
   info.cbSize = sizeof(info);
+  // Drawn whole at every new size: the border follows the edges, and a piece drawn where
+  // an edge was before must not stay behind when the container grows.
+  info.style = CS_HREDRAW | CS_VREDRAW;
   info.lpfnWndProc = ContainerProc;
   info.cbWndExtra = sizeof(LONG_PTR);  // the font
   info.hInstance = instance;

@@ -608,6 +608,54 @@ TEST_F(MainWindowTest, TheResultsFollowTheWindowsSize) {
   }
 }
 
+// The pixels of control's client area at points that differ from colour, as "x,y" pairs.
+std::vector<std::string> PixelsNotOf(HWND control, const std::vector<POINT>& points,
+                                     COLORREF colour) {
+  std::vector<std::string> differing;
+  HDC dc = GetDC(control);
+  for (const POINT& at : points) {
+    if (GetPixel(dc, at.x, at.y) != colour) {
+      differing.push_back(std::to_string(at.x) + "," + std::to_string(at.y));
+    }
+  }
+  ReleaseDC(control, dc);
+  return differing;
+}
+
+// A grown results frame draws its border at its new edges only: where the old right and
+// bottom edges ran beside the view, the face colour shows (the frame is painted whole).
+TEST_F(MainWindowTest, AGrownResultFrameLeavesNoPieceOfItsOldBorder) {
+  Open();
+  Search("alpha");
+  HWND window = window_->Handle();
+  HWND frame = C(kResultFrame);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  RECT before;
+  GetClientRect(frame, &before);
+  const RECT view = PlaceIn(frame, C(kResultView));
+  std::vector<POINT> oldEdges;
+  // The old right edge between the caption's line and the view's top, and the old bottom
+  // edge left of the view: the parts that no control covers once the frame has grown.
+  for (int y = view.top / 2 + 2; y < view.top; ++y) {
+    oldEdges.push_back({before.right - 1, y});
+    oldEdges.push_back({before.right - 2, y});
+  }
+  for (int x = 3; x < view.left; ++x) {
+    oldEdges.push_back({x, before.bottom - 1});
+    oldEdges.push_back({x, before.bottom - 2});
+  }
+  SetWindowPos(window, nullptr, 0, 0, WidthPixels(window) + 200, HeightPixels(window) + 100,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  UpdateWindow(window);
+  RECT after;
+  GetClientRect(frame, &after);
+  ASSERT_GT(after.right, before.right + 100);
+  ASSERT_GT(after.bottom, before.bottom + 50);
+  EXPECT_EQ(PixelsNotOf(frame, oldEdges, GetSysColor(COLOR_BTNFACE)), std::vector<std::string>());
+}
+
 // A search that misses a word takes the last results, and their slider, off the screen.
 TEST_F(MainWindowTest, AMissedWordClearsTheLastResults) {
   Open();
