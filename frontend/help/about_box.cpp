@@ -141,7 +141,8 @@ bool AboutBox::Load(HWND centreOver) {
        BS_PUSHBUTTON | WS_TABSTOP,
        {4260, 3075, 1245, 345},
        defaultFont},
-      {kIcon, "STATIC", nullptr, SS_ICON, {240, 240, 510, 510}, nullptr},
+      // Drawn at the picture's size, which follows the DPI, whatever sizes the icon file has.
+      {kIcon, "STATIC", nullptr, SS_ICON | SS_REALSIZECONTROL, {240, 240, 510, 510}, nullptr},
       {kTitleLabel,
        "STATIC",
        "Quorbix PC Search Varor",
@@ -210,7 +211,7 @@ void AboutBox::ShowIcon() {
   HICON icon = ApplicationIcon(ScaledPixels(kIconPixels));
   HWND picture = Control(kIcon);
   SendMessageA(picture, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
-  // The picture takes the icon's size; it stays where the layout put it.
+  // The picture is the icon's size at the box's DPI; it stays where the layout put it.
   const int size = ScaledPixels(kIconPixels);
   SetWindowPos(picture, nullptr, 0, 0, size, size, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   if (icon_ != nullptr) DestroyIcon(icon_);

@@ -433,7 +433,6 @@ bool MainWindow::WidthIs(int twips) const {
 }
 
 void MainWindow::OnDpiChanged(int, int newDpi) {
-  if (paging_) paging_->ChangeDpi(newDpi);
   // The view draws its page at the system's DPI: it is zoomed to the window's.
   const int systemDpi = ui::SystemDpi();
   SendMessageA(Control(kResultView), EM_SETZOOM, newDpi == systemDpi ? 0 : newDpi,

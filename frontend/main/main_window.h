@@ -114,7 +114,7 @@ class MainWindow : public ui::Window, public WizardHost {
 
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-  // The paging's places and the result view's zoom follow the new DPI.
+  // The result view's zoom and the results' layout follow the new DPI.
   void OnDpiChanged(int oldDpi, int newDpi) override;
 
  private:

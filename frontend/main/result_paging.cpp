@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include <initializer_list>
-
 #include "frontend/ui/layout.h"
 
 namespace quorbix {
@@ -25,6 +23,11 @@ void MoveGrown(HWND control, const RECT& base, int dy, int dw, int dh) {
              base.bottom - base.top + dh, TRUE);
 }
 
+RECT AtDpi(const RECT& place, int fromDpi, int toDpi) {
+  return {MulDiv(place.left, toDpi, fromDpi), MulDiv(place.top, toDpi, fromDpi),
+          MulDiv(place.right, toDpi, fromDpi), MulDiv(place.bottom, toDpi, fromDpi)};
+}
+
 }  // namespace
 
 int PageCount(int count) {
@@ -41,14 +44,6 @@ ResultPaging::ResultPaging(HWND view, HWND slider, HWND hint)
   hintBase_ = PlaceInParent(hint_);
 }
 
-void ResultPaging::ChangeDpi(int dpi) {
-  for (RECT* base : {&sliderBase_, &hintBase_}) {
-    *base = {MulDiv(base->left, dpi, baseDpi_), MulDiv(base->top, dpi, baseDpi_),
-             MulDiv(base->right, dpi, baseDpi_), MulDiv(base->bottom, dpi, baseDpi_)};
-  }
-  baseDpi_ = dpi;
-}
-
 void ResultPaging::SetExtra(SIZE extra) {
   extra_ = extra;
   LayOut();
@@ -63,8 +58,8 @@ void ResultPaging::LayOut() {
   const RECT view = {left, top, left + ui::TwipsAtDpi(place.width, dpi),
                      top + ui::TwipsAtDpi(place.height, dpi)};
   MoveGrown(view_, view, 0, extra_.cx, extra_.cy);
-  MoveGrown(slider_, sliderBase_, extra_.cy, extra_.cx, 0);
-  MoveGrown(hint_, hintBase_, extra_.cy, 0, 0);
+  MoveGrown(slider_, AtDpi(sliderBase_, baseDpi_, dpi), extra_.cy, extra_.cx, 0);
+  MoveGrown(hint_, AtDpi(hintBase_, baseDpi_, dpi), extra_.cy, 0, 0);
 }
 
 void ResultPaging::Prepare(int16_t count) {

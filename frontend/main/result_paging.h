@@ -29,11 +29,8 @@ class ResultPaging {
   // is still being dragged).
   bool PageChosen(int code, int* first);
   // Grows the view and the slider by extra (pixels beyond the smallest window's layout) and
-  // moves the slider and its hint down by extra.cy.
+  // moves the slider and its hint down by extra.cy, all at the window's DPI of now.
   void SetExtra(SIZE extra);
-  // The window is laid out for dpi now: the slider's and hint's places in the smallest layout
-  // follow (the next SetExtra places the controls).
-  void ChangeDpi(int dpi);
   HWND Slider() const { return slider_; }
 
  private:
@@ -46,7 +43,7 @@ class ResultPaging {
   // Where the slider and its hint were created: their places in the smallest layout.
   RECT sliderBase_ = {};
   RECT hintBase_ = {};
-  int baseDpi_;  // the DPI of those places
+  int baseDpi_;  // the DPI of those places, which are scaled from it to the window's
   // Places the view, the slider and the hint for sliderShown_ and extra_.
   void LayOut();
 };

@@ -3,8 +3,6 @@
 #include <commctrl.h>
 
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "frontend/ui/control_text.h"
 
@@ -123,41 +121,10 @@ void PlaceControl(HWND control, const TwipsRect& place) {
              TwipsAtDpi(place.width, dpi), TwipsAtDpi(place.height, dpi), TRUE);
 }
 
-namespace {
-
 bool IsContainer(HWND window) {
   char className[32] = {};
   GetClassNameA(window, className, sizeof(className));
   return lstrcmpA(className, kFrameClass) == 0 || lstrcmpA(className, kPageClass) == 0;
-}
-
-// Every control below parent that ScaleControls moves, with its place in its parent.
-void CollectPlaces(HWND parent, std::vector<std::pair<HWND, RECT>>* places) {
-  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr;
-       child = GetWindow(child, GW_HWNDNEXT)) {
-    RECT place;
-    GetWindowRect(child, &place);
-    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
-    places->emplace_back(child, place);
-    if (IsContainer(child)) CollectPlaces(child, places);
-  }
-}
-
-}  // namespace
-
-void ScaleControls(HWND topLevel, int fromDpi, int toDpi) {
-  if (fromDpi <= 0 || toDpi <= 0 || fromDpi == toDpi) return;
-  // All places are read before any moves, so that no control's own reaction to a new size
-  // of its parent is scaled a second time.
-  std::vector<std::pair<HWND, RECT>> places;
-  CollectPlaces(topLevel, &places);
-  for (const auto& [control, place] : places) {
-    const int left = MulDiv(place.left, toDpi, fromDpi);
-    const int top = MulDiv(place.top, toDpi, fromDpi);
-    SetWindowPos(control, nullptr, left, top, MulDiv(place.right, toDpi, fromDpi) - left,
-                 MulDiv(place.bottom, toDpi, fromDpi) - top,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
-  }
 }
 
 void FitHeightToText(HWND control) {

@@ -38,10 +38,8 @@ bool LoadControlLibraries();
 // to its own parent, so that the top-level window receives them at any depth of nesting.
 HWND CreateContainer(HWND parent, const char* caption, bool framed, const TwipsRect& place, int id);
 
-// Moves and sizes every control below topLevel from fromDpi to toDpi, each edge scaled: the
-// window's own children and those of its containers, not the parts that a system control
-// makes and places itself.
-void ScaleControls(HWND topLevel, int fromDpi, int toDpi);
+// True for a container made by CreateContainer.
+bool IsContainer(HWND window);
 
 }  // namespace ui
 }  // namespace quorbix

@@ -55,7 +55,7 @@ void Window::ApplyDpi(int newDpi, const RECT* suggested) {
   GetWindowRect(window_, &place);
   if (newDpi != oldDpi) {
     SetLayoutDpi(window_, newDpi);
-    ScaleControls(window_, oldDpi, newDpi);
+    places_.Scale(window_, oldDpi, newDpi);
     fonts_.ChangeDpi(window_, newDpi);
     OnDpiChanged(oldDpi, newDpi);
   }
@@ -176,6 +176,7 @@ LRESULT CALLBACK Window::WindowProc(HWND window, UINT message, WPARAM wParam, LP
     self->window_ = nullptr;
     // The controls that showed the fonts are gone.
     self->fonts_.Release();
+    self->places_.Clear();
     self->OnDestroyed();
     return result;
   }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "frontend/ui/control_places.h"
 #include "frontend/ui/painting.h"
 #include "frontend/ui/window_fonts.h"
 
@@ -74,6 +75,7 @@ class Window {
 
   HWND window_ = nullptr;
   WindowFonts fonts_;
+  ControlPlaces places_;
 };
 
 }  // namespace ui

@@ -13,6 +13,7 @@
 #include "frontend/ui/message_box.h"
 #include "frontend/ui/program_version.h"
 #include "frontend/ui/window.h"
+#include "tests/frontend/dpi_change.h"
 #include "tests/frontend/pump.h"
 #include "tests/support/test_env.h"
 
@@ -180,6 +181,39 @@ class HighContrastAboutBox : public AboutBox {
 
 // The warning is red, the other labels in the button text colour on the button face; under a
 // high-contrast theme the warning too takes the system's pair.
+// The width of picture and whether it shows an icon.
+int IconWidth(HWND picture) {
+  if (SendMessageA(picture, STM_GETICON, 0, 0) == 0) return 0;
+  RECT r;
+  GetClientRect(picture, &r);
+  return r.right;
+}
+
+// Moved to a monitor of another scale, the box takes the suggested rectangle, its buttons,
+// texts and icon take the scale, and so do its fonts.
+TEST(AboutBoxTest, ADpiChangeLaysTheBoxOutForTheNewScale) {
+  AboutBox box;
+  box.Open(nullptr);
+  Pump();
+  ASSERT_NE(box.Handle(), nullptr);
+  const int dpi = ui::WindowDpi(box.Handle());
+  EXPECT_EQ(IconWidth(Control(box, AboutBox::kIcon)), ui::ScaleToDpi(32, dpi));
+  for (const int newDpi : {dpi * 3 / 2, dpi * 2}) {
+    SCOPED_TRACE(newDpi);
+    const RECT suggested = testing::SendDpiChange(box.Handle(), newDpi);
+    RECT now;
+    GetWindowRect(box.Handle(), &now);
+    EXPECT_TRUE(EqualRect(&now, &suggested));
+    const RECT ok = testing::PlaceInParent(Control(box, AboutBox::kOkButton));
+    EXPECT_NEAR(ok.left, ui::TwipsAtDpi(4245, newDpi), 1);
+    EXPECT_NEAR(ok.bottom - ok.top, ui::TwipsAtDpi(345, newDpi), 2);
+    EXPECT_NEAR(-testing::ShownFontHeight(Control(box, AboutBox::kOkButton)), 8.0 * newDpi / 72, 1);
+    EXPECT_NEAR(-testing::ShownFontHeight(Control(box, AboutBox::kTitleLabel)),
+                9.75 * newDpi / 72, 1);
+    EXPECT_EQ(IconWidth(Control(box, AboutBox::kIcon)), ui::ScaleToDpi(32, newDpi));
+  }
+}
+
 TEST(AboutBoxTest, LabelsTakeTheSystemColourPairs) {
   AboutBox plain;
   HighContrastAboutBox contrast;

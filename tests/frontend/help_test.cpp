@@ -13,6 +13,7 @@
 #include "frontend/ui/layout.h"
 #include "frontend/ui/painting.h"
 #include "frontend/ui/window.h"
+#include "tests/frontend/dpi_change.h"
 #include "tests/frontend/pump.h"
 #include "tests/frontend/text_height.h"
 
@@ -479,6 +480,42 @@ TEST(HelpWindowTest, CloseHelpShowsItsTextWholeUnderEveryTopic) {
     GetClientRect(help.Handle(), &client);
     EXPECT_LE(PlaceOf(close).bottom, client.bottom) << topic.link;
   }
+}
+
+// Moved to a monitor of another scale, the window takes the suggested rectangle, its links
+// and their fonts take the scale, and a topic chosen then is laid out at it.
+TEST(HelpWindowTest, ADpiChangeLaysTheWindowOutForTheNewScale) {
+  HelpWindow help;
+  help.Open(0, 0);
+  Pump();
+  ASSERT_NE(help.Handle(), nullptr);
+  const int dpi = ui::WindowDpi(help.Handle());
+  const int newDpi = dpi * 3 / 2;
+  const RECT suggested = testing::SendDpiChange(help.Handle(), newDpi);
+  RECT now;
+  GetWindowRect(help.Handle(), &now);
+  EXPECT_TRUE(EqualRect(&now, &suggested));
+  const struct {
+    int id;
+    ui::TwipsRect place;
+    double points;
+  } labels[] = {
+      {HelpWindow::kIndexLink, {240, 750, 1440, 300}, 9.75},
+      {HelpWindow::kWelcomeLabel, {240, 120, 5415, 495}, 9},
+      {HelpWindow::kLinkBand, {120, 710, 5655, 375}, 9},
+  };
+  for (const auto& label : labels) {
+    SCOPED_TRACE(label.id);
+    const RECT r = PlaceOf(Label(help, label.id));
+    EXPECT_NEAR(r.left, ui::TwipsAtDpi(label.place.left, newDpi), 1);
+    EXPECT_NEAR(r.top, ui::TwipsAtDpi(label.place.top, newDpi), 1);
+    EXPECT_NEAR(r.right - r.left, ui::TwipsAtDpi(label.place.width, newDpi), 2);
+    EXPECT_NEAR(r.bottom - r.top, ui::TwipsAtDpi(label.place.height, newDpi), 2);
+    EXPECT_NEAR(-testing::ShownFontHeight(Label(help, label.id)), label.points * newDpi / 72, 1);
+  }
+  Click(Label(help, HelpWindow::kHistoryLink));
+  ExpectOnlyTopicShown(help, kTopics[2]);  // in twips at the new DPI
+  EXPECT_EQ(ui::WindowDpi(Label(help, HelpWindow::kHistoryText)), newDpi);
 }
 
 // A label too short for its text grows to the text's height, downwards only; a tall one stays.

@@ -25,6 +25,7 @@
 #include "frontend/ui/layout.h"
 #include "frontend/ui/message_box.h"
 #include "frontend/ui/window.h"
+#include "tests/frontend/dpi_change.h"
 #include "tests/frontend/pump.h"
 #include "tests/frontend/text_height.h"
 #include "tests/support/test_env.h"
@@ -44,6 +45,8 @@ namespace {
 
 using testing::Pump;
 using testing::PumpUntil;
+using testing::SendDpiChange;
+using testing::ShownFontHeight;
 using testing::ScopedIndexDirectory;
 using testing::ScopedTempDir;
 using testing::ScopedVariable;
@@ -654,6 +657,77 @@ TEST_F(MainWindowTest, AGrownResultFrameLeavesNoPieceOfItsOldBorder) {
   ASSERT_GT(after.right, before.right + 100);
   ASSERT_GT(after.bottom, before.bottom + 50);
   EXPECT_EQ(PixelsNotOf(frame, oldEdges, GetSysColor(COLOR_BTNFACE)), std::vector<std::string>());
+}
+
+// Moved to a monitor of another scale, the window takes the rectangle the system suggests,
+// its controls and fonts take that scale and the result view is zoomed to it; moved back, it
+// is as it was.
+TEST_F(MainWindowTest, ADpiChangeLaysTheWindowOutForTheNewScale) {
+  Open();
+  Search("alpha");
+  HWND window = window_->Handle();
+  const int dpi = ui::WindowDpi(window);
+  const MainControl scaled[] = {kBanner,   kPageTabs,   kQueryBox,  kSearchButton,
+                                kResultFrame, kResultView, kResultSlider, kSliderHint};
+  std::vector<RECT> before;
+  for (MainControl id : scaled) before.push_back(PlaceIn(window, C(id)));
+  const int queryFont = ShownFontHeight(C(kQueryBox));
+  const int hintFont = ShownFontHeight(C(kSliderHint));
+  RECT outer;
+  GetWindowRect(window, &outer);
+
+  for (const int newDpi : {dpi * 3 / 2, dpi * 5 / 4}) {
+    SCOPED_TRACE(newDpi);
+    const RECT suggested = SendDpiChange(window, newDpi);
+    RECT now;
+    GetWindowRect(window, &now);
+    EXPECT_TRUE(EqualRect(&now, &suggested));
+    EXPECT_EQ(ui::WindowDpi(C(kQueryBox)), newDpi);
+    for (size_t i = 0; i < before.size(); ++i) {
+      SCOPED_TRACE(scaled[i]);
+      const RECT r = PlaceIn(window, C(scaled[i]));
+      EXPECT_NEAR(r.left, MulDiv(before[i].left, newDpi, dpi), 1);
+      EXPECT_NEAR(r.top, MulDiv(before[i].top, newDpi, dpi), 1);
+      EXPECT_NEAR(r.right - r.left, MulDiv(before[i].right - before[i].left, newDpi, dpi), 2);
+      EXPECT_NEAR(r.bottom - r.top, MulDiv(before[i].bottom - before[i].top, newDpi, dpi), 2);
+    }
+    // Eight points at the new scale.
+    EXPECT_NEAR(-ShownFontHeight(C(kQueryBox)), 8.0 * newDpi / 72, 1);
+    EXPECT_LT(ShownFontHeight(C(kSliderHint)), hintFont);  // taller characters
+    WPARAM numerator = 0;
+    LPARAM denominator = 0;
+    SendMessageA(C(kResultView), EM_GETZOOM, reinterpret_cast<WPARAM>(&numerator),
+                 reinterpret_cast<LPARAM>(&denominator));
+    EXPECT_EQ(static_cast<int>(numerator) * ui::SystemDpi(), newDpi * static_cast<int>(denominator));
+    MINMAXINFO limits = {};
+    SendMessageA(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, ui::TwipsAtDpi(4400, newDpi));
+  }
+
+  SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&outer));
+  Pump();
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(scaled[i]);
+    const RECT r = PlaceIn(window, C(scaled[i]));
+    EXPECT_TRUE(EqualRect(&r, &before[i]));  // no rounding adds up
+  }
+  EXPECT_EQ(ShownFontHeight(C(kQueryBox)), queryFont);
+  WPARAM numerator = 1;
+  LPARAM denominator = 1;
+  SendMessageA(C(kResultView), EM_GETZOOM, reinterpret_cast<WPARAM>(&numerator),
+               reinterpret_cast<LPARAM>(&denominator));
+  EXPECT_EQ(numerator, 0u);
+  // The window's size tells the narrow from the wide layout at every scale: a search over
+  // the narrow window widens it.
+  SetWindowPos(window, nullptr, 0, 0, ui::TwipsAtDpi(4400, dpi), outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT narrow144 = {0, 0, ui::TwipsAtDpi(4400, dpi * 3 / 2) + 1,
+                          MulDiv(outer.bottom - outer.top, 3, 2)};
+  SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(dpi * 3 / 2, dpi * 3 / 2),
+               reinterpret_cast<LPARAM>(&narrow144));
+  Pump();
+  Search("gamma");
+  EXPECT_EQ(WidthPixels(window), ui::TwipsAtDpi(12100, dpi * 3 / 2));
 }
 
 // A search that misses a word takes the last results, and their slider, off the screen.

@@ -61,6 +61,49 @@ TEST(ResultPagingTest, PreparesTheSliderAndTheViewForEachCount) {
   DestroyWindow(host);
 }
 
+// The view, the slider and its hint are placed at the window's DPI of the moment: their
+// places in the smallest layout scale with it, the extra room in pixels is added as it is.
+TEST(ResultPagingTest, PlacesItsControlsAtTheWindowsDpi) {
+  ASSERT_TRUE(ui::LoadControlLibraries());
+  HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 800, 800, nullptr, nullptr, nullptr,
+                              nullptr);
+  HWND view =
+      CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, host, nullptr, nullptr, nullptr);
+  HWND slider = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD, 20, 400, 500, 30, host, nullptr,
+                                nullptr, nullptr);
+  HWND hint = CreateWindowExA(0, "STATIC", "", WS_CHILD, 40, 380, 300, 20, host, nullptr, nullptr,
+                              nullptr);
+  ASSERT_NE(slider, nullptr);
+  const int dpi = ui::WindowDpi(host);
+  ResultPaging paging(view, slider, hint);
+  paging.Prepare(61);
+  auto place = [host](HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, host, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  // Twice over: a second change of DPI scales from the first places, not from the last.
+  for (const int newDpi : {dpi * 3 / 2, dpi * 2, dpi}) {
+    SCOPED_TRACE(newDpi);
+    ui::SetLayoutDpi(host, newDpi);
+    paging.SetExtra({10, 6});
+    const RECT v = place(view);
+    EXPECT_EQ(v.left, ui::TwipsAtDpi(120, newDpi));
+    EXPECT_EQ(v.bottom - v.top, ui::TwipsAtDpi(6495, newDpi) + 6);
+    EXPECT_EQ(v.right - v.left, ui::TwipsAtDpi(7335, newDpi) + 10);
+    const RECT s = place(slider);
+    EXPECT_EQ(s.left, MulDiv(20, newDpi, dpi));
+    EXPECT_EQ(s.top, MulDiv(400, newDpi, dpi) + 6);
+    EXPECT_EQ(s.right - s.left, MulDiv(520, newDpi, dpi) - MulDiv(20, newDpi, dpi) + 10);
+    const RECT h = place(hint);
+    EXPECT_EQ(h.top, MulDiv(380, newDpi, dpi) + 6);
+    EXPECT_EQ(h.right, MulDiv(340, newDpi, dpi));
+  }
+  ui::ForgetLayoutDpi(host);
+  DestroyWindow(host);
+}
+
 TEST(ResultPagingTest, AsksForAPageOnlyWhenThePositionMovedToAnother) {
   ASSERT_TRUE(ui::LoadControlLibraries());
   HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 600, 400, nullptr, nullptr, nullptr,

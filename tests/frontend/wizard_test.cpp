@@ -22,6 +22,7 @@
 #include "frontend/wizard/index_wizard.h"
 #include "frontend/wizard/summary_page.h"
 #include "gtest/gtest.h"
+#include "tests/frontend/dpi_change.h"
 #include "tests/frontend/pump.h"
 #include "tests/support/test_env.h"
 
@@ -877,6 +878,26 @@ std::vector<COLORREF> FirstColumn(int width, int height,
   DeleteDC(dc);
   ReleaseDC(nullptr, screen);
   return column;
+}
+
+// Each page moved to a monitor of another scale takes the suggested rectangle, and its
+// buttons, banner and fonts take the scale.
+TEST_F(WizardTest, EveryPageFollowsADpiChange) {
+  for (HWND page : {types_, areas_, summary_}) {
+    const int dpi = ui::WindowDpi(page);
+    const int newDpi = dpi * 3 / 2;
+    const RECT suggested = testing::SendDpiChange(page, newDpi);
+    RECT now;
+    GetWindowRect(page, &now);
+    EXPECT_TRUE(EqualRect(&now, &suggested));
+    const RECT cancel = testing::PlaceInParent(GetDlgItem(page, WizardPage::kCancelId));
+    EXPECT_NEAR(cancel.left, ui::TwipsAtDpi(6075, newDpi), 1);
+    EXPECT_NEAR(cancel.right - cancel.left, ui::TwipsAtDpi(1095, newDpi), 2);
+    const RECT banner = testing::PlaceInParent(GetDlgItem(page, WizardPage::kBannerId));
+    EXPECT_NEAR(banner.bottom - banner.top, ui::TwipsAtDpi(4215, newDpi), 2);
+    EXPECT_NEAR(-testing::ShownFontHeight(GetDlgItem(page, WizardPage::kCancelId)),
+                8.25 * newDpi / 72, 1);
+  }
 }
 
 TEST_F(WizardTest, EveryPageDrawsTheProductsBanner) {
