@@ -26,6 +26,9 @@ std::string CreateIndexText() {
   text += "Users normally build a new index once a week.";
   text += kTwoBreaks;
   text += "Choose CREATE INDEX on the menu to make your first index.";
+  text +=
+      " Tick the document types, then the drives (removable ones too), or add folders with "
+      "Add folder... Cancel stops a build that runs; the index you had is kept.";
   text += kTwoBreaks;
   text += "Quorbix PC search light has the following limitations: ";
   text += kBreak;
@@ -63,8 +66,12 @@ std::string SearchResultsText() {
   text += kTwoBreaks;
   text +=
       "If you type in a word that not occurs on your computer a word suggestions routine "
-      "appears under the search box. Double-click on the word suggested or remove it from your "
-      "search string.";
+      "appears under the search box. Double-click on the word suggested (or select it and "
+      "press Enter) or remove it from your search string.";
+  text += kTwoBreaks;
+  text +=
+      "Click a link to open its document. Right-click it to open its folder or copy its path. "
+      "Tab goes from link to link, Enter opens the one selected.";
   return text;
 }
 
@@ -72,8 +79,11 @@ std::string HistoryText() {
   std::string text = kBreak;
   text +=
       "The history features shows the 50 latest searches done in Quorbix application. When you "
-      "double-click at any search term the search is processed automatically. All duplicated "
-      "search are removed so the history always are fresh with unique search terms.";
+      "double-click at any search term (or select it and press Enter) the search is processed "
+      "automatically. All duplicated search are removed so the history always are fresh with "
+      "unique search terms.";
+  text += kTwoBreaks;
+  text += "Ctrl+Tab or Alt+O brings you to the history, Alt+W back to the word search.";
   return text;
 }
 

@@ -183,10 +183,21 @@ void HelpWindow::ShowTopic(int linkId) {
     if (topic.link == linkId) chosen = &topic;
   }
   if (chosen == nullptr) return;
-  SetHeightTwips(kLargeHeightTwips);
+  shownLink_ = linkId;
   HWND text = Control(chosen->text);
   HWND heading = Control(chosen->heading);
   ui::PlaceControl(text, {kShownLeft, kTextTop, kTextWidth, kTextHeight});
+  // A text longer than its place makes the window taller, "Close help" staying below it.
+  const int grown = ui::FitHeightToWrappedText(text);
+  SetHeightTwips(kLargeHeightTwips);
+  if (grown > 0) {
+    RECT outer;
+    GetWindowRect(Handle(), &outer);
+    SetWindowPos(Handle(), nullptr, 0, 0, outer.right - outer.left,
+                 outer.bottom - outer.top + grown, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  SetWindowPos(Control(kCloseLink), nullptr, Pixels(kClosePlace.left),
+               Pixels(kClosePlace.top) + grown, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowPos(heading, nullptr, Pixels(kShownLeft), Pixels(kHeadingTop), 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (const Topic& topic : kTopics) {
@@ -194,6 +205,12 @@ void HelpWindow::ShowTopic(int linkId) {
     ShowWindow(Control(topic.heading), show);
     ShowWindow(Control(topic.text), show);
   }
+}
+
+void HelpWindow::OnDpiChanged(int, int) {
+  // The text wraps otherwise in the new font: the shown topic is laid out again (the window
+  // then takes the size the system suggests).
+  if (shownLink_ != 0) ShowTopic(shownLink_);
 }
 
 LRESULT HelpWindow::ColorLabel(HDC dc, HWND label) {
@@ -270,6 +287,7 @@ LRESULT HelpWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void HelpWindow::OnDestroyed() {
   // The tooltip is an owned popup and went with the window.
   tooltip_ = nullptr;
+  shownLink_ = 0;
   ReleaseResources();
 }
 

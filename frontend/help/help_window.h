@@ -50,6 +50,7 @@ class HelpWindow : public ui::Window {
  protected:
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnDestroyed() override;
+  void OnDpiChanged(int oldDpi, int newDpi) override;
   // Whether a high-contrast theme is on; a derived class may pretend.
   virtual bool HighContrast() const { return ui::HighContrastOn(); }
 
@@ -59,7 +60,8 @@ class HelpWindow : public ui::Window {
   // Creates the window and its labels in the small size with the topic texts set.
   bool Load();
   void AddTooltip(HWND control, const char* text);
-  // Enlarges the window and shows the heading and text of the topic whose link is linkId.
+  // Enlarges the window and shows the heading and text of the topic whose link is linkId,
+  // the text whole: a long one makes the window taller.
   void ShowTopic(int linkId);
   LRESULT ColorLabel(HDC dc, HWND label);
   // Paints a link button: its caption in the link colours, and the focus rectangle.
@@ -70,6 +72,7 @@ class HelpWindow : public ui::Window {
 
   HBRUSH bandBrush_ = nullptr;
   HWND tooltip_ = nullptr;
+  int shownLink_ = 0;  // the link of the topic shown, 0 before the first
 };
 
 }  // namespace quorbix

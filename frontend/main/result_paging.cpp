@@ -42,6 +42,10 @@ ResultPaging::ResultPaging(HWND view, HWND slider, HWND hint)
     : view_(view), slider_(slider), hint_(hint), baseDpi_(ui::WindowDpi(view)) {
   sliderBase_ = PlaceInParent(slider_);
   hintBase_ = PlaceInParent(hint_);
+  // The slider's thumb is as long as the system makes it at its DPI, and follows the
+  // window's DPI from there: only a slider of fixed length takes another.
+  thumbLength_ = static_cast<int>(SendMessageA(slider_, TBM_GETTHUMBLENGTH, 0, 0));
+  SetWindowLongPtrA(slider_, GWL_STYLE, GetWindowLongPtrA(slider_, GWL_STYLE) | TBS_FIXEDLENGTH);
 }
 
 void ResultPaging::SetExtra(SIZE extra) {
@@ -60,6 +64,7 @@ void ResultPaging::LayOut() {
   MoveGrown(view_, view, 0, extra_.cx, extra_.cy);
   MoveGrown(slider_, AtDpi(sliderBase_, baseDpi_, dpi), extra_.cy, extra_.cx, 0);
   MoveGrown(hint_, AtDpi(hintBase_, baseDpi_, dpi), extra_.cy, 0, 0);
+  SendMessageA(slider_, TBM_SETTHUMBLENGTH, MulDiv(thumbLength_, dpi, ui::SystemDpi()), 0);
 }
 
 void ResultPaging::Prepare(int16_t count) {

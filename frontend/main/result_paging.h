@@ -44,6 +44,7 @@ class ResultPaging {
   RECT sliderBase_ = {};
   RECT hintBase_ = {};
   int baseDpi_;  // the DPI of those places, which are scaled from it to the window's
+  int thumbLength_;  // the slider's thumb at the system's DPI
   // Places the view, the slider and the hint for sliderShown_ and extra_.
   void LayOut();
 };

@@ -146,5 +146,27 @@ void FitHeightToText(HWND control) {
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+int FitHeightToWrappedText(HWND control) {
+  const std::string text = WindowText(control);
+  RECT inside;
+  if (!GetClientRect(control, &inside)) return 0;
+  RECT wrapped = inside;
+  HDC dc = GetDC(control);
+  if (dc == nullptr) return 0;
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+  // As a left-aligned label draws its text.
+  const int height = DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &wrapped,
+                               DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX | DT_LEFT);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  const int grow = wrapped.bottom - inside.bottom;
+  if (height == 0 || grow <= 0) return 0;
+  RECT outside;
+  GetWindowRect(control, &outside);
+  SetWindowPos(control, nullptr, 0, 0, outside.right - outside.left,
+               outside.bottom - outside.top + grow, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return grow;
+}
+
 }  // namespace ui
 }  // namespace quorbix

@@ -28,6 +28,9 @@ void PlaceControl(HWND control, const TwipsRect& place);
 // Makes control (a label of one line, font already set) at least as tall as its text drawn in
 // its font, growing it downwards; it never shrinks.
 void FitHeightToText(HWND control);
+// Makes control (a label of several lines, font already set) at least as tall as its text
+// wrapped at its width, growing it downwards; it never shrinks. Returns the pixels it grew.
+int FitHeightToWrappedText(HWND control);
 
 // Loads the common controls (tab strip, slider) and the rich edit library; false on failure.
 bool LoadControlLibraries();

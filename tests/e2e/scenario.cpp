@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cwctype>
 #include <vector>
 
@@ -76,6 +77,17 @@ LONG FindInRichEdit(HWND view, const std::wstring& text) {
   LRESULT found = -1;
   if (!Ask(view, EM_FINDTEXTEXW, FR_DOWN, remote.Address(), &found)) return -1;
   return static_cast<LONG>(found);
+}
+
+bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
+
+// Tells window of another process that it moved onto a monitor of newDpi, with the outer
+// rectangle the system would suggest; false when the message could not be sent.
+bool SendDpiChange(HWND window, int newDpi, const RECT& suggested) {
+  RemoteBuffer remote(window, sizeof(RECT));
+  LRESULT answer = 0;
+  return remote.Write(&suggested, sizeof(suggested)) &&
+         Ask(window, WM_DPICHANGED, MAKEWPARAM(newDpi, newDpi), remote.Address(), &answer);
 }
 
 // The link that begins at the first "file://" of a result page's text, up to its end.
@@ -1236,7 +1248,46 @@ bool Scenario::LookAtMain() {
     return false;
   }
   Shoot(main_, (lookTag_ + "_main").c_str());
-  return NothingOverlaps(main_, "the main window");
+  return NothingOverlaps(main_, "the main window") && MoveToAnotherScale();
+}
+
+bool Scenario::MoveToAnotherScale() {
+  // Wine gives its one screen the DPI of its LogPixels setting, read when its server starts,
+  // and never tells a window of another: the move is told by the message the system sends.
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  // From 100 % to 150 % and from 150 % to 200 %, and back: the screen holds the larger
+  // window. The way down is not tried: Wine keeps drawing the frame at its own DPI, which
+  // leaves a window made smaller by the ratio too little room inside.
+  const int otherDpi = dpi == 96 ? 144 : dpi == 144 ? 192 : 0;
+  if (otherDpi == 0 || contrast_) return true;
+  const RECT before = ScreenRect(main_);
+  const RECT queryBefore = ScreenRect(QueryBox());
+  // As Windows suggests it: the window's rectangle scaled from its top-left corner.
+  const RECT suggested = {before.left, before.top,
+                          before.left + MulDiv(before.right - before.left, otherDpi, dpi),
+                          before.top + MulDiv(before.bottom - before.top, otherDpi, dpi)};
+  const auto height = [](const RECT& r) { return static_cast<int>(r.bottom - r.top); };
+  const int queryHeight = MulDiv(height(queryBefore), otherDpi, dpi);
+  const bool moved = SendDpiChange(main_, otherDpi, suggested) &&
+                     WaitUntil([&] { return SameRect(suggested, ScreenRect(main_)); }, kReactMs);
+  const int heightNow = height(ScreenRect(QueryBox()));
+  if (!Check(moved && std::abs(heightNow - queryHeight) <= 2,
+             "told of a move to " + std::to_string(otherDpi) +
+                 " DPI, the main window takes the suggested size and its query box " +
+                 std::to_string(queryHeight) + " pixels' height (" + std::to_string(heightNow) +
+                 ")")) {
+    return false;
+  }
+  Shoot(main_, (lookTag_ + "_main_moved_to_" + std::to_string(otherDpi)).c_str());
+  bool ok = NothingOverlaps(main_, "the main window at the other scale");
+  ok = Check(SendDpiChange(main_, dpi, before) &&
+                 WaitUntil([&] { return SameRect(before, ScreenRect(main_)); }, kReactMs) &&
+                 SameRect(queryBefore, ScreenRect(QueryBox())),
+             "moved back, the main window and its query box are as they were") &&
+       ok;
+  return ok;
 }
 
 bool Scenario::LookAtHelpAndAbout() {

@@ -58,6 +58,9 @@ class Scenario {
   static std::string Recorded(const std::wstring& record);
   bool OpenResultByKeyboard();
   bool LookAtMain();
+  // Tells the main window of a move to a monitor of another scale and back: it takes the
+  // suggested sizes and lays itself out for each.
+  bool MoveToAnotherScale();
   bool LookAtHelpAndAbout();
   bool LookAtWizard();
   // Every two visible controls of window that share a parent either lie apart or one within

@@ -101,8 +101,17 @@ void ExpectOnlyTopicShown(const HelpWindow& help, const TopicIds& chosen) {
   RECT heading = PlaceOf(Label(help, chosen.heading));
   EXPECT_EQ(heading.left, TwipsToPixels(help.Handle(), 120));
   EXPECT_EQ(heading.top, TwipsToPixels(help.Handle(), 1200));
-  ExpectPlacedAt(Label(help, chosen.text), 120, 1500, 5650, 4700);
-  EXPECT_EQ(OuterHeight(help), TwipsToPixels(help.Handle(), 7000));
+  // The text's place, taller (and the window with it) when its text needs more room.
+  HWND text = Label(help, chosen.text);
+  const RECT place = PlaceOf(text);
+  const int laidOut = TwipsToPixels(help.Handle(), 4700);
+  const int needed = testing::WrappedTextHeightIn(text);
+  EXPECT_EQ(place.left, TwipsToPixels(help.Handle(), 120));
+  EXPECT_EQ(place.top, TwipsToPixels(help.Handle(), 1500));
+  EXPECT_EQ(place.right - place.left, TwipsToPixels(help.Handle(), 5650));
+  const int height = place.bottom - place.top;
+  EXPECT_EQ(height, needed > laidOut ? needed : laidOut);
+  EXPECT_EQ(OuterHeight(help), TwipsToPixels(help.Handle(), 7000) + (height - laidOut));
 }
 
 std::string TooltipText(HWND tooltip, HWND owner, HWND control) {
@@ -148,7 +157,11 @@ TEST(HelpTextsTest, TopicTextsFollowTheirPieces) {
                      " This means that index building should not take more than approximately "
                      "5 minutes.",
                      "\n\n", "Users normally build a new index once a week.", "\n\n",
-                     "Choose CREATE INDEX on the menu to make your first index.", "\n\n",
+                     "Choose CREATE INDEX on the menu to make your first index.",
+                     " Tick the document types, then the drives (removable ones too), or add "
+                     "folders with Add folder... Cancel stops a build that runs; the index you "
+                     "had is kept.",
+                     "\n\n",
                      "Quorbix PC search light has the following limitations: ", "\n",
                      " - Maximum number of documents 5 000", "\n",
                      " - Maximum size of unique document 3 MB", "\n\n",
@@ -173,14 +186,20 @@ TEST(HelpTextsTest, TopicTextsFollowTheirPieces) {
                "helpful hint by selecting the right document searched for. ",
                "\n\n",
                "If you type in a word that not occurs on your computer a word suggestions "
-               "routine appears under the search box. Double-click on the word suggested or "
-               "remove it from your search string."}));
+               "routine appears under the search box. Double-click on the word suggested (or "
+               "select it and press Enter) or remove it from your search string.",
+               "\n\n",
+               "Click a link to open its document. Right-click it to open its folder or copy "
+               "its path. Tab goes from link to link, Enter opens the one selected."}));
   EXPECT_EQ(help::HistoryText(),
             Compose({"\n",
                      "The history features shows the 50 latest searches done in Quorbix "
-                     "application. When you double-click at any search term the search is "
-                     "processed automatically. All duplicated search are removed so the history "
-                     "always are fresh with unique search terms."}));
+                     "application. When you double-click at any search term (or select it and "
+                     "press Enter) the search is processed automatically. All duplicated search "
+                     "are removed so the history always are fresh with unique search terms.",
+                     "\n\n",
+                     "Ctrl+Tab or Alt+O brings you to the history, Alt+W back to the word "
+                     "search."}));
   EXPECT_EQ(help::DocumentTypeText(),
             Compose({"\n", "You can index the following documents with Quorbix search engine:",
                      "\n\n", " -   Text documents with the extension .txt, .text", "\n",
@@ -447,6 +466,25 @@ TEST(HelpWindowTest, TopicClickEnlargesAndShowsOnlyThatTopic) {
   GetClientRect(help.Handle(), &client);
   EXPECT_TRUE(Visible(Label(help, HelpWindow::kCloseLink)));
   EXPECT_LE(PlaceOf(Label(help, HelpWindow::kCloseLink)).bottom, client.bottom);
+}
+
+// Each topic's text shows whole in its label, at the window's first DPI and at a larger one.
+TEST(HelpWindowTest, EveryTopicTextFitsItsLabel) {
+  HelpWindow help;
+  help.Open(0, 0);
+  Pump();
+  ASSERT_NE(help.Handle(), nullptr);
+  const int dpi = ui::WindowDpi(help.Handle());
+  for (const int shownDpi : {dpi, dpi * 3 / 2}) {
+    if (shownDpi != dpi) testing::SendDpiChange(help.Handle(), shownDpi);
+    for (const TopicIds& topic : kTopics) {
+      SCOPED_TRACE(::testing::Message() << shownDpi << " " << topic.text);
+      Click(Label(help, topic.link));
+      RECT inside;
+      GetClientRect(Label(help, topic.text), &inside);
+      EXPECT_LE(testing::WrappedTextHeightIn(Label(help, topic.text)), inside.bottom);
+    }
+  }
 }
 
 // The first shown label other than control whose rectangle overlaps it, or null.

@@ -673,6 +673,7 @@ TEST_F(MainWindowTest, ADpiChangeLaysTheWindowOutForTheNewScale) {
   for (MainControl id : scaled) before.push_back(PlaceIn(window, C(id)));
   const int queryFont = ShownFontHeight(C(kQueryBox));
   const int hintFont = ShownFontHeight(C(kSliderHint));
+  const LRESULT thumb = SendMessageA(C(kResultSlider), TBM_GETTHUMBLENGTH, 0, 0);
   RECT outer;
   GetWindowRect(window, &outer);
 
@@ -691,6 +692,8 @@ TEST_F(MainWindowTest, ADpiChangeLaysTheWindowOutForTheNewScale) {
       EXPECT_NEAR(r.right - r.left, MulDiv(before[i].right - before[i].left, newDpi, dpi), 2);
       EXPECT_NEAR(r.bottom - r.top, MulDiv(before[i].bottom - before[i].top, newDpi, dpi), 2);
     }
+    EXPECT_NEAR(SendMessageA(C(kResultSlider), TBM_GETTHUMBLENGTH, 0, 0),
+                MulDiv(static_cast<int>(thumb), newDpi, dpi), 1);
     // Eight points at the new scale.
     EXPECT_NEAR(-ShownFontHeight(C(kQueryBox)), 8.0 * newDpi / 72, 1);
     EXPECT_LT(ShownFontHeight(C(kSliderHint)), hintFont);  // taller characters

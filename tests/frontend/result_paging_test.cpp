@@ -62,7 +62,8 @@ TEST(ResultPagingTest, PreparesTheSliderAndTheViewForEachCount) {
 }
 
 // The view, the slider and its hint are placed at the window's DPI of the moment: their
-// places in the smallest layout scale with it, the extra room in pixels is added as it is.
+// places in the smallest layout and the slider's thumb scale with it, the extra room in
+// pixels is added as it is.
 TEST(ResultPagingTest, PlacesItsControlsAtTheWindowsDpi) {
   ASSERT_TRUE(ui::LoadControlLibraries());
   HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 800, 800, nullptr, nullptr, nullptr,
@@ -75,6 +76,7 @@ TEST(ResultPagingTest, PlacesItsControlsAtTheWindowsDpi) {
                               nullptr);
   ASSERT_NE(slider, nullptr);
   const int dpi = ui::WindowDpi(host);
+  const int thumb = static_cast<int>(SendMessageA(slider, TBM_GETTHUMBLENGTH, 0, 0));
   ResultPaging paging(view, slider, hint);
   paging.Prepare(61);
   auto place = [host](HWND control) {
@@ -99,6 +101,7 @@ TEST(ResultPagingTest, PlacesItsControlsAtTheWindowsDpi) {
     const RECT h = place(hint);
     EXPECT_EQ(h.top, MulDiv(380, newDpi, dpi) + 6);
     EXPECT_EQ(h.right, MulDiv(340, newDpi, dpi));
+    EXPECT_EQ(SendMessageA(slider, TBM_GETTHUMBLENGTH, 0, 0), MulDiv(thumb, newDpi, dpi));
   }
   ui::ForgetLayoutDpi(host);
   DestroyWindow(host);

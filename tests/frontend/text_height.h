@@ -11,6 +11,9 @@ namespace testing {
 
 // The height in pixels of text drawn on one line in the font that control uses.
 int TextHeightIn(HWND control, const std::string& text);
+// The height in pixels of control's own text wrapped at its width, as a left-aligned label
+// draws it in its font.
+int WrappedTextHeightIn(HWND control);
 
 }  // namespace testing
 }  // namespace quorbix
