@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/platform/ascii_case.h"
 #include "engine/platform/env.h"
 #include "engine/platform/thread_error_mode.h"
+#include "engine/platform/thread_group.h"
 
 namespace quorbix {
 
@@ -84,15 +84,12 @@ class Drives {
     }
     for (size_t first = 0; first < known_.size(); first += PresenceCheck::kDrivesAskedAtOnce) {
       const size_t end = std::min(known_.size(), first + PresenceCheck::kDrivesAskedAtOnce);
-      std::vector<std::thread> askers;
+      ThreadGroup askers;
       for (size_t k = first; k < end; ++k) {
-        try {
-          askers.emplace_back([this, k, withinMs]() { Ask(env_, &known_[k], withinMs); });
-        } catch (const std::exception&) {
-          Ask(env_, &known_[k], withinMs);
-        }
+        auto ask = [this, k, withinMs]() { Ask(env_, &known_[k], withinMs); };
+        if (!askers.Start(ask)) ask();
       }
-      for (std::thread& asker : askers) asker.join();
+      askers.JoinAll();
     }
   }
 
@@ -334,16 +331,12 @@ void PresenceCheck::Check(const std::vector<const char*>& paths, std::vector<boo
   // The calling thread works as well; a helper that cannot be started leaves its share to
   // the others.
   size_t helpers = std::min({ThreadsAvailable() - 1, work / kWorkPerThread, tasks.size()});
-  std::vector<std::thread> threads;
+  ThreadGroup threads;
   for (size_t n = 0; n < helpers; ++n) {
-    try {
-      threads.emplace_back(run);
-    } catch (const std::exception&) {
-      break;
-    }
+    if (!threads.Start(run)) break;
   }
   run();
-  for (std::thread& thread : threads) thread.join();
+  threads.JoinAll();
   for (size_t i = 0; i < paths.size(); ++i) (*exists)[i] = answers[i] != 0;
 }
 

@@ -1,8 +1,5 @@
 #include "engine/store/index_lock.h"
 
-#include <chrono>
-#include <thread>
-
 #include "engine/platform/apartment_wait.h"
 #include "engine/store/formats.h"
 
@@ -36,8 +33,7 @@ IndexLock::IndexLock(Env* env, const IndexLocation& location, Kind kind, uint32_
     result_ = E_ENGINE_BUSY;
     if (waited >= waitMs) return;
     // The wait runs on the client's thread, often one of a single-threaded apartment.
-    DispatchApartmentMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(kRetryMs));
+    PauseDispatching(kRetryMs);
   }
 }
 

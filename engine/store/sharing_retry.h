@@ -1,12 +1,13 @@
 // Scanners and other indexers hold a file open for a moment. Creating a file, or renaming
 // over one, that such a program holds fails with a sharing violation or access denied
 // (errno EACCES for both); the call is tried again for about half a second in all before
-// its failure stands.
+// its failure stands. The pauses dispatch what is sent to a thread of a single-threaded
+// apartment (the client's, during a build or an init).
 #pragma once
 
 #include <cerrno>
-#include <chrono>
-#include <thread>
+
+#include "engine/platform/apartment_wait.h"
 
 namespace quorbix {
 
@@ -27,7 +28,7 @@ bool RetryWhileShared(Attempt attempt, Retryable retryable) {
       errno = error;
       return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kSharingPauseMs));
+    PauseDispatching(kSharingPauseMs);
   }
 }
 
