@@ -289,6 +289,7 @@ bool MainWindow::Load() {
   links_.SetMenuHandler(
       [this](LONG cpMin, LONG cpMax, POINT at) { OnLinkMenu(cpMin, cpMax, at); });
   UpdateResultTabStops();
+  ZoomResultView();  // a window that starts on a monitor of another scale than the system's
   Show();
   SetFocus(Control(kQueryBox));
   ReportStartState(hr);
@@ -432,11 +433,16 @@ bool MainWindow::WidthIs(int twips) const {
   return std::abs((r.right - r.left) - Pixels(twips)) <= 1;
 }
 
-void MainWindow::OnDpiChanged(int, int newDpi) {
+void MainWindow::ZoomResultView() {
   // The view draws its page at the system's DPI: it is zoomed to the window's.
   const int systemDpi = ui::SystemDpi();
-  SendMessageA(Control(kResultView), EM_SETZOOM, newDpi == systemDpi ? 0 : newDpi,
-               newDpi == systemDpi ? 0 : systemDpi);
+  const int dpi = Dpi();
+  SendMessageA(Control(kResultView), EM_SETZOOM, dpi == systemDpi ? 0 : dpi,
+               dpi == systemDpi ? 0 : systemDpi);
+}
+
+void MainWindow::OnDpiChanged(int, int) {
+  ZoomResultView();
   LayOutResults();
 }
 

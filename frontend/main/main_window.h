@@ -174,6 +174,8 @@ class MainWindow : public ui::Window, public WizardHost {
   void Fail(HRESULT hr, const char* operation);
   int Message(const std::string& text, const char* title, UINT flags);
   bool WidthIs(int twips) const;
+  // Zooms the result view from the system's DPI, at which it draws, to the window's.
+  void ZoomResultView();
   // Tab reaches the result view and its slider only while the results frame is in view.
   void UpdateResultTabStops();
 
