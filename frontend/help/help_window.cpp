@@ -196,8 +196,11 @@ void HelpWindow::ShowTopic(int linkId) {
     SetWindowPos(Handle(), nullptr, 0, 0, outer.right - outer.left,
                  outer.bottom - outer.top + grown, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  // Drawn anew where it lands: the bits it showed before would be copied into the window's
+  // grown part, which the window then paints over.
   SetWindowPos(Control(kCloseLink), nullptr, Pixels(kClosePlace.left),
-               Pixels(kClosePlace.top) + grown, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+               Pixels(kClosePlace.top) + grown, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
   SetWindowPos(heading, nullptr, Pixels(kShownLeft), Pixels(kHeadingTop), 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   for (const Topic& topic : kTopics) {

@@ -1306,6 +1306,24 @@ bool Scenario::LookAtHelpAndAbout() {
   }
   Shoot(help, (lookTag_ + "_help").c_str());
   bool ok = NothingOverlaps(help, "help");
+  // The longest topic makes the window taller, "Close help" below its text.
+  HWND types = FindControl(help, L"Button", L"Document type");
+  HWND typesText = FindControlByPrefix(help, L"Static", L"\r\nYou can index");
+  HWND close = FindControl(help, L"Button", L"Close help");
+  if (!Check(types != nullptr && typesText != nullptr && close != nullptr && ClickControl(types) &&
+                 WaitUntil([&] { return IsWindowVisible(typesText) != FALSE; }, kReactMs),
+             "its topic \"Document type\" shows")) {
+    return false;
+  }
+  RECT client;
+  GetClientRect(help, &client);
+  MapWindowPoints(help, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  ok = Check(ScreenRect(close).bottom <= client.bottom &&
+                 ScreenRect(close).top >= ScreenRect(typesText).bottom,
+             "\"Close help\" shows below the topic's text") &&
+       ok;
+  Shoot(help, (lookTag_ + "_help_document_types").c_str());
+  ok = NothingOverlaps(help, "help with its longest topic") && ok;
   if (contrast_) {
     ok = DrawnInSystemColours(FindControlByPrefix(help, L"Static", L"Welcome"), "help's welcome") &&
          DrawnInSystemColours(text, "help's topic text") && ok;

@@ -487,6 +487,39 @@ TEST(HelpWindowTest, EveryTopicTextFitsItsLabel) {
   }
 }
 
+// How many pixels of control's client area show colour, as the screen has them.
+int PixelsOf(HWND control, COLORREF colour) {
+  RECT area;
+  GetClientRect(control, &area);
+  HDC dc = GetDC(control);
+  int count = 0;
+  for (int y = 0; y < area.bottom; ++y) {
+    for (int x = 0; x < area.right; ++x) count += GetPixel(dc, x, y) == colour ? 1 : 0;
+  }
+  ReleaseDC(control, dc);
+  return count;
+}
+
+// "Close help" is drawn below every topic, in its link colour, also where a long topic made the
+// window taller and moved the link down.
+TEST(HelpWindowTest, CloseHelpIsDrawnUnderEveryTopic) {
+  HelpWindow help;
+  help.Open(0, 0);
+  Pump();
+  ASSERT_NE(help.Handle(), nullptr);
+  HWND close = Label(help, HelpWindow::kCloseLink);
+  for (const TopicIds& topic : kTopics) {
+    SCOPED_TRACE(topic.link);
+    Click(Label(help, topic.link));
+    UpdateWindow(help.Handle());
+    Pump();
+    RECT inside;
+    GetClientRect(close, &inside);
+    // The caption's underline alone is as wide as most of the link.
+    EXPECT_GT(PixelsOf(close, help.ColorsOf(HelpWindow::kCloseLink).text), inside.right / 2);
+  }
+}
+
 // The first shown label other than control whose rectangle overlaps it, or null.
 HWND OverlappingLabel(const HelpWindow& help, HWND control) {
   RECT place = PlaceOf(control);
