@@ -15,6 +15,7 @@
 #include "bench/process_clock.h"
 #include "engine/indexing/document_words.h"
 #include "engine/indexing/word_scanner.h"
+#include "engine/platform/env.h"
 #include "engine/readers/document_types.h"
 
 namespace {
@@ -46,7 +47,7 @@ int main(int argc, char** argv) {
   DocumentWords words;
   for (int i = 2; i < argc; ++i) {
     const DocumentType type = ClassifyFile(argv[i], kTextMask | kWordMask | kHtmlMask | kSheetsMask);
-    std::unique_ptr<TokenCounter> reader = NewTokenCounter(type);
+    std::unique_ptr<TokenCounter> reader = NewTokenCounter(type, Env::Default());
     if (reader == nullptr) {
       std::printf("%s\tno reader\n", argv[i]);
       continue;
