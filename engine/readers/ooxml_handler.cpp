@@ -15,7 +15,7 @@ bool OoxmlHandler::AlternativeToSkip(const XmlName& name) {
   return name.Is(kMarkupCompatibility, "Fallback") && alternatives_.back();
 }
 
-void OoxmlHandler::OnStart(const XmlName& name, const char** attributes) {
+void OoxmlHandler::OnStart(const XmlName& name, const XmlAttributes& attributes) {
   if (skipDepth_ > 0) {
     ++skipDepth_;
     return;

@@ -2,7 +2,7 @@
 
 namespace quorbix {
 
-void OpenDocumentManifest::OnStart(const XmlName& name, const char** /*attributes*/) {
+void OpenDocumentManifest::OnStart(const XmlName& name, const XmlAttributes& /*attributes*/) {
   if (name.Is("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0", "encryption-data")) {
     encrypted_ = true;
   }

@@ -9,7 +9,7 @@ namespace quorbix {
 
 class OpenDocumentManifest : public XmlHandler {
  public:
-  void OnStart(const XmlName& name, const char** attributes) override;
+  void OnStart(const XmlName& name, const XmlAttributes& attributes) override;
   void OnEnd(const XmlName&) override {}
   void OnText(const char*, size_t) override {}
   // Whether the manifest lists encryption data.

@@ -44,7 +44,7 @@ bool OpenDocumentText::Separates(const XmlName& name) const {
          name.Is(kOffice, "annotation") || IsShape(name);
 }
 
-void OpenDocumentText::OnStart(const XmlName& name, const char** attributes) {
+void OpenDocumentText::OnStart(const XmlName& name, const XmlAttributes& attributes) {
   if (skipDepth_ > 0 || Skips(name)) {
     ++skipDepth_;
     return;
@@ -58,7 +58,7 @@ void OpenDocumentText::OnStart(const XmlName& name, const char** attributes) {
   }
   collecting_.push_back(collect);
   if (options_.sheetNames && name.Is(kTable, "table")) {
-    const char* sheet = XmlStream::Attribute(attributes, "name");
+    const char* sheet = attributes.Find("name");
     if (sheet != nullptr) {
       text_->Append(sheet, strlen(sheet));
       text_->Separate();

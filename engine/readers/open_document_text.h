@@ -19,7 +19,7 @@ class OpenDocumentText : public XmlHandler {
   };
   OpenDocumentText(PackageText* text, Options options) : text_(text), options_(options) {}
 
-  void OnStart(const XmlName& name, const char** attributes) override;
+  void OnStart(const XmlName& name, const XmlAttributes& attributes) override;
   void OnEnd(const XmlName& name) override;
   void OnText(const char* text, size_t length) override;
 

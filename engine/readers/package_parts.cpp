@@ -40,7 +40,7 @@ class RelationshipsHandler : public XmlHandler {
  public:
   RelationshipsHandler(const std::string& folder, std::vector<Relationship>* out)
       : folder_(folder), out_(out) {}
-  void OnStart(const XmlName& name, const char** attributes) override;
+  void OnStart(const XmlName& name, const XmlAttributes& attributes) override;
   void OnEnd(const XmlName&) override {}
   void OnText(const char*, size_t) override {}
 
@@ -77,12 +77,12 @@ std::string Resolve(const std::string& folder, const char* target) {
   return resolved;
 }
 
-void RelationshipsHandler::OnStart(const XmlName& name, const char** attributes) {
+void RelationshipsHandler::OnStart(const XmlName& name, const XmlAttributes& attributes) {
   if (!name.Is(kPackageRelationships, "Relationship") || out_->size() >= kMaxRelationships) return;
-  const char* id = XmlStream::Attribute(attributes, "Id");
-  const char* type = XmlStream::Attribute(attributes, "Type");
-  const char* target = XmlStream::Attribute(attributes, "Target");
-  const char* mode = XmlStream::Attribute(attributes, "TargetMode");
+  const char* id = attributes.Find("Id");
+  const char* type = attributes.Find("Type");
+  const char* target = attributes.Find("Target");
+  const char* mode = attributes.Find("TargetMode");
   if (id == nullptr || type == nullptr || target == nullptr) return;
   if (mode != nullptr && strcmp(mode, "External") == 0) return;
   out_->push_back({id, type, Resolve(folder_, target)});
@@ -94,20 +94,9 @@ bool IsOoxml(const XmlName& name, const OoxmlNamespace& space, const char* local
   return strcmp(name.local, local) == 0 && (name.In(space.transitional) || name.In(space.strict));
 }
 
-const char* OoxmlAttribute(const char** attributes, const OoxmlNamespace& space,
+const char* OoxmlAttribute(const XmlAttributes& attributes, const OoxmlNamespace& space,
                            const char* local) {
-  const size_t localLength = strlen(local);
-  for (const char** at = attributes; at[0] != nullptr; at += 2) {
-    const char* attribute = at[0];
-    const size_t length = strlen(attribute);
-    if (length <= localLength + 1 || strcmp(attribute + length - localLength, local) != 0 ||
-        attribute[length - localLength - 1] != ' ') {
-      continue;
-    }
-    const XmlName name{attribute, length - localLength - 1, attribute + length - localLength};
-    if (name.In(space.transitional) || name.In(space.strict)) return at[1];
-  }
-  return nullptr;
+  return attributes.FindIn(space.transitional, space.strict, local);
 }
 
 PartRead ParsePart(ZipPackage* package, const std::string& name, XmlHandler* handler,

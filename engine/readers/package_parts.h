@@ -28,7 +28,8 @@ extern const char kMarkupCompatibility[];
 // Whether name is local in either form of the namespace.
 bool IsOoxml(const XmlName& name, const OoxmlNamespace& space, const char* local);
 // The attribute local in either form of the namespace, or null.
-const char* OoxmlAttribute(const char** attributes, const OoxmlNamespace& space, const char* local);
+const char* OoxmlAttribute(const XmlAttributes& attributes, const OoxmlNamespace& space,
+                           const char* local);
 
 // One relationship of a part: its id, its type and the part it targets.
 struct Relationship {

@@ -22,7 +22,7 @@ bool Separates(const char* local) {
 
 }  // namespace
 
-bool PresentationText::Start(const XmlName& name, const char** attributes) {
+bool PresentationText::Start(const XmlName& name, const XmlAttributes& attributes) {
   if (IsDrawing(name)) {
     if (strcmp(name.local, "t") == 0) {
       inText_ = true;

@@ -18,7 +18,7 @@ class PresentationText : public OoxmlHandler {
   const std::vector<std::string>& SlideIds() const { return slideIds_; }
 
  private:
-  bool Start(const XmlName& name, const char** attributes) override;
+  bool Start(const XmlName& name, const XmlAttributes& attributes) override;
   void End(const XmlName& name) override;
   void Text(const char* text, size_t length) override;
 

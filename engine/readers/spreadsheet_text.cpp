@@ -13,7 +13,7 @@ constexpr size_t kMaxSheets = 4096;
 
 }  // namespace
 
-bool SpreadsheetText::Start(const XmlName& name, const char** attributes) {
+bool SpreadsheetText::Start(const XmlName& name, const XmlAttributes& attributes) {
   if (!name.In(kSpreadsheetMl.transitional) && !name.In(kSpreadsheetMl.strict)) return false;
   const char* local = name.local;
   if (strcmp(local, "t") == 0) {
@@ -22,12 +22,12 @@ bool SpreadsheetText::Start(const XmlName& name, const char** attributes) {
     return true;  // a phonetic reading, not the text itself
   } else if (strcmp(local, "si") == 0 || strcmp(local, "c") == 0) {
     text_->Separate();
-    const char* type = strcmp(local, "c") == 0 ? XmlStream::Attribute(attributes, "t") : nullptr;
+    const char* type = strcmp(local, "c") == 0 ? attributes.Find("t") : nullptr;
     textCell_ = type != nullptr && strcmp(type, "str") == 0;
   } else if (strcmp(local, "v") == 0) {
     inTextValue_ = textCell_;
   } else if (strcmp(local, "sheet") == 0) {
-    const char* sheetName = XmlStream::Attribute(attributes, "name");
+    const char* sheetName = attributes.Find("name");
     if (sheetName != nullptr) {
       text_->Separate();
       text_->Append(sheetName, strlen(sheetName));

@@ -42,7 +42,7 @@ void WordprocessingText::Field(const char* kind) {
   }
 }
 
-bool WordprocessingText::Start(const XmlName& name, const char** attributes) {
+bool WordprocessingText::Start(const XmlName& name, const XmlAttributes& attributes) {
   if (!name.In(kWordprocessingMl.transitional) && !name.In(kWordprocessingMl.strict)) return false;
   const char* local = name.local;
   if (strcmp(local, "t") == 0) {

@@ -16,7 +16,7 @@ class WordprocessingText : public OoxmlHandler {
   explicit WordprocessingText(PackageText* text) : text_(text) {}
 
  private:
-  bool Start(const XmlName& name, const char** attributes) override;
+  bool Start(const XmlName& name, const XmlAttributes& attributes) override;
   void End(const XmlName& name) override;
   void Text(const char* text, size_t length) override;
   void Field(const char* kind);

@@ -9,39 +9,24 @@ namespace quorbix {
 
 namespace {
 
-// What separates a namespace from the local name in expat's names; no namespace name
-// holds a space.
-constexpr char kSeparator = ' ';
 // An entity may grow the text at most this much, once past the threshold's bytes.
 constexpr float kMaxAmplification = 20.0f;
 constexpr unsigned long long kAmplificationThreshold = 1ull << 20;
-
-XmlName Split(const char* name) {
-  const char* space = strrchr(name, kSeparator);
-  if (space == nullptr) return {"", 0, name};
-  return {name, static_cast<size_t>(space - name), space + 1};
-}
 
 XML_Parser ParserOf(void* parser) { return static_cast<XML_Parser>(parser); }
 
 }  // namespace
 
-bool XmlName::In(const char* namespaceUri) const {
-  return strlen(namespaceUri) == uriLength && memcmp(uri, namespaceUri, uriLength) == 0;
-}
-
-bool XmlName::Is(const char* namespaceUri, const char* name) const {
-  return strcmp(local, name) == 0 && In(namespaceUri);
-}
-
 XmlStream::XmlStream(XmlHandler* handler) : handler_(handler) {
-  XML_Parser parser = XML_ParserCreateNS(nullptr, kSeparator);
+  // Without expat's namespace processing: see XmlNamespaces.
+  XML_Parser parser = XML_ParserCreate(nullptr);
   parser_ = parser;
   if (parser == nullptr) return;
   XML_SetUserData(parser, this);
   XML_SetElementHandler(parser, Start, End);
   XML_SetCharacterDataHandler(parser, Characters);
   XML_SetStartDoctypeDeclHandler(parser, Doctype);
+  XML_SetProcessingInstructionHandler(parser, Instruction);
   XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
   XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser, kMaxAmplification);
   XML_SetBillionLaughsAttackProtectionActivationThreshold(parser, kAmplificationThreshold);
@@ -86,31 +71,49 @@ void XmlStream::Stop() {
   XML_StopParser(ParserOf(parser_), XML_FALSE);
 }
 
-const char* XmlStream::Attribute(const char** attributes, const char* local) {
-  for (const char** at = attributes; at[0] != nullptr; at += 2) {
-    if (strcmp(Split(at[0]).local, local) == 0) return at[1];
-  }
-  return nullptr;
+void XmlStream::Break() {
+  broken_ = true;
+  XML_StopParser(ParserOf(parser_), XML_FALSE);
 }
 
+// Once broken, expat may still report the end of the element it was in; nothing after the
+// break is handed over.
+
 void XmlStream::Start(void* self, const char* name, const char** attributes) {
-  static_cast<XmlStream*>(self)->handler_->OnStart(Split(name), attributes);
+  XmlStream* stream = static_cast<XmlStream*>(self);
+  if (stream->broken_) return;
+  XmlNamespaces& spaces = stream->namespaces_;
+  XmlName resolved;
+  if (!spaces.Enter(attributes)) return stream->Break();
+  if (!spaces.ResolveElement(name, &resolved) || !spaces.AttributesResolve(attributes)) {
+    spaces.Leave();
+    return stream->Break();
+  }
+  stream->handler_->OnStart(resolved, XmlAttributes(attributes, &spaces));
 }
 
 void XmlStream::End(void* self, const char* name) {
-  static_cast<XmlStream*>(self)->handler_->OnEnd(Split(name));
+  XmlStream* stream = static_cast<XmlStream*>(self);
+  if (stream->broken_) return;
+  XmlName resolved;
+  // It resolved as the element began, in the same scope.
+  if (stream->namespaces_.ResolveElement(name, &resolved)) stream->handler_->OnEnd(resolved);
+  stream->namespaces_.Leave();
 }
 
 void XmlStream::Characters(void* self, const char* text, int length) {
-  if (length > 0)
-    static_cast<XmlStream*>(self)->handler_->OnText(text, static_cast<size_t>(length));
+  XmlStream* stream = static_cast<XmlStream*>(self);
+  if (length > 0 && !stream->broken_) stream->handler_->OnText(text, static_cast<size_t>(length));
 }
 
 void XmlStream::Doctype(void* self, const char*, const char*, const char*, int) {
   // Office files never carry a DTD; one here is no document of theirs.
-  XmlStream* stream = static_cast<XmlStream*>(self);
-  stream->broken_ = true;
-  XML_StopParser(ParserOf(stream->parser_), XML_FALSE);
+  static_cast<XmlStream*>(self)->Break();
+}
+
+void XmlStream::Instruction(void* self, const char* target, const char*) {
+  // A processing instruction's target is a name without a colon where namespaces hold.
+  if (strchr(target, ':') != nullptr) static_cast<XmlStream*>(self)->Break();
 }
 
 }  // namespace quorbix

@@ -1,33 +1,21 @@
-// One XML part parsed as it streams in (expat, namespace-aware), for the readers of
-// office documents. No DTD is read: a document type declaration ends the parse there, so
-// no entity is ever declared, and no external entity is loaded. Expat's limits on entity
-// expansion are set all the same.
+// One XML part parsed as it streams in (expat, with the namespaces resolved by
+// XmlNamespaces), for the readers of office documents. No DTD is read: a document type
+// declaration ends the parse there, so no entity is ever declared, and no external entity
+// is loaded. Expat's limits on entity expansion are set all the same.
 #pragma once
 
 #include <cstddef>
 
+#include "engine/readers/xml_namespaces.h"
 #include "engine/readers/zip_package.h"
 
 namespace quorbix {
 
-// An element's name: its namespace (empty when it has none) and its local name.
-struct XmlName {
-  const char* uri;
-  size_t uriLength;
-  const char* local;
-
-  // Whether the namespace is uri.
-  bool In(const char* namespaceUri) const;
-  // Whether the namespace is uri and the local name is name.
-  bool Is(const char* namespaceUri, const char* name) const;
-};
-
 // What a parse hands over.
 class XmlHandler {
  public:
-  // An element begins; attributes alternate names ("namespace local", or the plain local
-  // name) and values, ending with a null.
-  virtual void OnStart(const XmlName& name, const char** attributes) = 0;
+  // An element begins.
+  virtual void OnStart(const XmlName& name, const XmlAttributes& attributes) = 0;
   virtual void OnEnd(const XmlName& name) = 0;
   // Character data in UTF-8, in pieces of any size.
   virtual void OnText(const char* text, size_t length) = 0;
@@ -58,17 +46,18 @@ class XmlStream : public PartSink {
   // Ends the parse at the current element (for a handler that has what it wants).
   void Stop();
 
-  // The value of the attribute whose local name is local, or null.
-  static const char* Attribute(const char** attributes, const char* local);
-
  private:
   static void Start(void* self, const char* name, const char** attributes);
   static void End(void* self, const char* name);
   static void Characters(void* self, const char* text, int length);
   static void Doctype(void* self, const char*, const char*, const char*, int);
+  static void Instruction(void* self, const char* target, const char* data);
+  // Ends the parse here as not well formed.
+  void Break();
   bool Fail(bool broken);
 
   XmlHandler* handler_;
+  XmlNamespaces namespaces_;
   void* parser_ = nullptr;  // expat's XML_Parser
   bool ended_ = false;
   bool stopped_ = false;
