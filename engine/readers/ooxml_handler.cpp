@@ -1,11 +1,13 @@
 #include "engine/readers/ooxml_handler.h"
 
+#include <cstring>
+
 #include "engine/readers/package_parts.h"
 
 namespace quorbix {
 
 bool OoxmlHandler::AlternativeToSkip(const XmlName& name) {
-  if (!name.In(kMarkupCompatibility) || alternatives_.empty()) return false;
+  if (alternatives_.empty()) return false;
   if (name.Is(kMarkupCompatibility, "Choice")) {
     const bool read = alternatives_.back();
     alternatives_.back() = true;
@@ -20,12 +22,12 @@ void OoxmlHandler::OnStart(const XmlName& name, const XmlAttributes& attributes)
     ++skipDepth_;
     return;
   }
-  if (name.Is(kMarkupCompatibility, "AlternateContent")) {
-    alternatives_.push_back(false);
-    return;
-  }
   if (name.In(kMarkupCompatibility)) {
-    if (AlternativeToSkip(name)) skipDepth_ = 1;
+    if (strcmp(name.local, "AlternateContent") == 0) {
+      alternatives_.push_back(false);
+    } else if (AlternativeToSkip(name)) {
+      skipDepth_ = 1;
+    }
     return;
   }
   if (Start(name, attributes)) skipDepth_ = 1;
@@ -36,11 +38,12 @@ void OoxmlHandler::OnEnd(const XmlName& name) {
     --skipDepth_;
     return;
   }
-  if (name.Is(kMarkupCompatibility, "AlternateContent")) {
-    if (!alternatives_.empty()) alternatives_.pop_back();
+  if (name.In(kMarkupCompatibility)) {
+    if (strcmp(name.local, "AlternateContent") == 0 && !alternatives_.empty()) {
+      alternatives_.pop_back();
+    }
     return;
   }
-  if (name.In(kMarkupCompatibility)) return;
   End(name);
 }
 

@@ -4,21 +4,6 @@
 
 namespace quorbix {
 
-const OoxmlNamespace kWordprocessingMl = {
-    "http://schemas.openxmlformats.org/wordprocessingml/2006/main",
-    "http://purl.oclc.org/ooxml/wordprocessingml/main"};
-const OoxmlNamespace kSpreadsheetMl = {"http://schemas.openxmlformats.org/spreadsheetml/2006/main",
-                                       "http://purl.oclc.org/ooxml/spreadsheetml/main"};
-const OoxmlNamespace kPresentationMl = {
-    "http://schemas.openxmlformats.org/presentationml/2006/main",
-    "http://purl.oclc.org/ooxml/presentationml/main"};
-const OoxmlNamespace kDrawingMl = {"http://schemas.openxmlformats.org/drawingml/2006/main",
-                                   "http://purl.oclc.org/ooxml/drawingml/main"};
-const OoxmlNamespace kRelationshipsMl = {
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
-    "http://purl.oclc.org/ooxml/officeDocument/relationships"};
-const char kMarkupCompatibility[] = "http://schemas.openxmlformats.org/markup-compatibility/2006";
-
 namespace {
 
 const char kPackageRelationships[] = "http://schemas.openxmlformats.org/package/2006/relationships";
@@ -91,7 +76,7 @@ void RelationshipsHandler::OnStart(const XmlName& name, const XmlAttributes& att
 }  // namespace
 
 bool IsOoxml(const XmlName& name, const OoxmlNamespace& space, const char* local) {
-  return strcmp(name.local, local) == 0 && (name.In(space.transitional) || name.In(space.strict));
+  return space.Holds(name) && strcmp(name.local, local) == 0;
 }
 
 const char* OoxmlAttribute(const XmlAttributes& attributes, const OoxmlNamespace& space,

@@ -13,17 +13,32 @@
 namespace quorbix {
 
 // The namespaces of Office Open XML, each in its Transitional and its Strict form.
+// Constants the compiler sees, so that a name's namespace is told by its length at once.
 struct OoxmlNamespace {
   const char* transitional;
   const char* strict;
+
+  // Whether name is in either form.
+  bool Holds(const XmlName& name) const { return name.In(transitional) || name.In(strict); }
 };
-extern const OoxmlNamespace kWordprocessingMl;
-extern const OoxmlNamespace kSpreadsheetMl;
-extern const OoxmlNamespace kPresentationMl;
-extern const OoxmlNamespace kDrawingMl;
-extern const OoxmlNamespace kRelationshipsMl;
+inline constexpr OoxmlNamespace kWordprocessingMl = {
+    "http://schemas.openxmlformats.org/wordprocessingml/2006/main",
+    "http://purl.oclc.org/ooxml/wordprocessingml/main"};
+inline constexpr OoxmlNamespace kSpreadsheetMl = {
+    "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
+    "http://purl.oclc.org/ooxml/spreadsheetml/main"};
+inline constexpr OoxmlNamespace kPresentationMl = {
+    "http://schemas.openxmlformats.org/presentationml/2006/main",
+    "http://purl.oclc.org/ooxml/presentationml/main"};
+inline constexpr OoxmlNamespace kDrawingMl = {
+    "http://schemas.openxmlformats.org/drawingml/2006/main",
+    "http://purl.oclc.org/ooxml/drawingml/main"};
+inline constexpr OoxmlNamespace kRelationshipsMl = {
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships",
+    "http://purl.oclc.org/ooxml/officeDocument/relationships"};
 // The markup compatibility namespace (one form only).
-extern const char kMarkupCompatibility[];
+inline constexpr char kMarkupCompatibility[] =
+    "http://schemas.openxmlformats.org/markup-compatibility/2006";
 
 // Whether name is local in either form of the namespace.
 bool IsOoxml(const XmlName& name, const OoxmlNamespace& space, const char* local);

@@ -14,7 +14,7 @@ constexpr size_t kMaxSheets = 4096;
 }  // namespace
 
 bool SpreadsheetText::Start(const XmlName& name, const XmlAttributes& attributes) {
-  if (!name.In(kSpreadsheetMl.transitional) && !name.In(kSpreadsheetMl.strict)) return false;
+  if (!kSpreadsheetMl.Holds(name)) return false;
   const char* local = name.local;
   if (strcmp(local, "t") == 0) {
     inText_ = true;
@@ -42,7 +42,7 @@ bool SpreadsheetText::Start(const XmlName& name, const XmlAttributes& attributes
 }
 
 void SpreadsheetText::End(const XmlName& name) {
-  if (!name.In(kSpreadsheetMl.transitional) && !name.In(kSpreadsheetMl.strict)) return;
+  if (!kSpreadsheetMl.Holds(name)) return;
   const char* local = name.local;
   if (strcmp(local, "t") == 0) {
     inText_ = false;

@@ -8,20 +8,48 @@ namespace quorbix {
 
 namespace {
 
-// The elements that end a word wherever they begin or end.
-bool Separates(const char* local) {
-  static const char* const kBoundaries[] = {"p",       "tc",  "tab",         "br",       "cr",
-                                            "ptab",    "sym", "txbxContent", "footnote", "endnote",
-                                            "comment", "hdr", "ftr"};
-  for (const char* boundary : kBoundaries) {
-    if (strcmp(local, boundary) == 0) return true;
-  }
-  return false;
-}
+// What an element of the word processing namespace is to this reader.
+enum class Role {
+  kOther,
+  kText,           // w:t
+  kRemoved,        // deleted and moved-away runs: no text of the document
+  kFieldChar,      // where a complex field begins, turns to its result, or ends
+  kNoBreakHyphen,  // a hyphen within a word
+  kBoundary,       // ends a word wherever it begins or ends
+};
 
-// Subtrees whose text is no text of the document: deleted and moved-away runs.
-bool IsRemoved(const char* local) {
-  return strcmp(local, "del") == 0 || strcmp(local, "moveFrom") == 0;
+// The role of the element local. Parts hold millions of elements, nearly all of them
+// properties, so the name is told apart by its first letter before it is compared.
+Role RoleOf(const char* local) {
+  const auto is = [local](const char* name) { return strcmp(local + 1, name + 1) == 0; };
+  switch (local[0]) {
+    case 't':
+      if (local[1] == '\0') return Role::kText;
+      return is("tc") || is("tab") || is("txbxContent") ? Role::kBoundary : Role::kOther;
+    case 'p':
+      return local[1] == '\0' || is("ptab") ? Role::kBoundary : Role::kOther;
+    case 'b':
+      return is("br") ? Role::kBoundary : Role::kOther;
+    case 'c':
+      return is("cr") || is("comment") ? Role::kBoundary : Role::kOther;
+    case 's':
+      return is("sym") ? Role::kBoundary : Role::kOther;
+    case 'f':
+      if (is("fldChar")) return Role::kFieldChar;
+      return is("footnote") || is("ftr") ? Role::kBoundary : Role::kOther;
+    case 'e':
+      return is("endnote") ? Role::kBoundary : Role::kOther;
+    case 'h':
+      return is("hdr") ? Role::kBoundary : Role::kOther;
+    case 'd':
+      return is("del") ? Role::kRemoved : Role::kOther;
+    case 'm':
+      return is("moveFrom") ? Role::kRemoved : Role::kOther;
+    case 'n':
+      return is("noBreakHyphen") ? Role::kNoBreakHyphen : Role::kOther;
+    default:
+      return Role::kOther;
+  }
 }
 
 }  // namespace
@@ -43,27 +71,34 @@ void WordprocessingText::Field(const char* kind) {
 }
 
 bool WordprocessingText::Start(const XmlName& name, const XmlAttributes& attributes) {
-  if (!name.In(kWordprocessingMl.transitional) && !name.In(kWordprocessingMl.strict)) return false;
-  const char* local = name.local;
-  if (strcmp(local, "t") == 0) {
-    inText_ = true;
-  } else if (IsRemoved(local)) {
-    return true;
-  } else if (strcmp(local, "fldChar") == 0) {
-    Field(OoxmlAttribute(attributes, kWordprocessingMl, "fldCharType"));
-  } else if (strcmp(local, "noBreakHyphen") == 0) {
-    if (instructions_ == 0) text_->Append("-", 1);
-  } else if (Separates(local)) {
-    text_->Separate();
+  if (!kWordprocessingMl.Holds(name)) return false;
+  switch (RoleOf(name.local)) {
+    case Role::kText:
+      inText_ = true;
+      break;
+    case Role::kRemoved:
+      return true;
+    case Role::kFieldChar:
+      Field(OoxmlAttribute(attributes, kWordprocessingMl, "fldCharType"));
+      break;
+    case Role::kNoBreakHyphen:
+      if (instructions_ == 0) text_->Append("-", 1);
+      break;
+    case Role::kBoundary:
+      text_->Separate();
+      break;
+    case Role::kOther:
+      break;
   }
   return false;
 }
 
 void WordprocessingText::End(const XmlName& name) {
-  if (!name.In(kWordprocessingMl.transitional) && !name.In(kWordprocessingMl.strict)) return;
-  if (strcmp(name.local, "t") == 0) {
+  if (!kWordprocessingMl.Holds(name)) return;
+  const Role role = RoleOf(name.local);
+  if (role == Role::kText) {
     inText_ = false;
-  } else if (Separates(name.local)) {
+  } else if (role == Role::kBoundary) {
     text_->Separate();
   }
 }

@@ -116,6 +116,17 @@ TEST_F(OfficeReaderTest, WordprocessingBodyGivesWordsAsTyped) {
       {"non-breaking hyphen joins",
        "<w:p><w:r><w:t>well</w:t><w:noBreakHyphen/><w:t>known</w:t></w:r></w:p>",
        {"well-known"}},
+      {"every other boundary",
+       "<w:p><w:r><w:t>a</w:t><w:ptab/><w:t>b</w:t><w:sym w:char=\"F0E0\"/><w:t>c</w:t></w:r>"
+       "<w:footnote/><w:r><w:t>d</w:t></w:r><w:endnote/><w:r><w:t>e</w:t></w:r><w:comment/>"
+       "<w:r><w:t>f</w:t></w:r><w:hdr/><w:r><w:t>g</w:t></w:r><w:ftr/><w:r><w:t>h</w:t></w:r>"
+       "<w:txbxContent/><w:r><w:t>i</w:t></w:r></w:p>",
+       {"a", "b", "c", "d", "e", "f", "g", "h", "i"}},
+      {"properties named like boundaries do not separate",
+       "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:rPr><w:caps/><w:bidi/><w:tcW/><w:pStyle/><w:ftrRef/>"
+       "<w:symbol/><w:brk/><w:tabs/><w:delay/><w:moveFromRangeStart/><w:t2/></w:rPr>"
+       "<w:t>y</w:t></w:r></w:p>",
+       {"xy"}},
       {"space kept inside a run", Paragraph({"two words"}), {"two", "words"}},
       {"text outside w:t is none",
        "<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Arial\"/></w:rPr>"
