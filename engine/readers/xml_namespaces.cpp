@@ -6,22 +6,24 @@ namespace {
 
 const char kXmlUri[] = "http://www.w3.org/XML/1998/namespace";
 const char kXmlnsUri[] = "http://www.w3.org/2000/xmlns/";
-constexpr size_t kNone = static_cast<size_t>(-1);
 
 // Whether a name's first character may follow a prefix's colon. Expat takes the same
 // names as the tokenizer does, so only the name characters that cannot begin one are
 // refused here (those beyond ASCII are let through).
 bool MayBeginLocalName(char c) {
-  return c != '\0' && c != ':' && c != '-' && c != '.' && !(c >= '0' && c <= '9');
+  return c != '\0' && c != '-' && c != '.' && !(c >= '0' && c <= '9');
 }
 
-// The colon of a qualified name, or null when it has none; *valid is false when the name
-// is no qualified name (a colon first or last, or twice).
-const char* ColonOf(const char* qualified, bool* valid) {
-  const char* colon = strchr(qualified, ':');
-  *valid = colon == nullptr || (colon != qualified && MayBeginLocalName(colon[1]) &&
-                                strchr(colon + 1, ':') == nullptr);
-  return colon;
+// Where the colon of a qualified name is (null when it has none); false when the name is
+// no qualified name (a colon first or last, or twice).
+bool FindColon(const char* qualified, const char** colon) {
+  *colon = nullptr;
+  for (const char* at = qualified; *at != '\0'; ++at) {
+    if (*at != ':') continue;
+    if (*colon != nullptr) return false;
+    *colon = at;
+  }
+  return *colon == nullptr || (*colon != qualified && MayBeginLocalName((*colon)[1]));
 }
 
 }  // namespace
@@ -33,89 +35,96 @@ bool XmlNamespaces::IsDeclaration(const char* qualified) {
 }
 
 bool XmlNamespaces::Bind(const char* qualified, const char* uri) {
-  bool valid;
-  ColonOf(qualified, &valid);
-  if (!valid) return false;
-  const char* prefix = qualified[5] == ':' ? qualified + 6 : "";
+  const char* colon;
+  if (!FindColon(qualified, &colon)) return false;
+  const char* prefix = colon != nullptr ? colon + 1 : "";
   if (strcmp(prefix, "xmlns") == 0) return false;
   const bool mustBeXml = strcmp(prefix, "xml") == 0;
   if (mustBeXml != (strcmp(uri, kXmlUri) == 0) || strcmp(uri, kXmlnsUri) == 0) return false;
   if (prefix[0] != '\0' && uri[0] == '\0') return false;  // no prefix is undeclared
   if (strchr(uri, ' ') != nullptr) return false;
   bindings_.push_back({prefix, uri});
-  lastFound_ = kNone;
+  lastFound_ = kNoBinding;
   return true;
 }
 
-bool XmlNamespaces::Enter(const char** attributes) {
+bool XmlNamespaces::Enter(const char* qualified, const char** attributes, XmlName* name) {
   const size_t mark = bindings_.size();
-  for (const char** at = attributes; at[0] != nullptr; at += 2) {
-    if (IsDeclaration(at[0]) && !Bind(at[0], at[1])) {
-      bindings_.resize(mark);
-      lastFound_ = kNone;
-      return false;
-    }
+  Scope scope{mark, kNoBinding, 0};
+  bool valid = true;
+  for (const char** at = attributes; valid && at[0] != nullptr; at += 2) {
+    if (IsDeclaration(at[0])) valid = Bind(at[0], at[1]);
   }
-  marks_.push_back(mark);
+  valid = valid && Resolve(qualified, true, &scope.binding, &scope.localOffset) &&
+          AttributesResolve(attributes);
+  if (!valid) {
+    bindings_.resize(mark);
+    lastFound_ = kNoBinding;
+    return false;
+  }
+  open_.push_back(scope);
+  *name = NameOf(qualified, scope.binding, scope.localOffset);
   return true;
+}
+
+XmlName XmlNamespaces::Innermost(const char* qualified) const {
+  if (open_.empty()) return {"", 0, qualified};
+  return NameOf(qualified, open_.back().binding, open_.back().localOffset);
 }
 
 void XmlNamespaces::Leave() {
-  if (marks_.empty()) return;
-  if (bindings_.size() != marks_.back()) {
-    bindings_.resize(marks_.back());
-    lastFound_ = kNone;
+  if (open_.empty()) return;
+  if (bindings_.size() != open_.back().mark) {
+    bindings_.resize(open_.back().mark);
+    lastFound_ = kNoBinding;
   }
-  marks_.pop_back();
+  open_.pop_back();
 }
 
-const XmlNamespaces::Binding* XmlNamespaces::Find(const char* prefix, size_t length) const {
-  if (lastFound_ != kNone) {
-    const Binding& last = bindings_[lastFound_];
-    if (last.prefix.size() == length && memcmp(last.prefix.data(), prefix, length) == 0) {
-      return &last;
-    }
-  }
-  for (size_t i = bindings_.size(); i-- > 0;) {
-    const Binding& binding = bindings_[i];
-    if (binding.prefix.size() == length && memcmp(binding.prefix.data(), prefix, length) == 0) {
-      lastFound_ = i;
-      return &binding;
-    }
-  }
-  return nullptr;
-}
-
-bool XmlNamespaces::ResolveElement(const char* qualified, XmlName* name) const {
-  bool valid;
-  const char* colon = ColonOf(qualified, &valid);
-  if (!valid) return false;
-  if (colon == nullptr) {
-    const Binding* space = Find("", 0);
-    if (space == nullptr) {
-      *name = {"", 0, qualified};
-    } else {
-      *name = {space->uri.data(), space->uri.size(), qualified};
+size_t XmlNamespaces::Find(const char* prefix, size_t length) const {
+  const auto matches = [prefix, length](const Binding& binding) {
+    if (binding.prefix.size() != length) return false;
+    const char* bound = binding.prefix.data();
+    for (size_t i = 0; i < length; ++i) {
+      if (bound[i] != prefix[i]) return false;
     }
     return true;
+  };
+  if (lastFound_ != kNoBinding && matches(bindings_[lastFound_])) return lastFound_;
+  for (size_t i = bindings_.size(); i-- > 0;) {
+    if (matches(bindings_[i])) {
+      lastFound_ = i;
+      return i;
+    }
   }
-  const Binding* space = Find(qualified, static_cast<size_t>(colon - qualified));
-  if (space == nullptr) return false;
-  *name = {space->uri.data(), space->uri.size(), colon + 1};
-  return true;
+  return kNoBinding;
+}
+
+bool XmlNamespaces::Resolve(const char* qualified, bool element, size_t* binding,
+                            size_t* localOffset) const {
+  const char* colon;
+  if (!FindColon(qualified, &colon)) return false;
+  if (colon == nullptr) {
+    *binding = element ? Find("", 0) : kNoBinding;
+    *localOffset = 0;
+    return true;
+  }
+  *binding = Find(qualified, static_cast<size_t>(colon - qualified));
+  *localOffset = static_cast<size_t>(colon + 1 - qualified);
+  return *binding != kNoBinding;
+}
+
+XmlName XmlNamespaces::NameOf(const char* qualified, size_t binding, size_t localOffset) const {
+  if (binding == kNoBinding) return {"", 0, qualified + localOffset};
+  const std::string& uri = bindings_[binding].uri;
+  return {uri.data(), uri.size(), qualified + localOffset};
 }
 
 bool XmlNamespaces::ResolveAttribute(const char* qualified, XmlName* name) const {
-  bool valid;
-  const char* colon = ColonOf(qualified, &valid);
-  if (!valid) return false;
-  if (colon == nullptr) {
-    *name = {"", 0, qualified};
-    return true;
-  }
-  const Binding* space = Find(qualified, static_cast<size_t>(colon - qualified));
-  if (space == nullptr) return false;
-  *name = {space->uri.data(), space->uri.size(), colon + 1};
+  size_t binding;
+  size_t localOffset;
+  if (!Resolve(qualified, false, &binding, &localOffset)) return false;
+  *name = NameOf(qualified, binding, localOffset);
   return true;
 }
 

@@ -35,21 +35,20 @@ class XmlNamespaces {
  public:
   XmlNamespaces();
 
-  // An element begins with these attributes (names as written, alternating with values,
-  // ending with a null): takes its declarations. False when a declaration breaks the rules
-  // (the element is then not entered).
-  bool Enter(const char** attributes);
+  // An element begins: takes its declarations from its attributes (names as written,
+  // alternating with values, ending with a null) and resolves its name, qualified as
+  // written, into *name. False when the element breaks the rules (a declaration, its
+  // name or an attribute's); it is then not entered.
+  bool Enter(const char* qualified, const char** attributes, XmlName* name);
+  // The name of the element entered last, as it resolved when it began; qualified is its
+  // name as written.
+  XmlName Innermost(const char* qualified) const;
   // The element entered last ends: its declarations go.
   void Leave();
 
-  // The element name qualified as it stands in the current scope; false when it is no
-  // qualified name or its prefix is not declared.
-  bool ResolveElement(const char* qualified, XmlName* name) const;
-  // Likewise for an attribute's name (an attribute without a prefix is in no namespace).
+  // An attribute's name qualified as it stands in the current scope (without a prefix, in
+  // no namespace); false when it is no qualified name or its prefix is not declared.
   bool ResolveAttribute(const char* qualified, XmlName* name) const;
-  // Whether every attribute's name resolves and no two are the same expanded name.
-  bool AttributesResolve(const char** attributes) const;
-
   // Whether an attribute, by its name as written, is a declaration.
   static bool IsDeclaration(const char* qualified);
 
@@ -58,14 +57,29 @@ class XmlNamespaces {
     std::string prefix;  // empty for the default namespace
     std::string uri;     // empty where a default namespace is undeclared
   };
+  // An open element: the bindings before its own, and how its name resolved.
+  struct Scope {
+    size_t mark;         // bindings_.size() as it began
+    size_t binding;      // the binding of its namespace, or kNoBinding
+    size_t localOffset;  // where its local name begins in its name as written
+  };
+  static constexpr size_t kNoBinding = static_cast<size_t>(-1);
+
   bool Bind(const char* qualified, const char* uri);
-  // The binding of the prefix of that length, or null.
-  const Binding* Find(const char* prefix, size_t length) const;
+  // The index of the binding of the prefix of that length, or kNoBinding.
+  size_t Find(const char* prefix, size_t length) const;
+  // Resolves qualified, the prefix taken from the bindings and an element's name without
+  // one from the default namespace; false when it is no qualified name or its prefix is
+  // not declared.
+  bool Resolve(const char* qualified, bool element, size_t* binding, size_t* localOffset) const;
+  XmlName NameOf(const char* qualified, size_t binding, size_t localOffset) const;
+  // Whether every attribute's name resolves and no two are the same expanded name.
+  bool AttributesResolve(const char** attributes) const;
 
   std::vector<Binding> bindings_;  // innermost last
-  std::vector<size_t> marks_;      // bindings_.size() as each open element began
+  std::vector<Scope> open_;        // innermost last
   // The binding found last, since neighbouring elements mostly share their prefix.
-  mutable size_t lastFound_ = 0;
+  mutable size_t lastFound_ = kNoBinding;
 };
 
 // An element's attributes, resolved as asked for. Declarations are left out.

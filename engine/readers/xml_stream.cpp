@@ -71,33 +71,25 @@ void XmlStream::Stop() {
   XML_StopParser(ParserOf(parser_), XML_FALSE);
 }
 
+// Once broken, expat may still report the end of the element it was in; the callbacks hand
+// nothing over after the break.
 void XmlStream::Break() {
   broken_ = true;
   XML_StopParser(ParserOf(parser_), XML_FALSE);
 }
 
-// Once broken, expat may still report the end of the element it was in; nothing after the
-// break is handed over.
-
 void XmlStream::Start(void* self, const char* name, const char** attributes) {
   XmlStream* stream = static_cast<XmlStream*>(self);
   if (stream->broken_) return;
-  XmlNamespaces& spaces = stream->namespaces_;
   XmlName resolved;
-  if (!spaces.Enter(attributes)) return stream->Break();
-  if (!spaces.ResolveElement(name, &resolved) || !spaces.AttributesResolve(attributes)) {
-    spaces.Leave();
-    return stream->Break();
-  }
-  stream->handler_->OnStart(resolved, XmlAttributes(attributes, &spaces));
+  if (!stream->namespaces_.Enter(name, attributes, &resolved)) return stream->Break();
+  stream->handler_->OnStart(resolved, XmlAttributes(attributes, &stream->namespaces_));
 }
 
 void XmlStream::End(void* self, const char* name) {
   XmlStream* stream = static_cast<XmlStream*>(self);
   if (stream->broken_) return;
-  XmlName resolved;
-  // It resolved as the element began, in the same scope.
-  if (stream->namespaces_.ResolveElement(name, &resolved)) stream->handler_->OnEnd(resolved);
+  stream->handler_->OnEnd(stream->namespaces_.Innermost(name));
   stream->namespaces_.Leave();
 }
 
