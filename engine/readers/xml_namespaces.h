@@ -26,7 +26,8 @@ struct XmlName {
   }
   // Whether the namespace is namespaceUri and the local name is name.
   bool Is(const char* namespaceUri, const char* name) const {
-    return In(namespaceUri) && strcmp(local, name) == 0;
+    // Local names mostly differ at their first letter; namespaces only at their end.
+    return strcmp(local, name) == 0 && In(namespaceUri);
   }
 };
 
