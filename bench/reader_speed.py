@@ -1,7 +1,8 @@
 """The readers' speed on one core: the same real text as a plain text file and as each
 office format that LibreOffice saves, read by the engine's readers; per byte of text
 taken, each format's cost against the plain text's, reading alone and reading with the
-word scanner as the build does.
+word scanner as the build does; and for the zip packages, inflating and parsing their
+XML parts with expat alone, the least that a reader on expat can cost.
 
   bash tools/bench.sh readers     (installs the packages, builds the timer, runs this)
   python3 bench/reader_speed.py --timer build/bench/bench/reader_timer [--work DIR]
@@ -41,14 +42,16 @@ def main():
     out = subprocess.run(["taskset", "-c", "0", args.timer, str(args.rounds)] + files,
                          stdout=subprocess.PIPE, check=True, text=True).stdout
     print("| format | text taken | read: MB/s | read: cost per byte vs .txt | read and scanned: MB/s"
-          " | read and scanned: cost per byte vs .txt |")
-    print("|---|---|---|---|---|---|")
+          " | read and scanned: cost per byte vs .txt | XML parts inflated and parsed by expat"
+          " alone: cost per byte vs .txt read and scanned |")
+    print("|---|---|---|---|---|---|---|")
     for line in out.splitlines():
         fields = line.split("\t")
-        if len(fields) < 6:
+        if len(fields) < 7:
             print("| %s | %s |" % (os.path.splitext(fields[0])[1], " ".join(fields[1:])))
             continue
-        print("| %s | %s bytes | %s | %s | %s | %s |" % (os.path.splitext(fields[0])[1], *fields[1:]))
+        print("| %s | %s bytes | %s | %s | %s | %s | %s |"
+              % (os.path.splitext(fields[0])[1], *fields[1:]))
 
 
 if __name__ == "__main__":
