@@ -257,10 +257,14 @@ void PdfContent::BreakBeforeShow() {
   const double up = (dy * place.a - dx * place.b) / det;
   // Within one TJ array the gap is the array's own number, whatever the widths are.
   const bool known = inArray_ || (text.font != nullptr && text.font->KnowsWidths());
+  // A step back within a word (a logo's raised small letter tucked under the one before)
+  // is measured in ems of the larger of the two fonts.
+  const double em = std::hypot(place.c, place.d);
+  const double back = -0.5 * std::max(1.0, em > 0 ? lastEm_ / em : 1.0);
   if (up < -0.5) {
     output_->LineBreak();  // down to the next line
   } else if (std::fabs(up) > 0.5 || across > (known ? kWordGap : kWordGapGuessed) ||
-             across < -0.5) {
+             across < back) {
     output_->Break();
   }
 }
@@ -290,6 +294,7 @@ void PdfContent::ShowString(const std::string& shown) {
   const PdfMatrix place = size.Then(textMatrix_).Then(state_.ctm);
   lastX_ = place.e;
   lastY_ = place.f;
+  lastEm_ = std::hypot(place.c, place.d);
   haveLast_ = true;
 }
 

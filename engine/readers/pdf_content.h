@@ -79,10 +79,11 @@ class PdfContent {
   PdfMatrix textMatrix_;
   PdfMatrix lineMatrix_;
   std::vector<PdfObject> operands_;
-  // Where the last string shown ended, in device space, and the size of its font there.
+  // Where the last string shown ended, in device space.
   bool haveLast_ = false;
   double lastX_ = 0;
   double lastY_ = 0;
+  double lastEm_ = 0;  // the height of an em of its font there
   bool inArray_ = false;  // a string of the same TJ array was shown last
   size_t operators_ = 0;
   size_t documentOperators_ = 0;

@@ -56,6 +56,12 @@ TEST(PdfReaderTest, TextOperatorsAndWordBreaks) {
       {"BT /F1 10 Tf 1 0 0 1 100 700 Tm (one) Tj 1 0 0 1 100 680 Tm (two) Tj ET", "one two"},
       {"BT /F1 10 Tf 1 0 0 1 100 700 Tm (one) Tj 1 0 0 1 130 700 Tm (two) Tj ET", "onetwo"},
       {"BT /F1 10 Tf 1 0 0 1 100 700 Tm (one) Tj 1 0 0 1 140 700 Tm (two) Tj ET", "one two"},
+      // A step back counts in ems of the larger font: the logo's small raised A tucked
+      // under its L stays in the word; a step back of more than half an em parts.
+      {"BT /F1 10 Tf (L) Tj /F1 7 Tf 1 0 0 1 6.4 2 Tm (A) Tj /F1 10 Tf 1 0 0 1 11.9 0 Tm (TEX) Tj ET",
+       "LATEX"},
+      {"BT /F1 10 Tf (ab) Tj /F1 7 Tf 1 0 0 1 14 0 Tm (cd) Tj ET", "ab cd"},
+      {"BT /F1 7 Tf (ab) Tj /F1 10 Tf 1 0 0 1 8.5 0 Tm (cd) Tj ET", "ab cd"},
       // Each text object starts afresh at the origin; the position decides.
       {"BT /F1 10 Tf (abc) Tj ET BT /F1 10 Tf 30 0 Td (def) Tj ET", "abcdef"},
       {"BT /F1 10 Tf (abc) Tj ET BT /F1 10 Tf 0 -20 Td (def) Tj ET", "abc def"},
