@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/readers/pdf_cff.h"
 #include "engine/readers/pdf_document.h"
 #include "engine/readers/pdf_encoding.h"
 #include "engine/readers/pdf_lexer.h"
@@ -109,12 +110,28 @@ void PdfFont::ApplyEncoding(PdfDocument* document, const PdfObject& encoding, bo
 
 void PdfFont::ApplyBuiltInEncoding(PdfDocument* document, const PdfObject& font) {
   const PdfObject& descriptor = document->Get(font, "FontDescriptor");
-  const PdfObject* program = descriptor.Get("FontFile");
+  const PdfObject* type1 = descriptor.Get("FontFile");
+  const PdfObject* compact = descriptor.Get("FontFile3");
   std::string data;
-  if (program == nullptr ||
-      document->StreamData(*program, &data) != PdfDecodeResult::kDecoded) {
-    return;
+  if (type1 != nullptr && document->StreamData(*type1, &data) == PdfDecodeResult::kDecoded) {
+    ApplyType1Encoding(data);
+  } else if (compact != nullptr &&
+             document->Get(document->Resolve(*compact), "Subtype").IsName("Type1C") &&
+             document->StreamData(*compact, &data) == PdfDecodeResult::kDecoded) {
+    ApplyCompactEncoding(data);
   }
+}
+
+void PdfFont::ApplyCompactEncoding(const std::string& data) {
+  std::string names[256];
+  if (!ReadCffEncoding(data, names)) return;
+  for (int code = 0; code < 256; ++code) {
+    simple_[code].clear();
+    AppendGlyphNameText(names[code], &simple_[code]);
+  }
+}
+
+void PdfFont::ApplyType1Encoding(const std::string& data) {
   // The clear text part of a Type 1 program names its glyphs by code: "dup 12 /fi put".
   const size_t end = data.find("eexec");
   PdfLexer lexer(data.data(), end == std::string::npos ? data.size() : end);

@@ -45,8 +45,11 @@ class PdfFont {
   void LoadSimple(PdfDocument* document, const PdfObject& font);
   void LoadComposite(PdfDocument* document, const PdfObject& font);
   void ApplyEncoding(PdfDocument* document, const PdfObject& encoding, bool type3);
-  // Takes the encoding that an embedded Type 1 program gives its glyphs as the base.
+  // Takes the encoding that an embedded Type 1 or compact (Type1C) program gives its
+  // glyphs as the base.
   void ApplyBuiltInEncoding(PdfDocument* document, const PdfObject& font);
+  void ApplyType1Encoding(const std::string& program);
+  void ApplyCompactEncoding(const std::string& program);
 
   bool composite_ = false;
   bool knowsWidths_ = false;

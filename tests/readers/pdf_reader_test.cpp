@@ -7,6 +7,7 @@
 
 #include "engine/readers/document_limits.h"
 #include "engine/readers/pdf_document.h"
+#include "tests/support/cff_writer.h"
 #include "tests/support/pdf_writer.h"
 #include "tests/support/read_all_text.h"
 #include "tests/support/test_env.h"
@@ -58,7 +59,8 @@ TEST(PdfReaderTest, TextOperatorsAndWordBreaks) {
       {"BT /F1 10 Tf 1 0 0 1 100 700 Tm (one) Tj 1 0 0 1 140 700 Tm (two) Tj ET", "one two"},
       // A step back counts in ems of the larger font: the logo's small raised A tucked
       // under its L stays in the word; a step back of more than half an em parts.
-      {"BT /F1 10 Tf (L) Tj /F1 7 Tf 1 0 0 1 6.4 2 Tm (A) Tj /F1 10 Tf 1 0 0 1 11.9 0 Tm (TEX) Tj ET",
+      {"BT /F1 10 Tf (L) Tj /F1 7 Tf 1 0 0 1 6.4 2 Tm (A) Tj "
+       "/F1 10 Tf 1 0 0 1 11.9 0 Tm (TEX) Tj ET",
        "LATEX"},
       {"BT /F1 10 Tf (ab) Tj /F1 7 Tf 1 0 0 1 14 0 Tm (cd) Tj ET", "ab cd"},
       {"BT /F1 7 Tf (ab) Tj /F1 10 Tf 1 0 0 1 8.5 0 Tm (cd) Tj ET", "ab cd"},
@@ -134,29 +136,43 @@ TEST(PdfReaderTest, SimpleFontEncodings) {
       "/eacute] >> /CharProcs << >> /Resources << >> >>";
   EXPECT_EQ(TextOf(SimplePdf({"BT /F1 10 Tf (ABCDE) Tj ET"}, type3)), "Hi!\xE9");
 
-  // An embedded Type 1 program's own encoding, as TeX's fonts have it (ligatures below
-  // 32), is the base that differences change.
-  for (const char* encoding : {"", "/Encoding << /Differences [66 /b] >>"}) {
-    PdfWriter writer;
-    const int catalog = writer.Reserve();
-    const int program = writer.AddStream(
-        "%!PS-AdobeFont-1.0: CMR10\n/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} "
-        "for\ndup 12 /fi put\ndup 65 /A put\ndup 66 /B put\nreadonly def\ncurrentfile eexec\n"
-        "dup 67 /C put binary",
-        true);
-    const int descriptor = writer.Add("<< /Type /FontDescriptor /FontName /CMR10 /FontFile " +
-                                      std::to_string(program) + " 0 R >>");
-    const int font = writer.Add("<< /Type /Font /Subtype /Type1 /BaseFont /CMR10 /FontDescriptor " +
-                                std::to_string(descriptor) + " 0 R " + encoding + " >>");
-    const int content = writer.AddStream("BT /F1 10 Tf <0C4142436E> Tj ET");
-    const int pages = writer.Reserve();
-    const int page = writer.Add("<< /Type /Page /Parent " + std::to_string(pages) +
-                                " 0 R /Contents " + std::to_string(content) +
-                                " 0 R /Resources << /Font << /F1 " + std::to_string(font) +
-                                " 0 R >> >> >>");
-    writer.Set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
-    writer.Set(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
-    EXPECT_EQ(TextOf(writer.Finish(catalog)), *encoding == '\0' ? "fiAB" : "fiAb") << encoding;
+  // An embedded Type 1 or compact program's own encoding, as TeX's fonts have it
+  // (ligatures below 32), is the base that differences change.
+  struct Program {
+    const char* entry;
+    std::string data;
+    const char* extra;
+  } programs[] = {
+      {"/FontFile",
+       "%!PS-AdobeFont-1.0: CMR10\n/Encoding 256 array\n0 1 255 {1 index exch /.notdef put} "
+       "for\ndup 12 /fi put\ndup 65 /A put\ndup 66 /B put\nreadonly def\ncurrentfile eexec\n"
+       "dup 67 /C put binary",
+       ""},
+      {"/FontFile3", testing::WriteCff({{}, {109, 34, 35}, false, {12, 65, 66}, {}}),
+       "/Subtype /Type1C"},
+  };
+  for (const Program& embedded : programs) {
+    for (const char* encoding : {"", "/Encoding << /Differences [66 /b] >>"}) {
+      PdfWriter writer;
+      const int catalog = writer.Reserve();
+      const int program = writer.AddStream(embedded.data, true, embedded.extra);
+      const int descriptor =
+          writer.Add("<< /Type /FontDescriptor /FontName /CMR10 " + std::string(embedded.entry) +
+                     " " + std::to_string(program) + " 0 R >>");
+      const int font =
+          writer.Add("<< /Type /Font /Subtype /Type1 /BaseFont /CMR10 /FontDescriptor " +
+                     std::to_string(descriptor) + " 0 R " + encoding + " >>");
+      const int content = writer.AddStream("BT /F1 10 Tf <0C4142436E> Tj ET");
+      const int pages = writer.Reserve();
+      const int page = writer.Add("<< /Type /Page /Parent " + std::to_string(pages) +
+                                  " 0 R /Contents " + std::to_string(content) +
+                                  " 0 R /Resources << /Font << /F1 " + std::to_string(font) +
+                                  " 0 R >> >> >>");
+      writer.Set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+      writer.Set(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+      EXPECT_EQ(TextOf(writer.Finish(catalog)), *encoding == '\0' ? "fiAB" : "fiAb")
+          << embedded.entry << encoding;
+    }
   }
 }
 
