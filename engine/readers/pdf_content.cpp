@@ -20,6 +20,9 @@ constexpr size_t kMaxSavedStates = 256;
 // wider when the widths of the glyphs before it are only a guess.
 constexpr double kWordGap = 0.15;
 constexpr double kWordGapGuessed = 0.4;
+// How far, in ems, a number is raised above the text before or after it for that to be a
+// mark of its own, such as a footnote's, rather than part of the word.
+constexpr double kMarkDrop = 0.2;
 
 // An operator's name of up to three bytes as one number, for a switch.
 constexpr uint32_t Op(const char* name) {
@@ -64,6 +67,7 @@ void PdfContent::RunPage(const std::string& content, const PdfObject& resources)
   saved_.clear();
   textMatrix_ = lineMatrix_ = PdfMatrix();
   haveLast_ = false;
+  lastDigit_ = false;
   Run(content, resources, 0);
   output_->Break();
 }
@@ -239,7 +243,7 @@ void PdfContent::SelectFont(const PdfObject& resources, const std::string& name)
   }
 }
 
-void PdfContent::BreakBeforeShow() {
+void PdfContent::BreakBeforeShow(bool startsWithDigit) {
   const TextState& text = state_.text;
   const PdfMatrix size{text.size * text.scale, 0, 0, text.size, 0, text.rise};
   const PdfMatrix place = size.Then(textMatrix_).Then(state_.ctm);
@@ -264,15 +268,26 @@ void PdfContent::BreakBeforeShow() {
   if (up < -0.5) {
     output_->LineBreak();  // down to the next line
   } else if (std::fabs(up) > 0.5 || across > (known ? kWordGap : kWordGapGuessed) ||
-             across < back) {
+             across < back || (up < -kMarkDrop && lastDigit_) ||
+             (up > kMarkDrop && startsWithDigit)) {
+    // A number raised above the text around it is a mark of its own, a footnote's.
     output_->Break();
   }
+}
+
+bool PdfContent::StartsWithDigit(const PdfFont& font, const std::string& shown) {
+  if (shown.empty()) return false;
+  uint32_t code = 0;
+  font.NextCode(shown, 0, &code);
+  scratch_.clear();
+  return font.AppendText(code, &scratch_) && !scratch_.empty() && scratch_[0] >= u'0' &&
+         scratch_[0] <= u'9';
 }
 
 void PdfContent::ShowString(const std::string& shown) {
   const PdfFont* font = state_.text.font != nullptr ? state_.text.font : &standIn_;
   const TextState& text = state_.text;
-  BreakBeforeShow();
+  BreakBeforeShow(StartsWithDigit(*font, shown));
   for (size_t at = 0; at < shown.size();) {
     uint32_t code = 0;
     const size_t bytes = font->NextCode(shown, at, &code);
@@ -281,8 +296,10 @@ void PdfContent::ShowString(const std::string& shown) {
     scratch_.clear();
     if (!font->AppendText(code, &scratch_)) {
       output_->Break();  // a glyph that stands for no known text ends the word
+      lastDigit_ = false;
     } else {
       output_->Append(scratch_);
+      lastDigit_ = !scratch_.empty() && scratch_.back() >= u'0' && scratch_.back() <= u'9';
     }
     const double advance = (font->Width(code) / 1000 * text.size + text.charSpacing +
                             (wordSpace ? text.wordSpacing : 0)) *

@@ -63,9 +63,10 @@ class PdfContent {
   void Operate(const std::string& op, const PdfObject& resources, int formDepth);
   void ShowString(const std::string& text);
   void ShowArray(const PdfObject& array);
-  // Ends the word when the string about to be shown starts on another line or beyond a
-  // gap from where the last one ended.
-  void BreakBeforeShow();
+  // Ends the word when the string about to be shown starts on another line, beyond a gap
+  // from where the last one ended, or as a raised number's mark.
+  void BreakBeforeShow(bool startsWithDigit);
+  bool StartsWithDigit(const PdfFont& font, const std::string& shown);
   void MoveText(double tx, double ty);
   void SelectFont(const PdfObject& resources, const std::string& name);
   void DrawForm(const PdfObject& resources, const std::string& name, int formDepth);
@@ -83,7 +84,8 @@ class PdfContent {
   bool haveLast_ = false;
   double lastX_ = 0;
   double lastY_ = 0;
-  double lastEm_ = 0;  // the height of an em of its font there
+  double lastEm_ = 0;       // the height of an em of its font there
+  bool lastDigit_ = false;  // whether it ended with a digit
   bool inArray_ = false;  // a string of the same TJ array was shown last
   size_t operators_ = 0;
   size_t documentOperators_ = 0;

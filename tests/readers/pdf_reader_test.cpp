@@ -64,6 +64,13 @@ TEST(PdfReaderTest, TextOperatorsAndWordBreaks) {
        "LATEX"},
       {"BT /F1 10 Tf (ab) Tj /F1 7 Tf 1 0 0 1 14 0 Tm (cd) Tj ET", "ab cd"},
       {"BT /F1 7 Tf (ab) Tj /F1 10 Tf 1 0 0 1 8.5 0 Tm (cd) Tj ET", "ab cd"},
+      // A number raised above the text before or after it is a mark of its own (a
+      // footnote's); a raised letter, or a lowered number, stays in the word.
+      {"BT /F1 7 Tf 0 3.5 Td (1) Tj /F1 10 Tf 1 0 0 1 7 0 Tm (Now) Tj ET", "1 Now"},
+      {"BT /F1 10 Tf (see) Tj 4 Ts (2) Tj ET", "see 2"},
+      {"BT /F1 7 Tf 0 3.5 Td (a) Tj /F1 10 Tf 1 0 0 1 7 0 Tm (b) Tj ET", "ab"},
+      {"BT /F1 10 Tf (H) Tj /F1 7 Tf 1 0 0 1 10 -2 Tm (2) Tj /F1 10 Tf 1 0 0 1 17 0 Tm (O) Tj ET",
+       "H2O"},
       // Each text object starts afresh at the origin; the position decides.
       {"BT /F1 10 Tf (abc) Tj ET BT /F1 10 Tf 30 0 Td (def) Tj ET", "abcdef"},
       {"BT /F1 10 Tf (abc) Tj ET BT /F1 10 Tf 0 -20 Td (def) Tj ET", "abc def"},
