@@ -1,15 +1,14 @@
-// The readers' cost per byte of text they hand out, for the office formats against plain
-// text (tools/bench.sh readers): each file is read whole by the reader of its format as
-// the build picks it, again and again, and the fastest round counts; then read and
-// scanned into its words as the build does, likewise. For a zip package, the last figure
-// is what no reader built on expat can go below: every XML part inflated and parsed by
-// expat alone, with no handler and no namespace processing.
+// The readers' cost per byte of text they hand out (tools/bench.sh readers): each file is
+// read whole by the reader of its format as the build picks it, again and again, and the
+// fastest round counts; then read and scanned into its words as the build does, likewise.
+// For a zip package, the last figure is what no reader built on expat can go below: every
+// XML part inflated and parsed by expat alone, with no handler and no namespace
+// processing. The caller sets each file against its plain text peer from the same run.
 //
 //   reader_timer <rounds> <file>...
-//     <file>  <bytes of text>  <MB of text a second, read>  <cost per byte against the
-//     first file, read>  <MB a second, read and scanned>  <cost per byte against the first
-//     file, read and scanned>  <inflating and parsing the XML parts alone, cost per byte of
-//     text against the first file read and scanned, or "-">
+//     <file>  <bytes of text>  <seconds, read>  <seconds, read and scanned>  <seconds,
+//     inflating and parsing the XML parts alone, or "-">
+//     or <file>  not read | no reader
 #include <expat.h>
 
 #include <cstdio>
@@ -82,13 +81,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int rounds = std::atoi(argv[1]);
-  double firstCost = 0;
-  double firstScanCost = 0;
+  const int32_t every = kTextMask | kWordMask | kHtmlMask | kSheetsMask | kPdfMask;
   Tokenizer tokenizer;
   DocumentWords words;
   for (int i = 2; i < argc; ++i) {
-    const DocumentType type = ClassifyFile(argv[i], kTextMask | kWordMask | kHtmlMask | kSheetsMask);
-    std::unique_ptr<TokenCounter> reader = NewTokenCounter(type, Env::Default());
+    std::unique_ptr<TokenCounter> reader = NewTokenCounter(ClassifyFile(argv[i], every), Env::Default());
     if (reader == nullptr) {
       std::printf("%s\tno reader\n", argv[i]);
       continue;
@@ -117,19 +114,13 @@ int main(int argc, char** argv) {
       const double seconds = ParseAlone(argv[i]);
       if (seconds < bestAlone) bestAlone = seconds;
     }
-    const double cost = best / static_cast<double>(bytes);
-    const double scanCost = bestScan / static_cast<double>(bytes);
-    if (i == 2) {
-      firstCost = cost;
-      firstScanCost = scanCost;
-    }
-    std::printf("%s\t%ld\t%.1f\t%.2f\t%.1f\t%.2f\t", argv[i], bytes, bytes / best / 1e6,
-                cost / firstCost, bytes / bestScan / 1e6, scanCost / firstScanCost);
+    std::printf("%s\t%ld\t%.6f\t%.6f\t", argv[i], bytes, best, bestScan);
     if (bestAlone < 0) {
       std::printf("-\n");
     } else {
-      std::printf("%.2f\n", bestAlone / static_cast<double>(bytes) / firstScanCost);
+      std::printf("%.6f\n", bestAlone);
     }
+    std::fflush(stdout);
   }
   return 0;
 }

@@ -20,8 +20,9 @@
 #                                   65001 (bench/recall.py; args go to it, --code-page N for
 #                                   one code page alone).
 #   tools/bench.sh readers [args]  The readers' speed on one core: a real text as plain text
-#                                   and saved by LibreOffice as every text document format,
-#                                   each format's cost per byte of text against plain text
+#                                   and saved by LibreOffice as every text document format and
+#                                   as PDF, and the PDFs Debian's packages ship, each format's
+#                                   cost per byte of text against plain text of the same text
 #                                   (bench/reader_speed.py; args go to it).
 #   tools/bench.sh micro [args]     The Google Benchmark programs of the native Release build;
 #                                   args go to the benchmark program, e.g.
@@ -87,7 +88,8 @@ case "${1:-}" in
     ;;
   readers)
     shift
-    install_packages debian-reference-fr libreoffice-writer python3 util-linux
+    install_packages debian-reference-fr debian-reference-de libreoffice-writer python3 util-linux \
+      poppler-utils r-doc-pdf asymptote-doc gnuplot-doc texlive-latex-base-doc
     configure_native_release
     cmake --build build/bench -j "$jobs" --target reader_timer
     exec python3 bench/reader_speed.py --timer build/bench/bench/reader_timer --work build/bench/readers "$@"
