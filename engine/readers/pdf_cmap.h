@@ -34,6 +34,15 @@ class PdfCMap {
     }
     return LookUp(code, out);
   }
+  // The text of code below 256 in place, without a copy: *units and *count; false when
+  // the map has none for it, or code is not below 256 (then AppendText tells).
+  bool CachedText(uint32_t code, const char16_t** units, size_t* count) const {
+    if (code >= kCachedCodes || !cached_[code]) return false;
+    *units = cachedText_[code].data();
+    *count = cachedText_[code].size();
+    return true;
+  }
+  bool IsCached(uint32_t code) const { return code < kCachedCodes; }
 
  private:
   struct Range {

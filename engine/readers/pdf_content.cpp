@@ -34,10 +34,16 @@ constexpr uint32_t Op(const char* name) {
                               static_cast<uint32_t>(name[2]);
 }
 
+// Whether word is the literal given, without measuring the literal at every call.
+template <size_t N>
+bool IsWord(const std::string& word, const char (&literal)[N]) {
+  return word.size() == N - 1 && memcmp(word.data(), literal, N - 1) == 0;
+}
+
 // Whether a keyword is a value (true, false, null) rather than an operator.
 bool IsKeywordValue(const std::string& word) {
   return (word[0] == 't' || word[0] == 'f' || word[0] == 'n') &&
-         (word == "true" || word == "false" || word == "null");
+         (IsWord(word, "true") || IsWord(word, "false") || IsWord(word, "null"));
 }
 
 uint32_t OpOf(const std::string& name) {
@@ -73,7 +79,7 @@ void PdfContent::RunPage(const std::string& content, const PdfObject& resources)
 }
 
 double PdfContent::Operand(size_t index) const {
-  if (index >= operands_.size() || !operands_[index].IsNumber()) return 0;
+  if (index >= operandCount_ || !operands_[index].IsNumber()) return 0;
   const double value = operands_[index].number;
   return std::isfinite(value) ? value : 0;
 }
@@ -81,31 +87,38 @@ double PdfContent::Operand(size_t index) const {
 void PdfContent::Run(const std::string& content, const PdfObject& resources, int formDepth) {
   PdfLexer lexer(content.data(), content.size());
   operators_ = 0;
-  operands_.clear();
+  operandCount_ = 0;
   while (!output_->Full() && ++operators_ <= kMaxPdfStreamOperators &&
          ++documentOperators_ <= kMaxPdfDocumentOperators) {
     const size_t start = lexer.Position();
     const PdfLexer::Token token = lexer.Next();
     if (token == PdfLexer::Token::kEnd) break;
     if (token == PdfLexer::Token::kKeyword && !IsKeywordValue(lexer.Text())) {
-      if (lexer.Text() == "BI") {
+      if (IsWord(lexer.Text(), "BI")) {
         size_t position = lexer.Position();
         SkipInlineImage(&position, content);
         lexer.Seek(position);
       } else {
         Operate(lexer.Text(), resources, formDepth);
       }
-      operands_.clear();
+      operandCount_ = 0;
       continue;
     }
     if (token == PdfLexer::Token::kArrayClose || token == PdfLexer::Token::kDictClose) continue;
-    PdfObject operand;
-    if (!lexer.ReadObjectFrom(token, &operand, false)) {
+    // Operands are read into the slots of earlier ones, whose memory they reuse; one
+    // past too many goes to a spare slot, and then starts the operands again.
+    const size_t slot = operandCount_ < kMaxOperands ? operandCount_ : kMaxOperands;
+    if (slot == operands_.size()) operands_.emplace_back();
+    if (!lexer.ReadObjectFrom(token, &operands_[slot], false)) {
       if (lexer.Position() == start) break;
       continue;
     }
-    if (operands_.size() >= kMaxOperands) operands_.clear();
-    operands_.push_back(std::move(operand));
+    if (slot == kMaxOperands) {
+      std::swap(operands_[0], operands_[slot]);
+      operandCount_ = 1;
+    } else {
+      ++operandCount_;
+    }
   }
 }
 
@@ -159,7 +172,7 @@ void PdfContent::Operate(const std::string& op, const PdfObject& resources, int 
       }
       break;
     case Op("cm"): {
-      if (operands_.size() < 6) break;
+      if (operandCount_ < 6) break;
       PdfMatrix m{Operand(0), Operand(1), Operand(2), Operand(3), Operand(4), Operand(5)};
       state_.ctm = m.Then(state_.ctm);
       break;
@@ -168,7 +181,7 @@ void PdfContent::Operate(const std::string& op, const PdfObject& resources, int 
       textMatrix_ = lineMatrix_ = PdfMatrix();
       break;
     case Op("Tf"):
-      if (operands_.size() >= 2 && operands_[0].IsAnyName()) {
+      if (operandCount_ >= 2 && operands_[0].IsAnyName()) {
         SelectFont(resources, operands_[0].bytes);
         text.size = Operand(1);
       }
@@ -184,30 +197,30 @@ void PdfContent::Operate(const std::string& op, const PdfObject& resources, int 
       MoveText(Operand(0), Operand(1));
       break;
     case Op("Tm"):
-      if (operands_.size() < 6) break;
+      if (operandCount_ < 6) break;
       lineMatrix_ = {Operand(0), Operand(1), Operand(2), Operand(3), Operand(4), Operand(5)};
       textMatrix_ = lineMatrix_;
       break;
     case Op("T*"): MoveText(0, -text.leading); break;
     case Op("Tj"):
-      if (!operands_.empty() && operands_.back().IsString()) ShowString(operands_.back().bytes);
+      if (operandCount_ != 0 && LastOperand().IsString()) ShowString(LastOperand().bytes);
       break;
     case Op("'"):
       MoveText(0, -text.leading);
-      if (!operands_.empty() && operands_.back().IsString()) ShowString(operands_.back().bytes);
+      if (operandCount_ != 0 && LastOperand().IsString()) ShowString(LastOperand().bytes);
       break;
     case Op("\""):
-      if (operands_.size() < 3) break;
+      if (operandCount_ < 3) break;
       text.wordSpacing = Operand(0);
       text.charSpacing = Operand(1);
       MoveText(0, -text.leading);
       if (operands_[2].IsString()) ShowString(operands_[2].bytes);
       break;
     case Op("TJ"):
-      if (!operands_.empty() && operands_.back().IsArray()) ShowArray(operands_.back());
+      if (operandCount_ != 0 && LastOperand().IsArray()) ShowArray(LastOperand());
       break;
     case Op("Do"):
-      if (!operands_.empty() && operands_[0].IsAnyName()) {
+      if (operandCount_ != 0 && operands_[0].IsAnyName()) {
         DrawForm(resources, operands_[0].bytes, formDepth);
       }
       break;
@@ -293,13 +306,14 @@ void PdfContent::ShowString(const std::string& shown) {
     const size_t bytes = font->NextCode(shown, at, &code);
     at += bytes;
     const bool wordSpace = font->IsWordSpace(code, bytes);
-    scratch_.clear();
-    if (!font->AppendText(code, &scratch_)) {
+    const char16_t* units = nullptr;
+    size_t count = 0;
+    if (!font->Text(code, &scratch_, &units, &count)) {
       output_->Break();  // a glyph that stands for no known text ends the word
       lastDigit_ = false;
     } else {
-      output_->Append(scratch_);
-      lastDigit_ = !scratch_.empty() && scratch_.back() >= u'0' && scratch_.back() <= u'9';
+      output_->Append(units, count);
+      lastDigit_ = count != 0 && units[count - 1] >= u'0' && units[count - 1] <= u'9';
     }
     const double advance = (font->Width(code) / 1000 * text.size + text.charSpacing +
                             (wordSpace ? text.wordSpacing : 0)) *
@@ -362,12 +376,15 @@ void PdfContent::DrawForm(const PdfObject& resources, const std::string& name, i
     state_.ctm = PdfMatrix{m[0], m[1], m[2], m[3], m[4], m[5]}.Then(state_.ctm);
   }
   std::vector<PdfObject> outerOperands = std::move(operands_);
+  operands_.clear();
+  const size_t outerOperandCount = operandCount_;
   const size_t outerOperators = operators_;
   formsDrawn_.push_back(number);
   Run(data, formResources, formDepth + 1);
   formsDrawn_.pop_back();
   operators_ = outerOperators;
   operands_ = std::move(outerOperands);
+  operandCount_ = outerOperandCount;
   state_ = outer;
   saved_ = outerSaved;
   textMatrix_ = outerText;

@@ -71,6 +71,7 @@ class PdfContent {
   void SelectFont(const PdfObject& resources, const std::string& name);
   void DrawForm(const PdfObject& resources, const std::string& name, int formDepth);
   double Operand(size_t index) const;  // a numeric operand, counted from the first
+  const PdfObject& LastOperand() const { return operands_[operandCount_ - 1]; }
   void SkipInlineImage(size_t* position, const std::string& content);
 
   PdfDocument* document_;
@@ -79,7 +80,8 @@ class PdfContent {
   std::vector<GraphicsState> saved_;
   PdfMatrix textMatrix_;
   PdfMatrix lineMatrix_;
-  std::vector<PdfObject> operands_;
+  std::vector<PdfObject> operands_;  // the first operandCount_ are this operator's
+  size_t operandCount_ = 0;
   // Where the last string shown ended, in device space.
   bool haveLast_ = false;
   double lastX_ = 0;

@@ -239,13 +239,6 @@ void PdfFont::LoadComposite(PdfDocument* document, const PdfObject& font) {
                    [](const WidthRange& a, const WidthRange& b) { return a.first < b.first; });
 }
 
-size_t PdfFont::NextCode(const std::string& text, size_t at, uint32_t* code) const {
-  if (composite_) return codeSpace_.NextCode(text, at, 2, code);
-  // A simple font's codes are single bytes, whatever its ToUnicode map's ranges say.
-  *code = static_cast<unsigned char>(text[at]);
-  return 1;
-}
-
 bool PdfFont::AppendText(uint32_t code, std::u16string* out) const {
   if (toUnicode_.AppendText(code, out)) return true;
   if (composite_ || code > 255 || simple_[code].empty()) return false;
@@ -253,8 +246,7 @@ bool PdfFont::AppendText(uint32_t code, std::u16string* out) const {
   return true;
 }
 
-double PdfFont::Width(uint32_t code) const {
-  if (!composite_) return code < 256 ? simpleWidths_[code] : defaultWidth_;
+double PdfFont::CompositeWidth(uint32_t code) const {
   auto it = std::upper_bound(widths_.begin(), widths_.end(), code,
                              [](uint32_t value, const WidthRange& r) { return value < r.first; });
   if (it != widths_.begin() && code <= (it - 1)->last) return (it - 1)->width;

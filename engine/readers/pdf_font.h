@@ -24,11 +24,36 @@ class PdfFont {
   // Reads the font dictionary of document (its values resolved through document).
   void Load(PdfDocument* document, const PdfObject& font);
   // Reads the code that starts at text[at] into *code; returns its length in bytes (>= 1).
-  size_t NextCode(const std::string& text, size_t at, uint32_t* code) const;
+  size_t NextCode(const std::string& text, size_t at, uint32_t* code) const {
+    if (composite_) return codeSpace_.NextCode(text, at, 2, code);
+    // A simple font's codes are single bytes, whatever its ToUnicode map's ranges say.
+    *code = static_cast<unsigned char>(text[at]);
+    return 1;
+  }
   // Appends the characters that code stands for; false when the font does not say.
   bool AppendText(uint32_t code, std::u16string* out) const;
+  // The characters that code stands for, as AppendText gives them, into *units and
+  // *count: in place where the font holds them, else through scratch (which they then
+  // last as long as). False when the font does not say.
+  bool Text(uint32_t code, std::u16string* scratch, const char16_t** units,
+            size_t* count) const {
+    if (toUnicode_.CachedText(code, units, count)) return true;
+    if (toUnicode_.IsCached(code) && !composite_ && !simple_[code].empty()) {
+      *units = simple_[code].data();
+      *count = simple_[code].size();
+      return true;
+    }
+    scratch->clear();
+    if (!AppendText(code, scratch)) return false;
+    *units = scratch->data();
+    *count = scratch->size();
+    return true;
+  }
   // The glyph's advance in thousandths of the font size.
-  double Width(uint32_t code) const;
+  double Width(uint32_t code) const {
+    if (!composite_) return code < 256 ? simpleWidths_[code] : defaultWidth_;
+    return CompositeWidth(code);
+  }
   // Whether the widths are the font's own, not a guess.
   bool KnowsWidths() const { return knowsWidths_; }
   // Whether code is the single-byte code 32 that word spacing applies to, whatever
@@ -42,6 +67,7 @@ class PdfFont {
     float width;
   };
 
+  double CompositeWidth(uint32_t code) const;
   void LoadSimple(PdfDocument* document, const PdfObject& font);
   void LoadComposite(PdfDocument* document, const PdfObject& font);
   void ApplyEncoding(PdfDocument* document, const PdfObject& encoding, bool type3);

@@ -1,18 +1,28 @@
 #include "engine/readers/pdf_lexer.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace quorbix {
 
 namespace {
 
-int HexValue(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// Each byte's value as a hexadecimal digit, or -1.
+struct HexTable {
+  int8_t value[256];
+  constexpr HexTable() : value() {
+    for (int c = 0; c < 256; ++c) {
+      value[c] = c >= '0' && c <= '9'   ? static_cast<int8_t>(c - '0')
+                 : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
+                 : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
+                                        : int8_t{-1};
+    }
+  }
+};
+constexpr HexTable kHex;
+
+int HexValue(unsigned char c) { return kHex.value[c]; }
 
 }  // namespace
 
@@ -155,14 +165,20 @@ void PdfLexer::ReadHexString() {
   text_.clear();
   ++position_;  // <
   int high = -1;
-  // Pairs of digits, the common case, two at a time.
-  while (position_ + 1 < size_) {
-    const int first = HexValue(static_cast<unsigned char>(data_[position_]));
-    const int second = HexValue(static_cast<unsigned char>(data_[position_ + 1]));
-    if (first < 0 || second < 0) break;
-    text_.push_back(static_cast<char>(first * 16 + second));
-    position_ += 2;
+  // Pairs of digits, the common case: counted first, then decoded straight into the
+  // string at its size.
+  size_t end = position_;
+  while (end + 1 < size_ && HexValue(static_cast<unsigned char>(data_[end])) >= 0 &&
+         HexValue(static_cast<unsigned char>(data_[end + 1])) >= 0) {
+    end += 2;
   }
+  text_.resize((end - position_) / 2);
+  char* to = &text_[0];
+  for (size_t at = position_, n = 0; at < end; at += 2, ++n) {
+    to[n] = static_cast<char>(HexValue(static_cast<unsigned char>(data_[at])) * 16 +
+                              HexValue(static_cast<unsigned char>(data_[at + 1])));
+  }
+  position_ = end;
   while (position_ < size_) {
     const unsigned char c = static_cast<unsigned char>(data_[position_++]);
     if (c == '>') break;
@@ -211,13 +227,13 @@ void PdfLexer::ReadKeyword() {
 
 bool PdfLexer::ReadObject(PdfObject* out, bool references) {
   size_t parts = 0;
-  *out = PdfObject();
+  out->Reset();
   return ReadValue(Next(), out, references, 0, &parts);
 }
 
 bool PdfLexer::ReadObjectFrom(Token token, PdfObject* out, bool references) {
   size_t parts = 0;
-  *out = PdfObject();
+  out->Reset();
   return ReadValue(token, out, references, 0, &parts);
 }
 
@@ -288,15 +304,16 @@ bool PdfLexer::ReadArray(PdfObject* out, bool references, int depth, size_t* par
     const size_t before = position_;
     const Token token = Next();
     if (token == Token::kArrayClose) return true;
-    PdfObject item;
-    if (!ReadValue(token, &item, references, depth, parts)) {
+    // Read in place, so that an item is not made and then moved.
+    out->items.emplace_back();
+    if (!ReadValue(token, &out->items.back(), references, depth, parts)) {
+      out->items.pop_back();
       // A keyword inside an array is damage: the array ends before it, as read, and the
       // keyword is left to whoever reads on (an operator, endobj, stream).
       if (token != Token::kKeyword || *parts > kMaxPdfObjectParts) return false;
       position_ = before;
       return true;
     }
-    out->items.push_back(std::move(item));
   }
 }
 

@@ -17,6 +17,21 @@ constexpr int kMaxPdfNesting = 64;
 // The parts (values at every depth) one object may have.
 constexpr size_t kMaxPdfObjectParts = 1 << 19;
 
+// Each byte's class in PDF syntax, looked up once a byte rather than compared against
+// each member of the class.
+struct PdfByteClasses {
+  static constexpr uint8_t kSpace = 1;
+  static constexpr uint8_t kDelimiter = 2;
+  uint8_t of[256];
+  constexpr PdfByteClasses() : of() {
+    for (const char c : {' ', '\n', '\r', '\t', '\f', '\0'}) of[static_cast<unsigned char>(c)] = kSpace;
+    for (const char c : {'(', ')', '<', '>', '[', ']', '{', '}', '/', '%'}) {
+      of[static_cast<unsigned char>(c)] = kDelimiter;
+    }
+  }
+};
+inline constexpr PdfByteClasses kPdfByteClasses{};
+
 class PdfLexer {
  public:
   enum class Token : uint8_t {
@@ -58,13 +73,8 @@ class PdfLexer {
   double Number() const { return number_; }
   bool NumberIsInteger() const { return integer_; }
 
-  static bool IsSpace(unsigned char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
-  }
-  static bool IsDelimiter(unsigned char c) {
-    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
-           c == '}' || c == '/' || c == '%';
-  }
+  static bool IsSpace(unsigned char c) { return (kPdfByteClasses.of[c] & PdfByteClasses::kSpace) != 0; }
+  static bool IsDelimiter(unsigned char c) { return (kPdfByteClasses.of[c] & PdfByteClasses::kDelimiter) != 0; }
 
  private:
   bool ReadValue(Token token, PdfObject* out, bool references, int depth, size_t* parts);

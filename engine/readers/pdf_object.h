@@ -36,6 +36,16 @@ struct PdfObject {
   int64_t Integer(int64_t fallback = 0) const;
   // Appends key and value to a dictionary (the newer value wins in Get).
   void Put(std::string key, PdfObject value);
+  // Makes this null again, keeping the memory of its parts for the next value read into it.
+  void Reset() {
+    kind = Kind::kNull;
+    number = 0;
+    bytes.clear();
+    items.clear();
+    keys.clear();
+    objectNumber = 0;
+    generation = 0;
+  }
 };
 
 }  // namespace quorbix

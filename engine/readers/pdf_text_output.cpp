@@ -57,13 +57,11 @@ void PdfTextOutput::LineBreak() {
   Break();
 }
 
-void PdfTextOutput::Append(const std::u16string& units) {
-  for (char16_t unit : units) {
-    if (IsPdfSpace(unit)) {
-      Break();
-    } else {
-      Put(unit);
-    }
+void PdfTextOutput::AppendUnit(char16_t unit) {
+  if (IsPdfSpace(unit)) {
+    Break();
+  } else {
+    Put(unit);
   }
 }
 

@@ -2,6 +2,7 @@
 // word end, into the document's Unicode text (which stops growing at its cap).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/readers/unicode_text.h"
@@ -14,7 +15,21 @@ class PdfTextOutput {
   explicit PdfTextOutput(UnicodeText* text) : text_(text) {}
 
   // Appends characters; white space among them ends a word.
-  void Append(const std::u16string& units);
+  void Append(const std::u16string& units) { Append(units.data(), units.size()); }
+  void Append(const char16_t* units, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      const char16_t unit = units[i];
+      // Most text is printable ASCII other than the hyphen, with no hyphen held.
+      if (unit > 0x20 && unit < 0x7F && unit != u'-' && heldHyphen_ == 0) {
+        if (text_->Append(unit)) {
+          afterSpace_ = false;
+          afterLetter_ = ((unit | 0x20) >= u'a' && (unit | 0x20) <= u'z');
+        }
+      } else {
+        AppendUnit(unit);
+      }
+    }
+  }
   // Ends the current word (one space, never two, none at the start).
   void Break();
   // The text goes on on another line: a word that the line ended with a hyphen after a
@@ -24,6 +39,8 @@ class PdfTextOutput {
   bool Full() const { return text_->Full(); }
 
  private:
+  // Appends one unit of any kind.
+  void AppendUnit(char16_t unit);
   // Appends a unit that is no space.
   void Put(char16_t unit);
 
