@@ -497,7 +497,8 @@ bool PdfDocument::RawStream(uint32_t number, const Loaded& object, size_t* start
   return true;
 }
 
-PdfDecodeResult PdfDocument::StreamData(const PdfObject& reference, std::string* out) {
+PdfDecodeResult PdfDocument::StreamData(const PdfObject& reference, size_t most,
+                                        std::string* out) {
   out->clear();
   if (!reference.IsReference()) return PdfDecodeResult::kUnknown;
   Loaded* object = Load(reference.objectNumber);
@@ -508,7 +509,8 @@ PdfDecodeResult PdfDocument::StreamData(const PdfObject& reference, std::string*
   }
   if (decodedBytes_ >= kMaxPdfDocumentBytes) return PdfDecodeResult::kDecoded;
   const size_t budget = kMaxPdfDocumentBytes - decodedBytes_;
-  const size_t cap = budget < kMaxPdfStreamBytes ? budget : kMaxPdfStreamBytes;
+  size_t cap = budget < kMaxPdfStreamBytes ? budget : kMaxPdfStreamBytes;
+  if (most < cap) cap = most;
   PdfDecodeResult result;
   const PdfObject* type = object->value.Get("Type");
   if (encrypted_ && !(type != nullptr && type->IsName("XRef"))) {

@@ -55,7 +55,11 @@ class PdfDocument {
   const PdfObject* Object(uint32_t number);
   // Decodes the stream that reference refers to into out, with its filters, cut at the
   // stream and document caps. kUnknown, out empty, when reference leads to no stream.
-  PdfDecodeResult StreamData(const PdfObject& reference, std::string* out);
+  PdfDecodeResult StreamData(const PdfObject& reference, std::string* out) {
+    return StreamData(reference, SIZE_MAX, out);
+  }
+  // The same, cut at most bytes as well: the start of a stream that is read only so far.
+  PdfDecodeResult StreamData(const PdfObject& reference, size_t most, std::string* out);
   // Whether the table was rebuilt by a scan (for tests).
   bool Rebuilt() const { return rebuilt_; }
 

@@ -15,38 +15,61 @@ bool IsSpace(unsigned char c) {
   return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
 }
 
-// Inflates in with zlib's window bits (15 for a zlib stream, -15 for raw deflate); false
-// when not a byte came out.
-bool InflateWith(const std::string& in, int windowBits, size_t cap, std::string* out) {
+// Inflates size bytes at in as raw deflate into out, growing it as the data comes, up to
+// cap bytes; false when not a byte came out.
+bool InflateRaw(const char* in, size_t size, size_t cap, std::string* out) {
+  out->clear();
   z_stream stream;
   memset(&stream, 0, sizeof(stream));
-  if (inflateInit2(&stream, windowBits) != Z_OK) return false;
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-  stream.avail_in = static_cast<uInt>(in.size() < UINT32_MAX ? in.size() : UINT32_MAX);
-  unsigned char chunk[16384];
+  if (inflateInit2(&stream, -15) != Z_OK) return false;
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
+  stream.avail_in = static_cast<uInt>(size < UINT32_MAX ? size : UINT32_MAX);
+  // Text streams inflate to a few times their size; the buffer doubles when they do more.
+  size_t room = size < (cap >> 2) ? (size << 2) : cap;
+  if (room < 16384) room = cap < 16384 ? cap : 16384;
+  size_t produced = 0;
   int status = Z_OK;
-  while (status == Z_OK && out->size() < cap) {
-    stream.next_out = chunk;
-    stream.avail_out = sizeof(chunk);
+  while (status == Z_OK && produced < cap) {
+    if (produced == out->size()) {
+      out->resize(room);
+      room = room < (cap >> 1) ? (room << 1) : cap;
+    }
+    const size_t space = out->size() - produced;
+    const uInt given = static_cast<uInt>(space < UINT32_MAX ? space : UINT32_MAX);
+    stream.next_out = reinterpret_cast<Bytef*>(&(*out)[produced]);
+    stream.avail_out = given;
     status = inflate(&stream, Z_NO_FLUSH);
-    const size_t got = sizeof(chunk) - stream.avail_out;
-    const size_t room = cap - out->size();
-    out->append(reinterpret_cast<char*>(chunk), got < room ? got : room);
+    const size_t got = given - stream.avail_out;
+    produced += got;
     if (status == Z_BUF_ERROR && got > 0) status = Z_OK;  // more output may follow
   }
   inflateEnd(&stream);
-  return !out->empty();
+  out->resize(produced);
+  return produced > 0;
+}
+
+// Whether the two bytes at in are a zlib header that zlib itself would take for deflate
+// data that a window of at most 32 KiB and no preset dictionary inflate.
+bool IsZlibHeader(const char* in, size_t size) {
+  if (size < 2) return false;
+  const unsigned method = static_cast<unsigned char>(in[0]);
+  const unsigned flags = static_cast<unsigned char>(in[1]);
+  return (method * 256 + flags) % 31 == 0 && (method & 0x0F) == 8 && (method >> 4) <= 7 &&
+         (flags & 0x20) == 0;
 }
 
 }  // namespace
 
-void InflatePdf(const std::string& in, size_t cap, std::string* out) {
-  out->clear();
+void InflatePdf(const char* in, size_t size, size_t cap, std::string* out) {
+  // After its header a zlib stream is raw deflate, inflated so without its checksum (which
+  // a reader of text has no use for: damage past the checksum's data reads the same).
+  if (IsZlibHeader(in, size) && InflateRaw(in + 2, size - 2, cap, out)) return;
   // Some writers leave out the zlib header: then the data is raw deflate.
-  if (!InflateWith(in, 15, cap, out)) {
-    out->clear();
-    InflateWith(in, -15, cap, out);
-  }
+  InflateRaw(in, size, cap, out);
+}
+
+void InflatePdf(const std::string& in, size_t cap, std::string* out) {
+  InflatePdf(in.data(), in.size(), cap, out);
 }
 
 void DecodeLzw(const std::string& in, bool earlyChange, size_t cap, std::string* out) {
@@ -254,16 +277,19 @@ void UndoPredictor(const PdfObject* parameters, std::string* data) {
 
 PdfDecodeResult DecodePdfStream(const PdfObject& dictionary, const char* data, size_t size,
                                 size_t cap, std::string* out) {
-  out->assign(data, size);
+  out->clear();
   const PdfObject* filter = dictionary.Get("Filter");
   if (filter == nullptr) filter = dictionary.Get("F");
   const PdfObject* parameters = dictionary.Get("DecodeParms");
   if (parameters == nullptr) parameters = dictionary.Get("DP");
   if (filter == nullptr || filter->IsNull()) {
-    if (out->size() > cap) out->resize(cap);
+    out->assign(data, size < cap ? size : cap);
     return PdfDecodeResult::kDecoded;
   }
   const size_t count = filter->IsArray() ? filter->items.size() : 1;
+  // The data stays where it is until a filter has decoded it (the first is most often
+  // Flate, which reads it there), then it is in out.
+  bool inOut = false;
   std::string next;
   for (size_t i = 0; i < count && i < static_cast<size_t>(kMaxPdfFilters); ++i) {
     const PdfObject& name = filter->IsArray() ? filter->items[i] : *filter;
@@ -273,9 +299,22 @@ PdfDecodeResult DecodePdfStream(const PdfObject& dictionary, const char* data, s
                                                                      : nullptr)
                                      : parameters;
     if (name.IsName("FlateDecode") || name.IsName("Fl")) {
-      InflatePdf(*out, cap, &next);
+      if (inOut) {
+        InflatePdf(*out, cap, &next);
+      } else {
+        InflatePdf(data, size, cap, &next);
+      }
       UndoPredictor(parameter, &next);
-    } else if (name.IsName("LZWDecode") || name.IsName("LZW")) {
+      out->swap(next);
+      inOut = true;
+      continue;
+    }
+    if (name.IsName("Crypt")) continue;  // the document's decryption has been applied already
+    if (!inOut) {
+      out->assign(data, size);
+      inOut = true;
+    }
+    if (name.IsName("LZWDecode") || name.IsName("LZW")) {
       const PdfObject* early = parameter != nullptr ? parameter->Get("EarlyChange") : nullptr;
       DecodeLzw(*out, early == nullptr || early->Integer(1) != 0, cap, &next);
       UndoPredictor(parameter, &next);
@@ -285,8 +324,6 @@ PdfDecodeResult DecodePdfStream(const PdfObject& dictionary, const char* data, s
       DecodeAscii85(*out, cap, &next);
     } else if (name.IsName("RunLengthDecode") || name.IsName("RL")) {
       DecodeRunLength(*out, cap, &next);
-    } else if (name.IsName("Crypt")) {
-      continue;  // the document's decryption has been applied already
     } else if (name.IsName("DCTDecode") || name.IsName("DCT") || name.IsName("JPXDecode") ||
                name.IsName("CCITTFaxDecode") || name.IsName("CCF") ||
                name.IsName("JBIG2Decode")) {
@@ -298,6 +335,7 @@ PdfDecodeResult DecodePdfStream(const PdfObject& dictionary, const char* data, s
     }
     out->swap(next);
   }
+  if (!inOut) out->assign(data, size);
   if (out->size() > cap) out->resize(cap);
   return PdfDecodeResult::kDecoded;
 }

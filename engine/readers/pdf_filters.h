@@ -27,6 +27,7 @@ PdfDecodeResult DecodePdfStream(const PdfObject& dictionary, const char* data, s
 
 // The single filters, each decoding in into out (replaced) up to cap bytes.
 void InflatePdf(const std::string& in, size_t cap, std::string* out);
+void InflatePdf(const char* in, size_t size, size_t cap, std::string* out);
 void DecodeLzw(const std::string& in, bool earlyChange, size_t cap, std::string* out);
 void DecodeAsciiHex(const std::string& in, size_t cap, std::string* out);
 void DecodeAscii85(const std::string& in, size_t cap, std::string* out);

@@ -13,6 +13,8 @@ namespace {
 
 // Width entries one composite font keeps at most.
 constexpr size_t kMaxWidthEntries = 1 << 16;
+// The bytes of a Type 1 program decoded first, in which its clear text part most often ends.
+constexpr size_t kClearTextGuess = 32 << 10;
 
 void FillFromTable(PdfEncoding encoding, std::u16string* texts) {
   const uint16_t* table = PdfEncodingTable(encoding);
@@ -108,12 +110,27 @@ void PdfFont::ApplyEncoding(PdfDocument* document, const PdfObject& encoding, bo
   }
 }
 
+namespace {
+
+// The start of a Type 1 program, as far as its clear text part: "eexec" ends that, most
+// often within the program's first few kilobytes, so only those are decoded unless the
+// keyword lies further on.
+bool Type1ClearText(PdfDocument* document, const PdfObject& program, std::string* data) {
+  if (document->StreamData(program, kClearTextGuess, data) != PdfDecodeResult::kDecoded) {
+    return false;
+  }
+  if (data->size() < kClearTextGuess || data->find("eexec") != std::string::npos) return true;
+  return document->StreamData(program, data) == PdfDecodeResult::kDecoded;
+}
+
+}  // namespace
+
 void PdfFont::ApplyBuiltInEncoding(PdfDocument* document, const PdfObject& font) {
   const PdfObject& descriptor = document->Get(font, "FontDescriptor");
   const PdfObject* type1 = descriptor.Get("FontFile");
   const PdfObject* compact = descriptor.Get("FontFile3");
   std::string data;
-  if (type1 != nullptr && document->StreamData(*type1, &data) == PdfDecodeResult::kDecoded) {
+  if (type1 != nullptr && Type1ClearText(document, *type1, &data)) {
     ApplyType1Encoding(data);
   } else if (compact != nullptr &&
              document->Get(document->Resolve(*compact), "Subtype").IsName("Type1C") &&
