@@ -1,7 +1,10 @@
 #include "engine/readers/pdf_filters.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "engine/readers/pdf_lexer.h"
@@ -72,6 +75,141 @@ TEST(PdfFiltersTest, SingleFilters) {
   EXPECT_EQ(out, "xxxxx");
   InflatePdf(testing::PdfWriter::Deflate(std::string(100000, 'z')), 70000, &out);
   EXPECT_EQ(out.size(), 70000u);
+}
+
+// Data deflated by zlib with window bits (15 a zlib stream, -15 raw, 9 a small window).
+std::string Deflated(const std::string& data, int windowBits) {
+  z_stream stream;
+  memset(&stream, 0, sizeof(stream));
+  EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&stream, data.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
+  stream.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+// Inflation as zlib itself does it, in small pieces: the data as a zlib stream, checksum
+// and all, and as raw deflate when that gives nothing.
+std::string ZlibInflated(const std::string& in, size_t cap) {
+  for (int windowBits : {15, -15}) {
+    std::string out;
+    z_stream stream;
+    memset(&stream, 0, sizeof(stream));
+    EXPECT_EQ(inflateInit2(&stream, windowBits), Z_OK);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    stream.avail_in = static_cast<uInt>(in.size());
+    unsigned char piece[1000];
+    int status = Z_OK;
+    while (status == Z_OK && out.size() < cap) {
+      stream.next_out = piece;
+      stream.avail_out = sizeof(piece);
+      status = inflate(&stream, Z_NO_FLUSH);
+      const size_t got = sizeof(piece) - stream.avail_out;
+      out.append(reinterpret_cast<char*>(piece), std::min(got, cap - out.size()));
+      if (status == Z_BUF_ERROR && got > 0) status = Z_OK;
+    }
+    inflateEnd(&stream);
+    if (!out.empty()) return out;
+  }
+  return "";
+}
+
+TEST(PdfFiltersTest, InflateGivesWhatZlibGives) {
+  std::string text;
+  for (int i = 0; i < 4000; ++i) text += "BT /F1 10 Tf (line " + std::to_string(i * 7919 % 1000) + ") Tj ET\n";
+  const std::string zlib = Deflated(text, 15);
+  std::string badChecksum = zlib;
+  badChecksum.back() ^= 0x55;
+  std::string dictionaryFlag = zlib;
+  dictionaryFlag[1] = static_cast<char>(dictionaryFlag[1] | 0x20);
+  std::string wideWindow = zlib;  // a window larger than zlib's largest
+  wideWindow[0] = static_cast<char>(0x88);
+  wideWindow[1] = static_cast<char>(31 - (0x88 * 256) % 31);
+  std::string damagedMiddle = zlib;
+  for (size_t i = zlib.size() / 2; i < zlib.size() / 2 + 8; ++i) damagedMiddle[i] = '\xFF';
+  struct Case {
+    const char* name;
+    std::string in;
+  } cases[] = {
+      {"zlib stream", zlib},
+      {"raw deflate", Deflated(text, -15)},
+      {"small window", Deflated(text, 9)},
+      {"checksum wrong", badChecksum},
+      {"checksum missing", zlib.substr(0, zlib.size() - 4)},
+      {"cut in the middle", zlib.substr(0, zlib.size() / 3)},
+      {"damaged in the middle", damagedMiddle},
+      {"bytes after the end", zlib + "endstream junk"},
+      {"preset dictionary flag", dictionaryFlag},
+      {"window too wide", wideWindow},
+      {"header alone", zlib.substr(0, 2)},
+      {"one byte", zlib.substr(0, 1)},
+      {"empty", ""},
+      {"not deflate", "plain text, not deflated"},
+      {"tiny", Deflated("x", 15)},
+  };
+  for (const Case& c : cases) {
+    for (size_t cap : {size_t{1} << 20, size_t{70000}, size_t{16384}, size_t{1000}, size_t{1}}) {
+      std::string out = "left over";
+      InflatePdf(c.in, cap, &out);
+      EXPECT_EQ(out, ZlibInflated(c.in, cap)) << c.name << ", cap " << cap;
+    }
+  }
+  // The cases above hold what they say: whole text where the data is whole, a part of it
+  // where it is cut.
+  std::string out;
+  InflatePdf(zlib, 1 << 20, &out);
+  EXPECT_EQ(out, text);
+  InflatePdf(zlib.substr(0, zlib.size() / 3), 1 << 20, &out);
+  EXPECT_GT(out.size(), 0u);
+  EXPECT_LT(out.size(), text.size());
+  EXPECT_EQ(text.compare(0, out.size(), out), 0);
+}
+
+// A hexadecimal string's bytes read one digit at a time, as the syntax defines them, and
+// the position after its closing bracket (or the end).
+std::string HexStringByDigits(const std::string& in, size_t* end) {
+  std::string out;
+  int high = -1;
+  size_t i = 1;  // past <
+  for (; i < in.size(); ++i) {
+    const char c = in[i];
+    if (c == '>') {
+      ++i;
+      break;
+    }
+    int value = -1;
+    if (c >= '0' && c <= '9') value = c - '0';
+    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f') value = (c | 0x20) - 'a' + 10;
+    if (value < 0) continue;
+    if (high < 0) {
+      high = value;
+    } else {
+      out += static_cast<char>(high * 16 + value);
+      high = -1;
+    }
+  }
+  if (high >= 0) out += static_cast<char>(high * 16);
+  *end = i;
+  return out;
+}
+
+TEST(PdfFiltersTest, HexStringsReadAsDigitByDigit) {
+  for (const char* in : {"<48656C6C6F>", "<48656c6C6f> Tj", "<>", "<414>", "<41 42\n43\t44>",
+                         "<4142 4>", "<41x42>", "<4G41>", "<48656C", "<4", "<",
+                         "<0123456789abcdefABCDEF>", "<FF00ff>rest", "<41>>", "<4 1 4 2>"}) {
+    const std::string text = in;
+    PdfLexer lexer(text.data(), text.size());
+    size_t end = 0;
+    const std::string expected = HexStringByDigits(text, &end);
+    ASSERT_EQ(lexer.Next(), PdfLexer::Token::kString) << in;
+    EXPECT_EQ(lexer.Text(), expected) << in;
+    EXPECT_EQ(lexer.Position(), end) << in;
+  }
 }
 
 TEST(PdfFiltersTest, Lzw) {
