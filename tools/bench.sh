@@ -24,6 +24,10 @@
 #                                   as PDF, and the PDFs Debian's packages ship, each format's
 #                                   cost per byte of text against plain text of the same text
 #                                   (bench/reader_speed.py; args go to it).
+#   tools/bench.sh pdf-differential [--base REV] [files]
+#                                   The PDF reader of this tree against that of REV (default
+#                                   main) on the same PDFs: what each gives must be the same
+#                                   (bench/pdf_differential.py).
 #   tools/bench.sh micro [args]     The Google Benchmark programs of the native Release build;
 #                                   args go to the benchmark program, e.g.
 #                                   tools/bench.sh micro --benchmark_filter=Scan
@@ -93,6 +97,11 @@ case "${1:-}" in
     configure_native_release
     cmake --build build/bench -j "$jobs" --target reader_timer
     exec python3 bench/reader_speed.py --timer build/bench/bench/reader_timer --work build/bench/readers "$@"
+    ;;
+  pdf-differential)
+    shift
+    configure_native_release
+    exec python3 bench/pdf_differential.py --build build/bench "$@"
     ;;
   micro | --benchmark*)
     [ "${1:-}" = micro ] && shift
