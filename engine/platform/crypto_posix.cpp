@@ -3,6 +3,7 @@
 // system need not have.
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include "engine/platform/crypto.h"
+#include "engine/platform/crypto_primitives.h"
 
 #include <openssl/evp.h>
 #include <openssl/rc4.h>
@@ -25,33 +26,22 @@ const EVP_MD* DigestAlgorithm(Digest digest) {
 
 }  // namespace
 
-size_t DigestLength(Digest digest) {
-  switch (digest) {
-    case Digest::kMd5: return 16;
-    case Digest::kSha256: return 32;
-    case Digest::kSha384: return 48;
-    case Digest::kSha512: return 64;
-  }
-  return 0;
-}
-
 bool ComputeDigest(Digest digest, const void* data, size_t size, uint8_t* out) {
   unsigned int length = 0;
   return EVP_Digest(data, size, out, &length, DigestAlgorithm(digest), nullptr) == 1 &&
          length == DigestLength(digest);
 }
 
-bool Rc4(const uint8_t* key, size_t keySize, const void* in, size_t size, void* out) {
-  if (keySize < 5 || keySize > 16) return false;
+bool PlatformRc4(const uint8_t* key, size_t keySize, const void* in, size_t size, void* out) {
   RC4_KEY state;
   RC4_set_key(&state, static_cast<int>(keySize), key);
   RC4(&state, size, static_cast<const unsigned char*>(in), static_cast<unsigned char*>(out));
   return true;
 }
 
-bool AesCbc(bool encrypt, const uint8_t* key, size_t keySize, const uint8_t* iv, const void* in,
-            size_t size, void* out) {
-  if ((keySize != 16 && keySize != 32) || size % 16 != 0 || size > INT_MAX) return false;
+bool PlatformAesCbc(bool encrypt, const uint8_t* key, size_t keySize, const uint8_t* iv,
+                    const void* in, size_t size, void* out) {
+  if (size > INT_MAX) return false;
   EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
   if (context == nullptr) return false;
   const EVP_CIPHER* cipher = keySize == 16 ? EVP_aes_128_cbc() : EVP_aes_256_cbc();

@@ -1,6 +1,7 @@
 // On Windows the primitives come from the system: CNG (bcrypt.dll) for the digests and
 // AES, and CryptoAPI's enhanced provider for RC4, which Wine's CNG lacks.
 #include "engine/platform/crypto.h"
+#include "engine/platform/crypto_primitives.h"
 
 #include <windows.h>
 #include <bcrypt.h>
@@ -69,16 +70,6 @@ bool RunCipher(BCRYPT_ALG_HANDLE provider, bool encrypt, const uint8_t* key, siz
 
 }  // namespace
 
-size_t DigestLength(Digest digest) {
-  switch (digest) {
-    case Digest::kMd5: return 16;
-    case Digest::kSha256: return 32;
-    case Digest::kSha384: return 48;
-    case Digest::kSha512: return 64;
-  }
-  return 0;
-}
-
 bool ComputeDigest(Digest digest, const void* data, size_t size, uint8_t* out) {
   Provider provider(DigestAlgorithm(digest));
   if (provider.Get() == nullptr || size > ULONG_MAX) return false;
@@ -92,9 +83,8 @@ bool ComputeDigest(Digest digest, const void* data, size_t size, uint8_t* out) {
   return done;
 }
 
-bool Rc4(const uint8_t* key, size_t keySize, const void* in, size_t size, void* out) {
-  if (keySize < 5 || keySize > 16 || size > MAXDWORD) return false;
-  if (size == 0) return true;
+bool PlatformRc4(const uint8_t* key, size_t keySize, const void* in, size_t size, void* out) {
+  if (size > MAXDWORD) return false;
   HCRYPTPROV provider = 0;
   if (!CryptAcquireContextW(&provider, nullptr, MS_ENHANCED_PROV_W, PROV_RSA_FULL,
                             CRYPT_VERIFYCONTEXT)) {
@@ -124,10 +114,8 @@ bool Rc4(const uint8_t* key, size_t keySize, const void* in, size_t size, void* 
   return done;
 }
 
-bool AesCbc(bool encrypt, const uint8_t* key, size_t keySize, const uint8_t* iv, const void* in,
-            size_t size, void* out) {
-  if ((keySize != 16 && keySize != 32) || size % 16 != 0) return false;
-  if (size == 0) return true;
+bool PlatformAesCbc(bool encrypt, const uint8_t* key, size_t keySize, const uint8_t* iv,
+                    const void* in, size_t size, void* out) {
   Provider provider(BCRYPT_AES_ALGORITHM);
   if (provider.Get() == nullptr) return false;
   wchar_t mode[] = BCRYPT_CHAIN_MODE_CBC;
