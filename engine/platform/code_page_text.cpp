@@ -1,5 +1,7 @@
 #include "engine/platform/code_page_text.h"
 
+#include "engine/platform/windows_1252.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -12,14 +14,6 @@
 namespace quorbix {
 
 namespace {
-
-// Windows-1252's characters for 0x80-0x9F; 0 marks the five bytes it leaves unassigned.
-constexpr uint16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 
 size_t FromWindows1252(const char* bytes, size_t count, uint16_t* out, size_t room) {
   const size_t n = count < room ? count : room;
@@ -59,7 +53,7 @@ bool FromIconv(uint32_t codePage, const char* bytes, size_t count, uint16_t* out
 
 uint16_t UnitFromWindows1252(unsigned char byte) {
   if (byte < 0x80 || byte >= 0xA0) return byte;
-  const uint16_t unit = kHighControls[byte - 0x80];
+  const uint16_t unit = kWindows1252High[byte - 0x80];
   return unit != 0 ? unit : byte;
 }
 
