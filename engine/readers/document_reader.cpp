@@ -28,4 +28,15 @@ int DocumentReader::SetToken(int32_t kind, const char* text) {
   return 1;
 }
 
+int DocumentReader::HandOut(const char* text, size_t length, size_t* position, char* buffer,
+                            int maxChars) {
+  if (maxChars <= 0 || *position >= length) return 0;
+  const size_t left = length - *position;
+  const size_t n = left < static_cast<size_t>(maxChars) ? left : static_cast<size_t>(maxChars);
+  const unsigned char* from = reinterpret_cast<const unsigned char*>(text) + *position;
+  for (size_t i = 0; i < n; ++i) buffer[i] = from[i] < 0x20 ? ' ' : static_cast<char>(from[i]);
+  *position += n;
+  return static_cast<int>(n);
+}
+
 }  // namespace quorbix

@@ -37,6 +37,13 @@ class DocumentReader {
   char* lastToken = nullptr;  // owned; valid until the next SetToken or destruction
   int32_t lastTokenKind = 0;
 
+ protected:
+  // ReadText over text held whole: copies up to maxChars bytes of text[*position, length)
+  // to buffer, every byte below 0x20 turned into a space, advances *position past them and
+  // returns how many.
+  static int HandOut(const char* text, size_t length, size_t* position, char* buffer,
+                     int maxChars);
+
  private:
   size_t tokenCapacity_ = 0;  // bytes allocated for lastToken, reused from token to token
 };

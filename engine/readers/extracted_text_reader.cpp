@@ -34,15 +34,7 @@ HRESULT ExtractedTextReader::CloseDocument() {
 }
 
 int ExtractedTextReader::ReadText(char* buffer, int maxChars) {
-  if (maxChars <= 0 || position_ >= length_) return 0;
-  const size_t left = length_ - position_;
-  const size_t n = left < static_cast<size_t>(maxChars) ? left : static_cast<size_t>(maxChars);
-  const unsigned char* text = reinterpret_cast<const unsigned char*>(text_) + position_;
-  for (size_t i = 0; i < n; ++i) {
-    buffer[i] = text[i] < 0x20 ? ' ' : static_cast<char>(text[i]);
-  }
-  position_ += n;
-  return static_cast<int>(n);
+  return HandOut(text_, length_, &position_, buffer, maxChars);
 }
 
 }  // namespace quorbix

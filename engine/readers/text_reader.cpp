@@ -19,15 +19,8 @@ HRESULT TextReader::CloseDocument() {
 }
 
 int TextReader::ReadText(char* buffer, int maxChars) {
-  if (!open_ || maxChars <= 0) return 0;
-  const size_t left = text_.Length() - position_;
-  const size_t n = left < static_cast<size_t>(maxChars) ? left : static_cast<size_t>(maxChars);
-  const unsigned char* text = reinterpret_cast<const unsigned char*>(text_.Text()) + position_;
-  for (size_t i = 0; i < n; ++i) {
-    buffer[i] = text[i] < 0x20 ? ' ' : static_cast<char>(text[i]);
-  }
-  position_ += n;
-  return static_cast<int>(n);
+  if (!open_) return 0;
+  return HandOut(text_.Text(), text_.Length(), &position_, buffer, maxChars);
 }
 
 }  // namespace quorbix

@@ -69,8 +69,7 @@ HRESULT WordReader::OpenDocument(const char* path, uint32_t /*sizeHigh*/, uint32
   CountWordFailure(unansweredBefore);
   if (!read) return E_ENGINE_READ;
   text_.swap(text);
-  textLength_ = static_cast<uint32_t>(text_.size());
-  readPosition_ = 0;
+  position_ = 0;
   return S_OK;
 }
 
@@ -101,16 +100,7 @@ HRESULT WordReader::CloseDocument() {
 }
 
 int WordReader::ReadText(char* buffer, int maxChars) {
-  if (maxChars <= 0 || readPosition_ >= textLength_ || textLength_ > text_.size()) return 0;
-  uint32_t count = textLength_ - readPosition_;
-  if (count > static_cast<uint32_t>(maxChars)) count = static_cast<uint32_t>(maxChars);
-  const unsigned char* source =
-      reinterpret_cast<const unsigned char*>(text_.data()) + readPosition_;
-  for (uint32_t i = 0; i < count; ++i) {
-    buffer[i] = source[i] < 0x20 ? ' ' : static_cast<char>(source[i]);
-  }
-  readPosition_ += count;
-  return static_cast<int>(count);
+  return HandOut(text_.data(), text_.size(), &position_, buffer, maxChars);
 }
 
 }  // namespace quorbix

@@ -56,8 +56,7 @@ class WordReader : public DocumentReader {
   void LetGoOfWord();
 
   std::string text_;
-  uint32_t textLength_ = 0;
-  uint32_t readPosition_ = 0;
+  size_t position_ = 0;
   std::unique_ptr<WordApplication> application_;
   bool started_ = false;
   // Documents this reader opened and could not close: they do not hold Word for anyone.
