@@ -45,6 +45,24 @@ class WordStandinTest : public ::testing::Test {
     return path;
   }
 
+  // Expects reader to open the document at path, hand out text in pieces of chunk
+  // characters, and close it.
+  static void ExpectRead(WordReader* reader, const std::string& path, const std::string& text,
+                         int chunk = 64) {
+    SCOPED_TRACE(path + ", chunks of " + std::to_string(chunk));
+    ASSERT_EQ(reader->OpenDocument(path.c_str(), 0, 0), S_OK);
+    EXPECT_EQ(testing::ReadAllText(reader, chunk), text);
+    reader->CloseDocument();
+  }
+
+  // Expects reader to refuse the document at path and then hand out nothing.
+  static void ExpectRefused(WordReader* reader, const std::string& path) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(reader->OpenDocument(path.c_str(), 0, 0), E_ENGINE_READ);
+    char buffer[16];
+    EXPECT_EQ(reader->ReadText(buffer, sizeof(buffer)), 0);
+  }
+
   testing::ScopedCom com_;
   testing::WordStandin standin_;
   ScopedTempDir dir_;
@@ -55,10 +73,7 @@ TEST_F(WordStandinTest, OneStartServesEveryDocumentAndQuitsOnce) {
   {
     WordReader reader;
     for (int i = 0; i < 3; ++i) {
-      std::string path = Document("doc" + std::to_string(i) + ".doc", texts[i]);
-      ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), S_OK) << path;
-      EXPECT_EQ(testing::ReadAllText(&reader, 64), texts[i]);
-      reader.CloseDocument();
+      ExpectRead(&reader, Document("doc" + std::to_string(i) + ".doc", texts[i]), texts[i]);
     }
     WordStandinCounters counts = standin_.Counts();
     EXPECT_EQ(counts.starts, 1);
@@ -79,11 +94,7 @@ TEST_F(WordStandinTest, ControlCharactersReachTheScannerAsSpaces) {
                               "caf\xE9\x01");
   const std::string expected = "one two  three caf\xE9 ";
   WordReader reader;
-  for (int chunk : {64, 3, 1}) {
-    ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), S_OK);
-    EXPECT_EQ(testing::ReadAllText(&reader, chunk), expected) << "chunks of " << chunk;
-    reader.CloseDocument();
-  }
+  for (int chunk : {64, 3, 1}) ExpectRead(&reader, path, expected, chunk);
   char buffer[4];
   EXPECT_EQ(reader.ReadText(buffer, sizeof(buffer)), 0);  // nothing after CloseDocument
 }
@@ -104,14 +115,10 @@ TEST_F(WordStandinTest, DocumentThatWordRefusesIsSkippedAlone) {
   standin_.Mark("bad.doc", kStandinRefused);
   {
     WordReader reader;
-    EXPECT_EQ(reader.OpenDocument(bad.c_str(), 0, 0), E_ENGINE_READ);
-    char buffer[16];
-    EXPECT_EQ(reader.ReadText(buffer, sizeof(buffer)), 0);
-    ASSERT_EQ(reader.OpenDocument(good.c_str(), 0, 0), S_OK);
-    EXPECT_EQ(testing::ReadAllText(&reader, 64), "read me");
-    reader.CloseDocument();
+    ExpectRefused(&reader, bad);
+    ExpectRead(&reader, good, "read me");
     // A missing file is refused the same way, and Word keeps serving.
-    EXPECT_EQ(reader.OpenDocument(dir_.File("missing.doc").c_str(), 0, 0), E_ENGINE_READ);
+    ExpectRefused(&reader, dir_.File("missing.doc"));
   }
   WordStandinCounters counts = standin_.Counts();
   EXPECT_EQ(counts.starts, 1);
@@ -153,9 +160,7 @@ TEST_F(WordStandinTest, DocumentsOpenReadOnlyUnseenAndCloseWithoutSaving) {
   std::string path = Document("report.doc", "quarterly figures");
   {
     WordReader reader;
-    ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), S_OK);
-    EXPECT_EQ(testing::ReadAllText(&reader, 64), "quarterly figures");
-    reader.CloseDocument();
+    ExpectRead(&reader, path, "quarterly figures");
   }
   EXPECT_EQ(standin_.Log(), "start\nAutomationSecurity 3\nDisplayAlerts 0\n" +
                                 OpenLine("report.doc") + "Text\n" + kClosed + kQuit);
@@ -182,12 +187,8 @@ TEST_F(WordStandinTest, DocumentWhoseTextCannotBeHadIsStillClosedWithoutSaving) 
     standin_.Mark("bad.doc", c.marks);
     {
       WordReader reader;
-      EXPECT_EQ(reader.OpenDocument(bad.c_str(), 0, 0), E_ENGINE_READ);
-      char buffer[16];
-      EXPECT_EQ(reader.ReadText(buffer, sizeof(buffer)), 0);
-      ASSERT_EQ(reader.OpenDocument(good.c_str(), 0, 0), S_OK);
-      EXPECT_EQ(testing::ReadAllText(&reader, 64), "read me");
-      reader.CloseDocument();
+      ExpectRefused(&reader, bad);
+      ExpectRead(&reader, good, "read me");
     }
     EXPECT_EQ(standin_.Log(), "start\nAutomationSecurity 3\nDisplayAlerts 0\n" +
                                   OpenLine("bad.doc") + c.failure + kClosed + OpenLine("good.doc") +
@@ -223,10 +224,8 @@ TEST_F(WordStandinTest, ProtectedDocumentFailsAtOnceWithoutAPrompt) {
     std::string locked = Document("locked.doc", "secret words");
     standin_.Mark("locked.doc", protection);
     WordReader reader;
-    EXPECT_EQ(reader.OpenDocument(locked.c_str(), 0, 0), E_ENGINE_READ);
-    ASSERT_EQ(reader.OpenDocument(open.c_str(), 0, 0), S_OK);
-    EXPECT_EQ(testing::ReadAllText(&reader, 64), "readable");
-    reader.CloseDocument();
+    ExpectRefused(&reader, locked);
+    ExpectRead(&reader, open, "readable");
     WordStandinCounters counts = standin_.Counts();
     EXPECT_EQ(counts.prompts, 0);
     EXPECT_EQ(counts.opens, 1);
@@ -248,9 +247,7 @@ TEST_F(WordStandinTest, WordThatRefusesTheSettingsStillReads) {
     standin_.Settings(c.settings);
     {
       WordReader reader;
-      ASSERT_EQ(reader.OpenDocument(path.c_str(), 0, 0), S_OK);
-      EXPECT_EQ(testing::ReadAllText(&reader, 64), "still read");
-      reader.CloseDocument();
+      ExpectRead(&reader, path, "still read");
     }
     EXPECT_EQ(standin_.Log(),
               "start\n" + std::string(c.tried) + OpenLine("a.doc") + "Text\n" + kClosed + kQuit);
