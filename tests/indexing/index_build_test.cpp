@@ -84,6 +84,16 @@ class BuildTest : public ::testing::Test {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << rel;
   }
+#ifdef _WIN32
+  // Write for a name of any script: rel is UTF-16, with backslashes between parts.
+  void WriteWide(const std::wstring& rel, const std::string& bytes) {
+    fs::path path = fs::path(Path("")) / rel;
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good());
+  }
+#endif
   // A file of size bytes that takes no room on disk.
   void WriteSized(const std::string& rel, uintmax_t size) {
     Write(rel, "");
@@ -641,15 +651,8 @@ TEST_F(BuildTest, HitCountsStopAtTheLargestThatFits) {
 // unreadable. Names the code page holds stay as they are.
 #ifdef _WIN32
 TEST_F(BuildTest, NamesOutsideTheCodePageAreReachedByTheirShortNames) {
-  auto writeWide = [this](const std::wstring& rel, const std::string& bytes) {
-    fs::path path = fs::path(Path("")) / rel;
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good());
-  };
-  writeWide(L"\u65E5\u672C\u8A9E.txt", "nihongo words");
-  writeWide(L"\u6587\u66F8\\inner.txt", "inside bunsho");
+  WriteWide(L"\u65E5\u672C\u8A9E.txt", "nihongo words");
+  WriteWide(L"\u6587\u66F8\\inner.txt", "inside bunsho");
   Write("plain.txt", "plain words");
   ASSERT_EQ(Build(kTextMask), S_OK);
   EXPECT_EQ(build_->DocumentsIndexed(), 3);
@@ -666,14 +669,9 @@ TEST_F(BuildTest, NamesOutsideTheCodePageAreReachedByTheirShortNames) {
 }
 
 TEST_F(BuildTest, LookAlikeNamesAreNeverIndexedUnderAnotherFilesName) {
-  auto writeWide = [this](const std::wstring& name, const std::string& bytes) {
-    std::ofstream out(fs::path(Path("")) / name, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good());
-  };
-  writeWide(L"arv.txt", "plain");
-  writeWide(L"\u0101rv.txt", "macron");
-  writeWide(L"\u0141\u00F3d\u017A.txt", "stroke");
+  WriteWide(L"arv.txt", "plain");
+  WriteWide(L"\u0101rv.txt", "macron");
+  WriteWide(L"\u0141\u00F3d\u017A.txt", "stroke");
   ExpectLookAlikesKeptApart();
 }
 
@@ -681,16 +679,9 @@ TEST_F(BuildTest, LookAlikeNamesAreNeverIndexedUnderAnotherFilesName) {
 // every name reaches the build as it is, and words of any script are found in capitals.
 TEST_F(BuildTest, UnderUtf8EveryNameAndWordIsReachedAsItIs) {
   if (GetACP() != CP_UTF8) GTEST_SKIP() << "the ANSI code page is not UTF-8";
-  auto writeWide = [this](const std::wstring& rel, const std::string& bytes) {
-    fs::path path = fs::path(Path("")) / rel;
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.good());
-  };
-  writeWide(L"\u65E5\u672C\u8A9E.txt", "nihongo words");
-  writeWide(L"\u6587\u66F8\\inner.txt", "inside bunsho");
-  writeWide(L"\u0141\u00F3d\u017A.txt", "stroke \xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xC2\xAB\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82\xC2\xBB");
+  WriteWide(L"\u65E5\u672C\u8A9E.txt", "nihongo words");
+  WriteWide(L"\u6587\u66F8\\inner.txt", "inside bunsho");
+  WriteWide(L"\u0141\u00F3d\u017A.txt", "stroke \xD0\xA1\xD1\x8A\xD0\xB5\xD1\x88\xD1\x8C \xC2\xAB\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82\xC2\xBB");
   ASSERT_EQ(Build(kTextMask), S_OK);
   EXPECT_EQ(build_->DocumentsIndexed(), 3);
   const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA.txt";
