@@ -17,19 +17,36 @@ TEST(ResultPagingTest, CountsPagesRoundingUp) {
   for (const auto& c : cases) EXPECT_EQ(PageCount(c.results), c.pages) << c.results;
 }
 
+// The result view, the slider and its hint in a host window, as the main window holds them.
+class ResultSliderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(ui::LoadControlLibraries());
+    host_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 800, 800, nullptr, nullptr, nullptr,
+                            nullptr);
+    view = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, host_, nullptr, nullptr,
+                           nullptr);
+    slider = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD, 20, 400, 500, 30, host_, nullptr,
+                             nullptr, nullptr);
+    hint = CreateWindowExA(0, "STATIC", "", WS_CHILD, 40, 380, 300, 20, host_, nullptr, nullptr,
+                           nullptr);
+    ASSERT_NE(slider, nullptr);
+  }
+  void TearDown() override { DestroyWindow(host_); }
+
+  HWND host() const { return host_; }
+
+  HWND view = nullptr;
+  HWND slider = nullptr;  // at (20, 400), 500 by 30 pixels
+  HWND hint = nullptr;    // at (40, 380), 300 by 20 pixels
+
+ private:
+  HWND host_ = nullptr;
+};
+
 // The slider and its hint show only with more than one page; the view gives up the slider's
 // room while they show. Each count comes after the one before it, so a change back is seen.
-TEST(ResultPagingTest, PreparesTheSliderAndTheViewForEachCount) {
-  ASSERT_TRUE(ui::LoadControlLibraries());
-  HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 800, 800, nullptr, nullptr, nullptr,
-                              nullptr);
-  HWND view =
-      CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, host, nullptr, nullptr, nullptr);
-  HWND slider = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD, 0, 0, 500, 30, host, nullptr,
-                                nullptr, nullptr);
-  HWND hint =
-      CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, host, nullptr, nullptr, nullptr);
-  ASSERT_NE(slider, nullptr);
+TEST_F(ResultSliderTest, PreparesTheSliderAndTheViewForEachCount) {
   ResultPaging paging(view, slider, hint);
   auto shown = [](HWND control) {
     return (GetWindowLongPtrA(control, GWL_STYLE) & WS_VISIBLE) != 0;
@@ -58,23 +75,13 @@ TEST(ResultPagingTest, PreparesTheSliderAndTheViewForEachCount) {
       EXPECT_EQ(SendMessageA(slider, TBM_GETPOS, 0, 0), 1);
     }
   }
-  DestroyWindow(host);
 }
 
 // The view, the slider and its hint are placed at the window's DPI of the moment: their
 // places in the smallest layout and the slider's thumb scale with it, the extra room in
 // pixels is added as it is.
-TEST(ResultPagingTest, PlacesItsControlsAtTheWindowsDpi) {
-  ASSERT_TRUE(ui::LoadControlLibraries());
-  HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 800, 800, nullptr, nullptr, nullptr,
-                              nullptr);
-  HWND view =
-      CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, host, nullptr, nullptr, nullptr);
-  HWND slider = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD, 20, 400, 500, 30, host, nullptr,
-                                nullptr, nullptr);
-  HWND hint = CreateWindowExA(0, "STATIC", "", WS_CHILD, 40, 380, 300, 20, host, nullptr, nullptr,
-                              nullptr);
-  ASSERT_NE(slider, nullptr);
+TEST_F(ResultSliderTest, PlacesItsControlsAtTheWindowsDpi) {
+  HWND host = this->host();
   const int dpi = ui::WindowDpi(host);
   const int thumb = static_cast<int>(SendMessageA(slider, TBM_GETTHUMBLENGTH, 0, 0));
   ResultPaging paging(view, slider, hint);
@@ -104,20 +111,9 @@ TEST(ResultPagingTest, PlacesItsControlsAtTheWindowsDpi) {
     EXPECT_EQ(SendMessageA(slider, TBM_GETTHUMBLENGTH, 0, 0), MulDiv(thumb, newDpi, dpi));
   }
   ui::ForgetLayoutDpi(host);
-  DestroyWindow(host);
 }
 
-TEST(ResultPagingTest, AsksForAPageOnlyWhenThePositionMovedToAnother) {
-  ASSERT_TRUE(ui::LoadControlLibraries());
-  HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 600, 400, nullptr, nullptr, nullptr,
-                              nullptr);
-  HWND view =
-      CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, host, nullptr, nullptr, nullptr);
-  HWND slider = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD, 0, 0, 500, 30, host, nullptr,
-                                nullptr, nullptr);
-  HWND hint =
-      CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, host, nullptr, nullptr, nullptr);
-  ASSERT_NE(slider, nullptr);
+TEST_F(ResultSliderTest, AsksForAPageOnlyWhenThePositionMovedToAnother) {
   ResultPaging paging(view, slider, hint);
   auto moveTo = [&](int position, int code) {
     SendMessageA(slider, TBM_SETPOS, TRUE, position);
@@ -138,7 +134,6 @@ TEST(ResultPagingTest, AsksForAPageOnlyWhenThePositionMovedToAnother) {
   EXPECT_EQ(SendMessageA(slider, TBM_GETPOS, 0, 0), 1);
   EXPECT_EQ(moveTo(1, TB_ENDTRACK), -1);
   EXPECT_EQ(moveTo(2, TB_ENDTRACK), 20);
-  DestroyWindow(host);
 }
 
 }  // namespace

@@ -40,16 +40,34 @@ std::vector<std::string> Items(HWND list) {
   return items;
 }
 
-TEST(SearchHistoryTest, RecordsLoadsAndSelects) {
-  const std::string key = "Software\\QuorbixTests\\History" + std::to_string(GetCurrentProcessId());
-  RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
-  HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr,
-                              nullptr);
-  auto newList = [&] {
-    return CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 200, 200, host, nullptr, nullptr,
+// A history key of this process's own, empty at the start and removed at the end, and a
+// host window for the list boxes that show it.
+class SearchHistoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
+    host_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr,
+                            nullptr);
+  }
+  void TearDown() override {
+    DestroyWindow(host_);
+    RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
+  }
+  // A new list box, as the main window makes at each start.
+  HWND NewList() {
+    return CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 200, 200, host_, nullptr, nullptr,
                            nullptr);
-  };
-  HWND list = newList();
+  }
+
+  const std::string key =
+      "Software\\QuorbixTests\\History" + std::to_string(GetCurrentProcessId());
+
+ private:
+  HWND host_ = nullptr;
+};
+
+TEST_F(SearchHistoryTest, RecordsLoadsAndSelects) {
+  HWND list = NewList();
   SearchHistory history(list, key);
   history.Load();  // nothing stored yet
   EXPECT_TRUE(Items(list).empty());
@@ -68,30 +86,19 @@ TEST(SearchHistoryTest, RecordsLoadsAndSelects) {
 
   // Loading reads the oldest slot ("first") first and puts each entry at the top.
   store.Write("first", "1");
-  HWND reloaded = newList();
+  HWND reloaded = NewList();
   SearchHistory again(reloaded, key);
   again.Load();
   EXPECT_EQ(Items(reloaded), (std::vector<std::string>{"alpha beta", "gamma"}));
   SendMessageA(reloaded, LB_SETCURSEL, 1, 0);
   ASSERT_TRUE(again.Selected(&selected));
   EXPECT_EQ(selected, "gamma");
-
-  DestroyWindow(host);
-  RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
 }
 
 // Fifty entries at most: the fifty-first takes the oldest slot, and the ring goes round again.
-TEST(SearchHistoryTest, KeepsTheLastFiftyInARing) {
-  const std::string key = "Software\\QuorbixTests\\Ring" + std::to_string(GetCurrentProcessId());
-  RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
-  HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 300, nullptr, nullptr, nullptr,
-                              nullptr);
-  auto newList = [&] {
-    return CreateWindowExA(0, "LISTBOX", "", WS_CHILD, 0, 0, 200, 200, host, nullptr, nullptr,
-                           nullptr);
-  };
+TEST_F(SearchHistoryTest, KeepsTheLastFiftyInARing) {
   const SettingsStore store(key);
-  HWND list = newList();
+  HWND list = NewList();
   SearchHistory history(list, key);
   history.Load();
   history.Add("Alpha");
@@ -119,7 +126,7 @@ TEST(SearchHistoryTest, KeepsTheLastFiftyInARing) {
   EXPECT_EQ(store.Read("first", ""), "1");
 
   // After a restart: newest at the top, oldest at the bottom, in lower case.
-  HWND reloaded = newList();
+  HWND reloaded = NewList();
   SearchHistory again(reloaded, key);
   again.Load();
   items = Items(reloaded);
@@ -133,9 +140,6 @@ TEST(SearchHistoryTest, KeepsTheLastFiftyInARing) {
   EXPECT_EQ(store.Read("49", ""), "r100");
   EXPECT_EQ(Items(reloaded)[0], "r100");
   EXPECT_EQ(Items(reloaded)[49], "q7 x");
-
-  DestroyWindow(host);
-  RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
 }
 
 }  // namespace
