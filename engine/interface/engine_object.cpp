@@ -65,10 +65,6 @@ EngineObject::BuildScope::~BuildScope() {
 
 EngineObject::~EngineObject() {
   core_.reset();
-  for (ITypeInfo* info :
-       {vtableInfo_, dispatchInfo_, engine2_.vtableInfo_, engine2_.dispatchInfo_}) {
-    if (info) info->Release();
-  }
   module::Unlock();
 }
 
@@ -138,83 +134,23 @@ STDMETHODIMP EngineObject::FindConnectionPoint(REFIID riid, IConnectionPoint** p
 
 // --- IDispatch ---
 
-namespace {
-
-// The type information of the dual interface iid from the registered library: as the
-// library lists it (its dispatch view) and the vtable description behind it, which
-// DispInvoke needs.
-HRESULT LoadDualTypeInfo(REFIID iid, ITypeInfo** dispatchInfo, ITypeInfo** vtableInfo) {
-  ITypeLib* library = nullptr;
-  HRESULT hr = LoadRegTypeLib(LIBID_QUORBIXLib, 1, 0, LANG_NEUTRAL, &library);
-  if (FAILED(hr)) return hr;
-  ITypeInfo* listed = nullptr;
-  hr = library->GetTypeInfoOfGuid(iid, &listed);
-  library->Release();
-  if (FAILED(hr)) return hr;
-
-  TYPEATTR* attributes = nullptr;
-  hr = listed->GetTypeAttr(&attributes);
-  ITypeInfo* vtable = nullptr;
-  if (SUCCEEDED(hr)) {
-    const bool dispatchView = attributes->typekind == TKIND_DISPATCH;
-    listed->ReleaseTypeAttr(attributes);
-    if (dispatchView) {
-      HREFTYPE ref = 0;
-      hr = listed->GetRefTypeOfImplType(-1, &ref);
-      if (SUCCEEDED(hr)) hr = listed->GetRefTypeInfo(ref, &vtable);
-    } else {
-      vtable = listed;
-      vtable->AddRef();
-    }
-  }
-  if (FAILED(hr)) {
-    listed->Release();
-    return hr;
-  }
-  *dispatchInfo = listed;
-  *vtableInfo = vtable;
-  return S_OK;
-}
-
-}  // namespace
-
-HRESULT EngineObject::LoadTypeInfo() {
-  if (vtableInfo_) return S_OK;
-  return LoadDualTypeInfo(IID_IEngine, &dispatchInfo_, &vtableInfo_);
-}
-
 STDMETHODIMP EngineObject::GetTypeInfoCount(UINT* count) {
-  if (!count) return E_POINTER;
-  *count = 1;
-  return S_OK;
+  return typeInfo_.GetTypeInfoCount(count);
 }
 
 STDMETHODIMP EngineObject::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
-  if (!info) return E_POINTER;
-  *info = nullptr;
-  if (index != 0) return DISP_E_BADINDEX;
-  const HRESULT hr = LoadTypeInfo();
-  if (FAILED(hr)) return hr;
-  dispatchInfo_->AddRef();
-  *info = dispatchInfo_;
-  return S_OK;
+  return typeInfo_.GetTypeInfo(index, info);
 }
 
 STDMETHODIMP EngineObject::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID,
                                          DISPID* ids) {
-  if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-  const HRESULT hr = LoadTypeInfo();
-  if (FAILED(hr)) return hr;
-  return DispGetIDsOfNames(vtableInfo_, names, count, ids);
+  return typeInfo_.GetIDsOfNames(riid, names, count, ids);
 }
 
 STDMETHODIMP EngineObject::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params,
                                   VARIANT* result, EXCEPINFO* exception, UINT* badArgument) {
-  if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-  const HRESULT hr = LoadTypeInfo();
-  if (FAILED(hr)) return hr;
-  return DispInvoke(static_cast<IEngine*>(this), vtableInfo_, id, flags, params, result, exception,
-                    badArgument);
+  return typeInfo_.Invoke(static_cast<IEngine*>(this), id, riid, flags, params, result,
+                          exception, badArgument);
 }
 
 // --- Error information ---
@@ -258,44 +194,24 @@ STDMETHODIMP_(ULONG) EngineObject::Engine2::AddRef() { return object_->AddRef();
 
 STDMETHODIMP_(ULONG) EngineObject::Engine2::Release() { return object_->Release(); }
 
-HRESULT EngineObject::Engine2::LoadTypeInfo() {
-  if (vtableInfo_) return S_OK;
-  return LoadDualTypeInfo(IID_IEngine2, &dispatchInfo_, &vtableInfo_);
-}
-
 STDMETHODIMP EngineObject::Engine2::GetTypeInfoCount(UINT* count) {
-  if (!count) return E_POINTER;
-  *count = 1;
-  return S_OK;
+  return typeInfo_.GetTypeInfoCount(count);
 }
 
 STDMETHODIMP EngineObject::Engine2::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
-  if (!info) return E_POINTER;
-  *info = nullptr;
-  if (index != 0) return DISP_E_BADINDEX;
-  const HRESULT hr = LoadTypeInfo();
-  if (FAILED(hr)) return hr;
-  dispatchInfo_->AddRef();
-  *info = dispatchInfo_;
-  return S_OK;
+  return typeInfo_.GetTypeInfo(index, info);
 }
 
 STDMETHODIMP EngineObject::Engine2::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID,
                                                   DISPID* ids) {
-  if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-  const HRESULT hr = LoadTypeInfo();
-  if (FAILED(hr)) return hr;
-  return DispGetIDsOfNames(vtableInfo_, names, count, ids);
+  return typeInfo_.GetIDsOfNames(riid, names, count, ids);
 }
 
 STDMETHODIMP EngineObject::Engine2::Invoke(DISPID id, REFIID riid, LCID, WORD flags,
                                            DISPPARAMS* params, VARIANT* result,
                                            EXCEPINFO* exception, UINT* badArgument) {
-  if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
-  const HRESULT hr = LoadTypeInfo();
-  if (FAILED(hr)) return hr;
-  return DispInvoke(static_cast<IEngine2*>(this), vtableInfo_, id, flags, params, result,
-                    exception, badArgument);
+  return typeInfo_.Invoke(static_cast<IEngine2*>(this), id, riid, flags, params, result,
+                          exception, badArgument);
 }
 
 STDMETHODIMP EngineObject::Engine2::get_IndexFolder(BSTR* folder) {

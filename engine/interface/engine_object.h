@@ -11,6 +11,7 @@
 #include "engine/core/index_engine.h"
 #include "engine/indexing/engine_owner.h"
 #include "engine/interface/connection_point.h"
+#include "engine/interface/dual_type_info.h"
 #include "engine/interface/iengine.h"
 
 namespace quorbix {
@@ -42,7 +43,7 @@ class EngineObject : public ISupportErrorInfo,
   STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** points) override;
   STDMETHODIMP FindConnectionPoint(REFIID riid, IConnectionPoint** point) override;
 
-  // IDispatch, served from the registered type library QUORBIXLib 1.0.
+  // IDispatch, served from the registered type library QUORBIXLib 1.0 (see DualTypeInfo).
   STDMETHODIMP GetTypeInfoCount(UINT* count) override;
   STDMETHODIMP GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
   STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid,
@@ -107,14 +108,8 @@ class EngineObject : public ISupportErrorInfo,
     STDMETHODIMP CancelBuild(VARIANT_BOOL* running) override;
 
    private:
-    // IEngine2's type information, loaded on first use.
-    HRESULT LoadTypeInfo();
-
     EngineObject* object_;
-    ITypeInfo* dispatchInfo_ = nullptr;
-    ITypeInfo* vtableInfo_ = nullptr;
-
-    friend class EngineObject;
+    DualTypeInfo typeInfo_{IID_IEngine2};
   };
 
   explicit EngineObject(IUnknown* outer);
@@ -138,18 +133,14 @@ class EngineObject : public ISupportErrorInfo,
   // path is to blame, else clears it; returns hr.
   HRESULT Described(HRESULT hr);
 
-  // The vtable type information of IEngine, loaded on first use.
-  HRESULT LoadTypeInfo();
-
   InnerUnknown inner_;
   Engine2 engine2_{this};
   IUnknown* controlling_;  // the outer object, or &inner_
   ULONG refs_ = 0;         // plain: the object lives in one apartment
   ConnectionPoint events_;
   std::unique_ptr<IndexEngine> core_;
-  bool building_ = false;              // index is running; its event handlers may call back in
-  ITypeInfo* dispatchInfo_ = nullptr;  // IEngine as the library lists it (dispatch view)
-  ITypeInfo* vtableInfo_ = nullptr;    // IEngine's vtable description, for DispInvoke
+  bool building_ = false;  // index is running; its event handlers may call back in
+  DualTypeInfo typeInfo_{IID_IEngine};
 };
 
 }  // namespace quorbix
