@@ -293,6 +293,26 @@ void ExpectMembers(ITypeInfo* info, const std::vector<ExpectedMember>& expected,
   for (FUNCDESC* desc : own) info->ReleaseFuncDesc(desc);
 }
 
+// Expects info to list the dual interface name (guid iid) as its dispatch view, with an
+// automation-compatible vtable interface over IDispatch behind it, which goes to *vtable.
+void ExpectDual(ITypeInfo* info, const wchar_t* name, REFIID iid, Com<ITypeInfo>* vtable) {
+  SCOPED_TRACE(Narrow(name));
+  EXPECT_EQ(Name(info), name);
+  EXPECT_EQ(Help(info), std::wstring(name) + L" Interface");
+  const Attributes listed = AttributesOf(info);
+  EXPECT_EQ(listed.kind, TKIND_DISPATCH);
+  EXPECT_TRUE(listed.flags & TYPEFLAG_FDUAL);
+  EXPECT_TRUE(IsEqualGUID(listed.guid, iid));
+  HREFTYPE ref = 0;
+  ASSERT_EQ(info->GetRefTypeOfImplType(-1, &ref), S_OK);
+  ASSERT_EQ(info->GetRefTypeInfo(ref, vtable->out()), S_OK);
+  const Attributes behind = AttributesOf(vtable->get());
+  EXPECT_EQ(behind.kind, TKIND_INTERFACE);
+  EXPECT_EQ(behind.flags & (TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION),
+            TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION);
+  EXPECT_EQ(ImplementedName(vtable->get(), 0, nullptr), L"IDispatch");
+}
+
 TEST(TypeLibrary, DescribesTheEngine) {
   Apartment apartment;
   Com<ITypeLib> library;
@@ -346,21 +366,8 @@ TEST(TypeLibrary, DescribesTheEngine) {
   EXPECT_EQ(flags, 0);
 
   // IEngine: dual, so listed as its dispatch view with the vtable interface behind it.
-  EXPECT_EQ(Name(engine.get()), L"IEngine");
-  EXPECT_EQ(Help(engine.get()), L"IEngine Interface");
-  const Attributes engineAttr = AttributesOf(engine.get());
-  EXPECT_EQ(engineAttr.kind, TKIND_DISPATCH);
-  EXPECT_TRUE(engineAttr.flags & TYPEFLAG_FDUAL);
-  EXPECT_TRUE(IsEqualGUID(engineAttr.guid, IID_IEngine));
-  HREFTYPE ref = 0;
   Com<ITypeInfo> vtable;
-  ASSERT_EQ(engine->GetRefTypeOfImplType(-1, &ref), S_OK);
-  ASSERT_EQ(engine->GetRefTypeInfo(ref, vtable.out()), S_OK);
-  const Attributes vtableAttr = AttributesOf(vtable.get());
-  EXPECT_EQ(vtableAttr.kind, TKIND_INTERFACE);
-  EXPECT_EQ(vtableAttr.flags & (TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION),
-            TYPEFLAG_FDUAL | TYPEFLAG_FOLEAUTOMATION);
-  EXPECT_EQ(ImplementedName(vtable.get(), 0, nullptr), L"IDispatch");
+  ASSERT_NO_FATAL_FAILURE(ExpectDual(engine.get(), L"IEngine", IID_IEngine, &vtable));
   ExpectMembers(
       vtable.get(),
       {{L"init", INVOKE_FUNC, L"method init", {L"fLoad"}, {}},
@@ -386,16 +393,8 @@ TEST(TypeLibrary, DescribesTheEngine) {
       true);
 
   // IEngine2: dual as well, over IDispatch.
-  EXPECT_EQ(Name(engine2.get()), L"IEngine2");
-  EXPECT_EQ(Help(engine2.get()), L"IEngine2 Interface");
-  const Attributes engine2Attr = AttributesOf(engine2.get());
-  EXPECT_EQ(engine2Attr.kind, TKIND_DISPATCH);
-  EXPECT_TRUE(engine2Attr.flags & TYPEFLAG_FDUAL);
-  EXPECT_TRUE(IsEqualGUID(engine2Attr.guid, IID_IEngine2));
   Com<ITypeInfo> vtable2;
-  ASSERT_EQ(engine2->GetRefTypeOfImplType(-1, &ref), S_OK);
-  ASSERT_EQ(engine2->GetRefTypeInfo(ref, vtable2.out()), S_OK);
-  EXPECT_EQ(ImplementedName(vtable2.get(), 0, nullptr), L"IDispatch");
+  ASSERT_NO_FATAL_FAILURE(ExpectDual(engine2.get(), L"IEngine2", IID_IEngine2, &vtable2));
   ExpectMembers(
       vtable2.get(),
       {{L"IndexFolder", INVOKE_PROPERTYGET, L"property IndexFolder", {}, {L"pVal"}},
