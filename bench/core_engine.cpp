@@ -32,7 +32,7 @@ class CoreEngine : public TimedEngine {
     if (found == E_ENGINE_WORD_NOT_FOUND) return 0;
     if (FAILED(found) || FAILED(core_.ExecuteSearch())) return -1;
     const long results = static_cast<long>(core_.Results().size());
-    return FAILED(core_.CreateRTF(page.c_str(), 0, 20)) ? -1 : results;
+    return FAILED(core_.CreateRTF(OwnPath(page), 0, 20)) ? -1 : results;
   }
 
   long Proposals(const std::string& prefix, double stopAt, long* fetched) override {

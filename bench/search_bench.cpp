@@ -66,7 +66,7 @@ void BM_SearchToFirstPage(benchmark::State& state, const char* query) {
   std::string page = corpus->PageFile();
   for (auto _ : state) {
     if (engine.InitSearch(query) != S_OK || engine.ExecuteSearch() != S_OK ||
-        engine.CreateRTF(page.c_str(), 0, 20) != S_OK) {
+        engine.CreateRTF(OwnPath(page), 0, 20) != S_OK) {
       state.SkipWithError("the search failed");
       break;
     }

@@ -67,11 +67,11 @@ HRESULT IndexEngine::ExecuteSearch() { return search_.ExecuteSearch(); }
 
 void IndexEngine::ClearQuery() { search_.ClearQuery(); }
 
-HRESULT IndexEngine::CreateRTF(const char* file, int32_t first, int32_t count) {
+HRESULT IndexEngine::CreateRTF(const OwnPath& file, int32_t first, int32_t count) {
   return WriteResultPage(kRtfPage, search_, file, first, count);
 }
 
-HRESULT IndexEngine::CreateHTML(const char* file, int32_t first, int32_t count) {
+HRESULT IndexEngine::CreateHTML(const OwnPath& file, int32_t first, int32_t count) {
   return WriteResultPage(kHtmlPage, search_, file, first, count);
 }
 

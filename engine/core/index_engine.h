@@ -96,8 +96,8 @@ class IndexEngine {
   // --- Result documents ---
 
   // WriteResultPage (result_writer.h) of the last result, as an RTF or an HTML page.
-  HRESULT CreateRTF(const char* file, int32_t first, int32_t count);
-  HRESULT CreateHTML(const char* file, int32_t first, int32_t count);
+  HRESULT CreateRTF(const OwnPath& file, int32_t first, int32_t count);
+  HRESULT CreateHTML(const OwnPath& file, int32_t first, int32_t count);
 
   // --- State, for the automation object and for inspection ---
 

@@ -55,8 +55,8 @@ void ScratchLists::Remove() {
     RecordFile* list = List(type);
     if (list == nullptr) continue;  // never created
     list->Close();
-    char path[kMaxPath];
-    if (list->Location().PathOf(ListName(type), path)) env_->RemoveFile(path);
+    OwnPath path;
+    if (list->Location().PathOf(ListName(type), &path)) env_->RemoveFile(path);
   }
 }
 

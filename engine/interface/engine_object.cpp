@@ -169,7 +169,7 @@ HRESULT EngineObject::Described(HRESULT hr) {
     ICreateErrorInfo* create = nullptr;
     BSTR description = nullptr;
     if (SUCCEEDED(CreateErrorInfo(&create)) &&
-        SUCCEEDED(AnsiToBstr(why.c_str(), &description))) {
+        SUCCEEDED(Utf8ToBstr(why.c_str(), &description))) {
       create->SetGUID(IID_IEngine);
       create->SetSource(const_cast<LPOLESTR>(L"Quorbix.Engine"));
       create->SetDescription(description);
@@ -243,7 +243,7 @@ HRESULT EngineObject::CancelBuild(VARIANT_BOOL* running) {
 HRESULT EngineObject::get_IndexFolder(BSTR* folder) {
   if (!folder) return E_POINTER;
   *folder = nullptr;
-  return Guarded([&] { return AnsiToBstr(core_->Location().Directory(), folder); });
+  return Guarded([&] { return Utf8ToBstr(core_->Location().Directory().Utf8(), folder); });
 }
 
 // --- IEngine ---
@@ -303,9 +303,9 @@ STDMETHODIMP EngineObject::ExecuteSearch(LONG* plResultSize) {
 
 STDMETHODIMP EngineObject::CreateHTML(BSTR szFile, LONG first, LONG count) {
   return Guarded([&] {
-    AnsiCopy file;
-    const HRESULT hr = file.Assign(szFile);
-    return FAILED(hr) ? hr : core_->CreateHTML(file.get(), first, count);
+    OwnPath file;
+    const HRESULT hr = BstrToOwnPath(szFile, &file);
+    return FAILED(hr) ? hr : core_->CreateHTML(file, first, count);
   });
 }
 
@@ -338,9 +338,9 @@ STDMETHODIMP EngineObject::GetWordProposal(LONG index, BSTR* szWord) {
 
 STDMETHODIMP EngineObject::CreateRTF(BSTR szFile, LONG first, LONG count) {
   return Guarded([&] {
-    AnsiCopy file;
-    const HRESULT hr = file.Assign(szFile);
-    return FAILED(hr) ? hr : core_->CreateRTF(file.get(), first, count);
+    OwnPath file;
+    const HRESULT hr = BstrToOwnPath(szFile, &file);
+    return FAILED(hr) ? hr : core_->CreateRTF(file, first, count);
   });
 }
 

@@ -24,23 +24,51 @@ HRESULT AnsiCopy::Assign(BSTR text) {
   return S_OK;
 }
 
-HRESULT AnsiToBstr(const char* text, BSTR* out) {
+namespace {
+
+HRESULT TextToBstr(UINT codePage, const char* text, BSTR* out) {
   if (!out) return S_OK;
   *out = nullptr;
   const int length = text ? static_cast<int>(std::strlen(text)) : 0;
   int units = 0;
   if (length > 0) {
-    units = MultiByteToWideChar(CP_ACP, 0, text, length, nullptr, 0);
+    units = MultiByteToWideChar(codePage, 0, text, length, nullptr, 0);
     if (units <= 0) return E_OUTOFMEMORY;
   }
   BSTR result = SysAllocStringLen(nullptr, static_cast<UINT>(units));
   if (!result) return E_OUTOFMEMORY;
-  if (units > 0 && MultiByteToWideChar(CP_ACP, 0, text, length, result, units) != units) {
+  if (units > 0 && MultiByteToWideChar(codePage, 0, text, length, result, units) != units) {
     SysFreeString(result);
     return E_OUTOFMEMORY;
   }
   result[units] = L'\0';
   *out = result;
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT AnsiToBstr(const char* text, BSTR* out) { return TextToBstr(CP_ACP, text, out); }
+
+HRESULT Utf8ToBstr(const char* text, BSTR* out) { return TextToBstr(CP_UTF8, text, out); }
+
+HRESULT BstrToOwnPath(BSTR text, OwnPath* path) {
+  *path = OwnPath();
+  const int units = text ? static_cast<int>(SysStringLen(text)) : 0;
+  if (units == 0) return S_OK;
+  const int bytes =
+      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, units, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return S_OK;
+  std::unique_ptr<char[]> copy(new (std::nothrow) char[static_cast<size_t>(bytes) + 1]);
+  if (!copy) return E_OUTOFMEMORY;
+  if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, units, copy.get(), bytes, nullptr,
+                          nullptr) != bytes) {
+    return S_OK;
+  }
+  copy[bytes] = '\0';
+  // A zero inside the text would cut the path short, to another file.
+  if (std::strlen(copy.get()) != static_cast<size_t>(bytes)) return S_OK;
+  *path = OwnPath(copy.get());
   return S_OK;
 }
 

@@ -89,9 +89,16 @@ Env* Env::Default() { return g_testEnv != nullptr ? g_testEnv : PlatformEnv(); }
 
 void Env::SetDefaultForTesting(Env* env) { g_testEnv = env; }
 
-File* OpenStreamFile(const char* path, FileMode mode) {
+const char* StreamModeOf(FileMode mode) {
   const char* modes[] = {"rb", "r+b", "w+b"};
-  FILE* stream = fopen(path, modes[static_cast<int>(mode)]);
+  return modes[static_cast<int>(mode)];
+}
+
+File* OpenStreamFile(const char* path, FileMode mode) {
+  return FileOverStream(fopen(path, StreamModeOf(mode)));
+}
+
+File* FileOverStream(FILE* stream) {
   if (stream == nullptr) return nullptr;
   try {
     return new StreamFile(stream);

@@ -9,12 +9,16 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorbix {
 
 // Path buffers hold 259 characters and the terminating zero.
 constexpr int kMaxPath = 260;
+// The longest path of the engine's own files in UTF-8 bytes: the wide calls take 259
+// UTF-16 units, of three bytes each at most.
+constexpr size_t kMaxOwnPathBytes = 3 * (kMaxPath - 1);
 
 #ifdef _WIN32
 constexpr char kPathSeparator = '\\';
@@ -80,6 +84,33 @@ struct SystemFolders {
   std::string profiles;
 };
 
+// A path of the engine's own files (the index folder and what lives in it, the result
+// pages), in UTF-8 whatever the code page: a profile folder may hold characters that the
+// ANSI code page lacks, and the wide calls reach it all the same. Document paths are never
+// OwnPaths: they stay char* in the ANSI code page, as the file search shows them.
+class OwnPath {
+ public:
+  OwnPath() = default;
+  // utf8 (null for none) as a path.
+  explicit OwnPath(const char* utf8) : text_(utf8 != nullptr ? utf8 : "") {}
+  explicit OwnPath(std::string utf8) : text_(std::move(utf8)) {}
+
+  const char* Utf8() const { return text_.c_str(); }
+  size_t Bytes() const { return text_.size(); }
+  bool empty() const { return text_.empty(); }
+  bool EndsWithSeparator() const { return !text_.empty() && text_.back() == kPathSeparator; }
+  // This path, a separator unless it ends in one, and name (UTF-8).
+  OwnPath Join(const char* name) const {
+    std::string joined = text_;
+    if (!EndsWithSeparator()) joined += kPathSeparator;
+    return OwnPath(joined + name);
+  }
+  bool operator==(const OwnPath& other) const { return text_ == other.text_; }
+
+ private:
+  std::string text_;
+};
+
 // An open file search; only the Env that started it knows what is inside.
 class FindHandle;
 // A lock on a lock file, held by this process; only the Env that took it knows what is
@@ -127,41 +158,53 @@ class Env {
   virtual uint32_t GetVariable(const char* name, char* buf, uint32_t size) = 0;
   // Sets variable name for this process, or removes it when value is null.
   virtual bool SetVariable(const char* name, const char* value) = 0;
+  // Puts variable name, read as a path of the engine's own files (all of its characters,
+  // whatever the code page), in *out; false, *out empty, when it is unset or empty.
+  virtual bool PathVariable(const char* name, OwnPath* out) = 0;
 
   // Opens a C stream with a C runtime mode. With "b" the stream is binary; otherwise it
   // is in text mode: CR LF reads as LF, byte 0x1A ends the text, LF is written as CR LF.
   // Null on failure (errno says why). The caller closes the stream with fclose.
   virtual FILE* OpenStream(const char* path, const char* mode) = 0;
 
-  // Opens the binary file path; null on failure (errno says why). The caller owns the
+  // OpenStream for a file of the engine's own (a result page).
+  virtual FILE* OpenOwnStream(const OwnPath& path, const char* mode) = 0;
+
+  // Opens the binary document path; null on failure (errno says why). The caller owns the
   // file and deletes it after Close.
   virtual File* OpenFile(const char* path, FileMode mode) = 0;
+  // OpenFile for a file of the engine's own.
+  virtual File* OpenOwnFile(const OwnPath& path, FileMode mode) = 0;
+
+  // The calls below reach the engine's own files alone. A path longer than the platform's
+  // calls take fails them (errno ENAMETOOLONG).
+
   // True when path names an existing file or directory.
-  virtual bool FileExists(const char* path) = 0;
+  virtual bool FileExists(const OwnPath& path) = 0;
   // What path names. kUnknown when the system could not tell (a folder that cannot be
   // read, a failing disk): that is no answer that nothing is there. errno says why.
-  virtual PathKind Examine(const char* path) = 0;
+  virtual PathKind Examine(const OwnPath& path) = 0;
   // Renames from to to, replacing a file to that exists, in one step.
-  virtual bool RenameFile(const char* from, const char* to) = 0;
-  virtual bool RemoveFile(const char* path) = 0;
+  virtual bool RenameFile(const OwnPath& from, const OwnPath& to) = 0;
+  virtual bool RemoveFile(const OwnPath& path) = 0;
   // Makes the creations, renames and removals in directory dir durable where the
   // platform needs a call for that.
-  virtual bool SyncDirectory(const char* dir) = 0;
+  virtual bool SyncDirectory(const OwnPath& dir) = 0;
 
   // Creates directory path (natively for its owner alone). True when it was made or is a
   // directory already; false otherwise (errno says why).
-  virtual bool MakeDirectory(const char* path) = 0;
-  // Writes the user's own folder for programs' local data (the shell's local application
+  virtual bool MakeDirectory(const OwnPath& path) = 0;
+  // Puts the user's own folder for programs' local data (the shell's local application
   // data folder; natively $XDG_DATA_HOME, else $HOME/.local/share), with no separator at
-  // the end, into out (size bytes). False when it cannot be told or does not fit.
-  virtual bool UserDataFolder(char* out, uint32_t size) = 0;
+  // the end, in *out. False, *out empty, when it cannot be told.
+  virtual bool UserDataFolder(OwnPath* out) = 0;
 
   // Takes an exclusive lock on the file path, creating the file when it is missing. One
   // holder at a time however the path is spelt, in the whole system: a second taking fails
   // even in the same process and thread. A process that ends lets go of its locks. Null
   // when the lock was not taken: *held then tells whether another holder has it; when not,
   // the file could not be made or locked at all (errno says why).
-  virtual FileLock* TryLock(const char* path, bool* held) = 0;
+  virtual FileLock* TryLock(const OwnPath& path, bool* held) = 0;
   // Lets go of a lock that TryLock gave; the lock file stays.
   virtual void Unlock(FileLock* lock) = 0;
 
@@ -193,6 +236,8 @@ class Env {
   // Fills *id with the identity of the directory that path leads to, links followed;
   // false when it cannot be told (a file number of all zeros tells nothing).
   virtual bool DirectoryIdentity(const char* path, FileIdentity* id) = 0;
+  // DirectoryIdentity for a folder of the engine's own.
+  virtual bool OwnDirectoryIdentity(const OwnPath& path, FileIdentity* id) = 0;
 
   // Fills *out with the system's own folders (empty where there are none).
   virtual void ListSystemFolders(SystemFolders* out) = 0;
@@ -211,22 +256,29 @@ class EnvWrapper : public Env {
   bool SetVariable(const char* name, const char* value) override {
     return target_->SetVariable(name, value);
   }
+  bool PathVariable(const char* name, OwnPath* out) override {
+    return target_->PathVariable(name, out);
+  }
   FILE* OpenStream(const char* path, const char* mode) override {
     return target_->OpenStream(path, mode);
   }
+  FILE* OpenOwnStream(const OwnPath& path, const char* mode) override {
+    return target_->OpenOwnStream(path, mode);
+  }
   File* OpenFile(const char* path, FileMode mode) override { return target_->OpenFile(path, mode); }
-  bool FileExists(const char* path) override { return target_->FileExists(path); }
-  PathKind Examine(const char* path) override { return target_->Examine(path); }
-  bool RenameFile(const char* from, const char* to) override {
+  File* OpenOwnFile(const OwnPath& path, FileMode mode) override {
+    return target_->OpenOwnFile(path, mode);
+  }
+  bool FileExists(const OwnPath& path) override { return target_->FileExists(path); }
+  PathKind Examine(const OwnPath& path) override { return target_->Examine(path); }
+  bool RenameFile(const OwnPath& from, const OwnPath& to) override {
     return target_->RenameFile(from, to);
   }
-  bool RemoveFile(const char* path) override { return target_->RemoveFile(path); }
-  bool SyncDirectory(const char* dir) override { return target_->SyncDirectory(dir); }
-  bool MakeDirectory(const char* path) override { return target_->MakeDirectory(path); }
-  bool UserDataFolder(char* out, uint32_t size) override {
-    return target_->UserDataFolder(out, size);
-  }
-  FileLock* TryLock(const char* path, bool* held) override {
+  bool RemoveFile(const OwnPath& path) override { return target_->RemoveFile(path); }
+  bool SyncDirectory(const OwnPath& dir) override { return target_->SyncDirectory(dir); }
+  bool MakeDirectory(const OwnPath& path) override { return target_->MakeDirectory(path); }
+  bool UserDataFolder(OwnPath* out) override { return target_->UserDataFolder(out); }
+  FileLock* TryLock(const OwnPath& path, bool* held) override {
     return target_->TryLock(path, held);
   }
   void Unlock(FileLock* lock) override { target_->Unlock(lock); }
@@ -244,6 +296,9 @@ class EnvWrapper : public Env {
   }
   bool DirectoryIdentity(const char* path, FileIdentity* id) override {
     return target_->DirectoryIdentity(path, id);
+  }
+  bool OwnDirectoryIdentity(const OwnPath& path, FileIdentity* id) override {
+    return target_->OwnDirectoryIdentity(path, id);
   }
   void ListSystemFolders(SystemFolders* out) override { target_->ListSystemFolders(out); }
 

@@ -34,5 +34,9 @@ int64_t TellStream(FILE* stream);
 // OpenFile of every platform: a File over the C runtime's binary stream of path, opened
 // for mode. Null when the file cannot be opened or memory runs out.
 File* OpenStreamFile(const char* path, FileMode mode);
+// The C runtime's binary mode of mode ("rb", "r+b" or "w+b").
+const char* StreamModeOf(FileMode mode);
+// A File over stream, which it takes over (closed when it cannot be made: null then).
+File* FileOverStream(FILE* stream);
 
 }  // namespace quorbix

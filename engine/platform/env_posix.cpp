@@ -257,45 +257,57 @@ class PosixEnv : public Env {
     return (value == nullptr ? unsetenv(name) : setenv(name, value, 1)) == 0;
   }
 
+  // The file system's names are bytes, UTF-8 by convention: the value as it is.
+  bool PathVariable(const char* name, OwnPath* out) override {
+    const char* value = getenv(name);
+    *out = OwnPath(value);
+    return !out->empty();
+  }
+
   FILE* OpenStream(const char* path, const char* mode) override {
     if (strchr(mode, 'b') != nullptr) return fopen(path, mode);
     return OpenTextStream(path, mode);
   }
 
-  File* OpenFile(const char* path, FileMode mode) override { return OpenStreamFile(path, mode); }
-
-  bool FileExists(const char* path) override { return access(path, F_OK) == 0; }
-
-  PathKind Examine(const char* path) override {
-    struct stat info;
-    if (stat(path, &info) == 0) return S_ISDIR(info.st_mode) ? PathKind::kDirectory : PathKind::kFile;
-    // A link that leads nowhere is still a name in the way of a new file.
-    if (errno == ENOENT && lstat(path, &info) == 0) return PathKind::kFile;
-    return errno == ENOENT || errno == ENOTDIR ? PathKind::kNothing : PathKind::kUnknown;
+  FILE* OpenOwnStream(const OwnPath& path, const char* mode) override {
+    return OpenStream(path.Utf8(), mode);
   }
 
-  bool RenameFile(const char* from, const char* to) override { return rename(from, to) == 0; }
+  File* OpenFile(const char* path, FileMode mode) override { return OpenStreamFile(path, mode); }
 
-  bool RemoveFile(const char* path) override { return unlink(path) == 0; }
+  File* OpenOwnFile(const OwnPath& path, FileMode mode) override {
+    return OpenStreamFile(path.Utf8(), mode);
+  }
 
-  bool SyncDirectory(const char* dir) override {
-    int descriptor = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool FileExists(const OwnPath& path) override { return access(path.Utf8(), F_OK) == 0; }
+
+  PathKind Examine(const OwnPath& path) override { return ExamineName(path.Utf8()); }
+
+  bool RenameFile(const OwnPath& from, const OwnPath& to) override {
+    return rename(from.Utf8(), to.Utf8()) == 0;
+  }
+
+  bool RemoveFile(const OwnPath& path) override { return unlink(path.Utf8()) == 0; }
+
+  bool SyncDirectory(const OwnPath& dir) override {
+    int descriptor = open(dir.Utf8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return false;
     bool synced = fsync(descriptor) == 0;
     close(descriptor);
     return synced;
   }
 
-  bool MakeDirectory(const char* path) override {
-    if (mkdir(path, 0700) == 0) return true;
+  bool MakeDirectory(const OwnPath& path) override {
+    if (mkdir(path.Utf8(), 0700) == 0) return true;
     struct stat info;
     int error = errno;
-    if (error == EEXIST && stat(path, &info) == 0 && S_ISDIR(info.st_mode)) return true;
+    if (error == EEXIST && stat(path.Utf8(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
     errno = error;
     return false;
   }
 
-  bool UserDataFolder(char* out, uint32_t size) override {
+  bool UserDataFolder(OwnPath* out) override {
+    *out = OwnPath();
     const char* data = getenv("XDG_DATA_HOME");
     std::string folder;
     try {
@@ -311,12 +323,11 @@ class PosixEnv : public Env {
       return false;
     }
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (folder.size() >= size) return false;
-    memcpy(out, folder.c_str(), folder.size() + 1);
+    *out = OwnPath(std::move(folder));
     return true;
   }
 
-  FileLock* TryLock(const char* path, bool* held) override {
+  FileLock* TryLock(const OwnPath& path, bool* held) override {
     *held = false;
     FileLock* lock = new (std::nothrow) FileLock;
     if (lock == nullptr) {
@@ -324,7 +335,7 @@ class PosixEnv : public Env {
       return nullptr;
     }
     // A link in its place would make the lock someone else's file.
-    lock->descriptor = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    lock->descriptor = open(path.Utf8(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lock->descriptor >= 0 && flock(lock->descriptor, LOCK_EX | LOCK_NB) == 0) return lock;
     int error = errno;
     *held = lock->descriptor >= 0 && error == EWOULDBLOCK;
@@ -368,7 +379,7 @@ class PosixEnv : public Env {
   void FindClose(FindHandle* search) override { delete search; }
 
   // As Describe: a link that leads nowhere is still an entry of its directory.
-  PathProbe ProbePath(const char* path) override { return ProbeOf(Examine(path)); }
+  PathProbe ProbePath(const char* path) override { return ProbeOf(ExamineName(path)); }
 
   DriveKind DriveKindOf(const char*) override { return DriveKind::kLocal; }
 
@@ -384,6 +395,10 @@ class PosixEnv : public Env {
     out->profiles.clear();
   }
 
+  bool OwnDirectoryIdentity(const OwnPath& path, FileIdentity* id) override {
+    return DirectoryIdentity(path.Utf8(), id);
+  }
+
   bool DirectoryIdentity(const char* path, FileIdentity* id) override {
     struct stat info;
     if (stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) return false;
@@ -395,6 +410,15 @@ class PosixEnv : public Env {
   }
 
  private:
+  static PathKind ExamineName(const char* path) {
+    struct stat info;
+    if (stat(path, &info) == 0)
+      return S_ISDIR(info.st_mode) ? PathKind::kDirectory : PathKind::kFile;
+    // A link that leads nowhere is still a name in the way of a new file.
+    if (errno == ENOENT && lstat(path, &info) == 0) return PathKind::kFile;
+    return errno == ENOENT || errno == ENOTDIR ? PathKind::kNothing : PathKind::kUnknown;
+  }
+
   // Lists "." and ".." first, then the entries in the order a Windows file system gives
   // them: by name with letters compared in upper case (so "_x" follows "Zulu").
   static void ListDirectory(const std::string& dir, FindHandle* search) {

@@ -51,7 +51,8 @@ class RootQuery {
     ScopedThreadErrorMode noErrorBoxes;
     const DWORD attributes = GetFileAttributesA(self->root_.c_str());
     // A root that denies its attributes still serves the documents below it.
-    self->reachable_ = attributes != INVALID_FILE_ATTRIBUTES || GetLastError() == ERROR_ACCESS_DENIED;
+    self->reachable_ =
+        attributes != INVALID_FILE_ATTRIBUTES || GetLastError() == ERROR_ACCESS_DENIED;
     if (self->done_ != nullptr) SetEvent(self->done_);
     self->Release();
     return 0;
@@ -147,6 +148,74 @@ void ToFindData(const WIN32_FIND_DATAW& wide, FindData* data) {
   }
 }
 
+// path as the wide calls take it; false, errno set, when it is no UTF-8 or longer than
+// those calls take (MAX_PATH units with the terminator).
+bool ToWidePath(const OwnPath& path, std::wstring* wide) {
+  const int length =
+      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.Utf8(), -1, nullptr, 0);
+  if (length <= 0) {
+    errno = EINVAL;
+    return false;
+  }
+  if (length > MAX_PATH) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  wchar_t buffer[MAX_PATH];
+  if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.Utf8(), -1, buffer, length) !=
+      length) {
+    errno = EINVAL;
+    return false;
+  }
+  try {
+    wide->assign(buffer, static_cast<size_t>(length - 1));
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return false;
+  }
+  return true;
+}
+
+// The wide text as an OwnPath; false, *out empty, when it holds half a surrogate pair.
+bool ToOwnPath(const wchar_t* wide, OwnPath* out) {
+  *out = OwnPath();
+  const int length =
+      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return false;
+  try {
+    std::string text(static_cast<size_t>(length), '\0');
+    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, -1, &text[0], length, nullptr,
+                            nullptr) != length) {
+      return false;
+    }
+    text.resize(static_cast<size_t>(length - 1));
+    *out = OwnPath(std::move(text));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+// An ASCII name (a variable's, a stream mode) as wide characters.
+std::wstring WideAscii(const char* text) {
+  std::wstring wide;
+  for (const char* c = text; *c != '\0'; ++c)
+    wide += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+  return wide;
+}
+
+// What an attribute query's answer (and its error, when it failed) says a path names.
+PathKind KindOf(DWORD attributes, DWORD error) {
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::kDirectory : PathKind::kFile;
+  }
+  // Only these two say that nothing is there; access denied, a sharing violation, a
+  // network that went away say nothing about the name.
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return PathKind::kNothing;
+  errno = error == ERROR_ACCESS_DENIED ? EACCES : EIO;
+  return PathKind::kUnknown;
+}
+
 // The C runtime's errno for a failed system call, as far as the engine tells causes apart.
 int ErrnoOf(DWORD error) {
   switch (error) {
@@ -181,45 +250,75 @@ class Win32Env : public Env {
     return SetEnvironmentVariableA(name, value) != 0;
   }
 
+  bool PathVariable(const char* name, OwnPath* out) override {
+    *out = OwnPath();
+    const std::wstring wideName = WideAscii(name);
+    // Read whole however long it is: a value too long for the file calls is refused there.
+    const DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+    if (size <= 1) return false;
+    std::wstring value;
+    try {
+      value.assign(size, L'\0');
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    if (GetEnvironmentVariableW(wideName.c_str(), &value[0], size) + 1 != size) return false;
+    return ToOwnPath(value.c_str(), out) && !out->empty();
+  }
+
   FILE* OpenStream(const char* path, const char* mode) override { return fopen(path, mode); }
+
+  FILE* OpenOwnStream(const OwnPath& path, const char* mode) override {
+    std::wstring wide;
+    if (!ToWidePath(path, &wide)) return nullptr;
+    return _wfopen(wide.c_str(), WideAscii(mode).c_str());
+  }
 
   File* OpenFile(const char* path, FileMode mode) override { return OpenStreamFile(path, mode); }
 
-  bool FileExists(const char* path) override {
-    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+  File* OpenOwnFile(const OwnPath& path, FileMode mode) override {
+    return FileOverStream(OpenOwnStream(path, StreamModeOf(mode)));
   }
 
-  PathKind Examine(const char* path) override {
-    const DWORD attributes = GetFileAttributesA(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-      return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::kDirectory : PathKind::kFile;
-    }
-    // Only these two say that nothing is there; access denied, a sharing violation, a
-    // network that went away say nothing about the name.
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return PathKind::kNothing;
-    errno = error == ERROR_ACCESS_DENIED ? EACCES : EIO;
-    return PathKind::kUnknown;
+  bool FileExists(const OwnPath& path) override {
+    std::wstring wide;
+    return ToWidePath(path, &wide) && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
   }
 
-  bool RenameFile(const char* from, const char* to) override {
+  PathKind Examine(const OwnPath& path) override {
+    std::wstring wide;
+    if (!ToWidePath(path, &wide)) return PathKind::kUnknown;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    return KindOf(attributes, GetLastError());
+  }
+
+  bool RenameFile(const OwnPath& from, const OwnPath& to) override {
+    std::wstring wideFrom;
+    std::wstring wideTo;
+    if (!ToWidePath(from, &wideFrom) || !ToWidePath(to, &wideTo)) return false;
     // Written through: the rename is on the disk when the call returns.
-    if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+    if (MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
       return true;
     }
     errno = ErrnoOf(GetLastError());
     return false;
   }
 
-  bool RemoveFile(const char* path) override { return DeleteFileA(path) != 0; }
+  bool RemoveFile(const OwnPath& path) override {
+    std::wstring wide;
+    return ToWidePath(path, &wide) && DeleteFileW(wide.c_str()) != 0;
+  }
 
   // Renames are written through and the file system keeps its directories whole itself.
-  bool SyncDirectory(const char*) override { return true; }
+  bool SyncDirectory(const OwnPath&) override { return true; }
 
-  bool MakeDirectory(const char* path) override {
-    if (CreateDirectoryA(path, nullptr) != 0) return true;
+  bool MakeDirectory(const OwnPath& path) override {
+    std::wstring wide;
+    if (!ToWidePath(path, &wide)) return false;
+    if (CreateDirectoryW(wide.c_str(), nullptr) != 0) return true;
     DWORD error = GetLastError();
-    DWORD attributes = GetFileAttributesA(path);
+    DWORD attributes = GetFileAttributesW(wide.c_str());
     if (error == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
       return true;
@@ -228,10 +327,23 @@ class Win32Env : public Env {
     return false;
   }
 
-  bool UserDataFolder(char* out, uint32_t size) override { return LocalAppDataFolder(out, size); }
+  bool UserDataFolder(OwnPath* out) override {
+    *out = OwnPath();
+    wchar_t* folder = nullptr;
+    bool found = false;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &folder))) {
+      std::wstring path = folder;
+      while (path.size() > 3 && path.back() == L'\\') path.pop_back();  // "C:\" keeps its own
+      found = ToOwnPath(path.c_str(), out);
+    }
+    CoTaskMemFree(folder);
+    return found && !out->empty();
+  }
 
-  FileLock* TryLock(const char* path, bool* held) override {
+  FileLock* TryLock(const OwnPath& path, bool* held) override {
     *held = false;
+    std::wstring wide;
+    if (!ToWidePath(path, &wide)) return nullptr;
     FileLock* lock = new (std::nothrow) FileLock;
     if (lock == nullptr) {
       errno = ENOMEM;
@@ -239,7 +351,7 @@ class Win32Env : public Env {
     }
     // Shared for every use, so that only the lock itself excludes: a scanner that opens
     // the file does not make the engine busy.
-    lock->file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
+    lock->file = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD error = GetLastError();
@@ -285,7 +397,10 @@ class Win32Env : public Env {
 
   void FindClose(FindHandle* search) override { ::FindClose(reinterpret_cast<HANDLE>(search)); }
 
-  PathProbe ProbePath(const char* path) override { return ProbeOf(Examine(path)); }
+  PathProbe ProbePath(const char* path) override {
+    const DWORD attributes = GetFileAttributesA(path);
+    return ProbeOf(KindOf(attributes, GetLastError()));
+  }
 
   DriveKind DriveKindOf(const char* root) override {
     // An empty root is the current directory's drive.
@@ -329,25 +444,38 @@ class Win32Env : public Env {
     DWORD size = sizeof(path);
     if (RegGetValueA(HKEY_LOCAL_MACHINE,
                      "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList",
-                     "ProfilesDirectory", RRF_RT_REG_SZ, nullptr, path,
-                     &size) == ERROR_SUCCESS) {
+                     "ProfilesDirectory", RRF_RT_REG_SZ, nullptr, path, &size) == ERROR_SUCCESS) {
       out->profiles = path;
     }
   }
 
   bool DirectoryIdentity(const char* path, FileIdentity* id) override {
-    HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return IdentityOf(CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
+                      id);
+  }
+
+  bool OwnDirectoryIdentity(const OwnPath& path, FileIdentity* id) override {
+    std::wstring wide;
+    if (!ToWidePath(path, &wide)) return false;
+    return IdentityOf(
+        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
+        id);
+  }
+
+ private:
+  // The identity of the directory open as file, which it closes; false when it is not open.
+  static bool IdentityOf(HANDLE file, FileIdentity* id) {
     if (file == INVALID_HANDLE_VALUE) return false;
-    const bool known = IdentityOf(file, id);
+    const bool known = IdentityOfOpen(file, id);
     CloseHandle(file);
     return known;
   }
 
- private:
   // The 128-bit identity where the volume gives one (Windows 8 and later), else the
   // 64-bit one; false when neither is known.
-  static bool IdentityOf(HANDLE file, FileIdentity* id) {
+  static bool IdentityOfOpen(HANDLE file, FileIdentity* id) {
     FileIdInfo128 wide;
     if (GetFileInformationByHandleEx(file, kFileIdInfo, &wide, sizeof(wide)) &&
         !AllZero(wide.identifier, sizeof(wide.identifier))) {

@@ -222,14 +222,14 @@ const PageFormat kHtmlPage = {
     "</html>",
 };
 
-HRESULT WriteResultPage(const PageFormat& format, const IndexSearch& search, const char* file,
+HRESULT WriteResultPage(const PageFormat& format, const IndexSearch& search, const OwnPath& file,
                         int32_t first, int32_t count) {
-  if (file == nullptr) return E_ENGINE_OUTPUT;
+  if (file.empty()) return E_ENGINE_OUTPUT;
   const ResultList& results = search.Results();
   uint32_t found = static_cast<uint32_t>(results.size());
   PageRange range = ComputeRange(first, count, found);
 
-  FILE* out = search.Index().GetEnv()->OpenStream(file, "w+t");
+  FILE* out = search.Index().GetEnv()->OpenOwnStream(file, "w+t");
   if (out == nullptr) return E_ENGINE_OUTPUT;
   WriteHeader(out, format, search, found, range);
   int64_t rank = 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/platform/env.h"
 #include "engine/platform/hresult.h"
 
 namespace quorbix {
@@ -52,9 +53,9 @@ extern const PageFormat kHtmlPage;
 
 // Writes ranks first to first + count - 1 of search's last result to file in text mode,
 // replacing it. S_OK (write errors are not detected), or E_ENGINE_OUTPUT when the file
-// cannot be opened for writing. With first below 0 or count below 1 the page holds the
-// header with the range "0 - 0" and no blocks.
-HRESULT WriteResultPage(const PageFormat& format, const IndexSearch& search, const char* file,
+// cannot be opened for writing (an empty path among them). With first below 0 or count
+// below 1 the page holds the header with the range "0 - 0" and no blocks.
+HRESULT WriteResultPage(const PageFormat& format, const IndexSearch& search, const OwnPath& file,
                         int32_t first, int32_t count);
 
 }  // namespace quorbix

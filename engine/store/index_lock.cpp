@@ -13,14 +13,14 @@ constexpr uint32_t kRetryMs = 10;
 
 IndexLock::IndexLock(Env* env, const IndexLocation& location, Kind kind, uint32_t waitMs)
     : env_(env) {
-  const char* dir = location.Directory();
-  char path[kMaxPath];
-  if (dir[0] == '\0') return;
+  const OwnPath& dir = location.Directory();
+  OwnPath path;
+  if (dir.empty()) return;
   if (!env_->MakeDirectory(dir)) {
     directoryMissing_ = !env_->FileExists(dir);
     return;
   }
-  if (!JoinPath(dir, kind == kBuild ? kBuildLockFile : kFilesLockFile, path)) return;
+  if (!location.PathOf(kind == kBuild ? kBuildLockFile : kFilesLockFile, &path)) return;
   for (uint32_t waited = 0;; waited += kRetryMs) {
     bool held = false;
     lock_ = env_->TryLock(path, &held);

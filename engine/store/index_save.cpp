@@ -27,23 +27,23 @@ struct Folder {
 
 // What name in the index directory is; a name the system cannot examine is noted.
 PathKind Examine(const Folder& f, const char* name, SaveObstacle* obstacle) {
-  char path[kMaxPath];
-  if (!f.location.PathOf(name, path)) return PathKind::kUnknown;
+  OwnPath path;
+  if (!f.location.PathOf(name, &path)) return PathKind::kUnknown;
   PathKind kind = f.env->Examine(path);
   if (kind == PathKind::kUnknown && obstacle != nullptr) obstacle->Note(SaveObstacle::kUnknown, path);
   return kind;
 }
 
 void NoteDirectory(const Folder& f, const char* name, SaveObstacle* obstacle) {
-  char path[kMaxPath];
-  if (obstacle != nullptr && f.location.PathOf(name, path)) {
+  OwnPath path;
+  if (obstacle != nullptr && f.location.PathOf(name, &path)) {
     obstacle->Note(SaveObstacle::kDirectory, path);
   }
 }
 
 void NoteAt(const Folder& f, const char* name, SaveObstacle::Reason why, SaveObstacle* obstacle) {
-  char path[kMaxPath];
-  if (obstacle != nullptr && f.location.PathOf(name, path)) obstacle->Note(why, path);
+  OwnPath path;
+  if (obstacle != nullptr && f.location.PathOf(name, &path)) obstacle->Note(why, path);
 }
 
 bool OldFileName(const char* name, char* out) { return IndexSave::OldFileName(name, out); }
@@ -58,21 +58,21 @@ bool Suffixed(const char* name, const char* suffix, char* out) {
 }
 
 bool Remove(const Folder& f, const char* name) {
-  char path[kMaxPath];
-  return f.location.PathOf(name, path) && f.env->RemoveFile(path);
+  OwnPath path;
+  return f.location.PathOf(name, &path) && f.env->RemoveFile(path);
 }
 
 // A scanner that holds the old file for a moment only delays the rename over it.
 bool Rename(const Folder& f, const char* fromName, const char* toName) {
-  char from[kMaxPath];
-  char to[kMaxPath];
-  if (!f.location.PathOf(fromName, from) || !f.location.PathOf(toName, to)) return false;
+  OwnPath from;
+  OwnPath to;
+  if (!f.location.PathOf(fromName, &from) || !f.location.PathOf(toName, &to)) return false;
   return RetryWhileShared([&] { return f.env->RenameFile(from, to); },
                           [&] { return f.env->Examine(to) != PathKind::kDirectory; });
 }
 
 bool SyncIndexDirectory(const Folder& f) {
-  return f.location.Directory()[0] != '\0' && f.env->SyncDirectory(f.location.Directory());
+  return !f.location.Directory().empty() && f.env->SyncDirectory(f.location.Directory());
 }
 
 // Reads size bytes of file into buffer. A read that stops at the end of the file is a
@@ -87,10 +87,10 @@ Match ReadExactly(File* file, void* buffer, size_t size) {
 // Whether the file name in the index directory holds exactly size bytes whose CRC-32C is
 // checksum.
 Match CompareFile(const Folder& f, const char* name, uint64_t size, uint32_t checksum) {
-  char path[kMaxPath];
-  if (!f.location.PathOf(name, path)) return Match::kError;
+  OwnPath path;
+  if (!f.location.PathOf(name, &path)) return Match::kError;
   errno = 0;
-  std::unique_ptr<File> file(f.env->OpenFile(path, FileMode::kRead));
+  std::unique_ptr<File> file(f.env->OpenOwnFile(path, FileMode::kRead));
   if (file == nullptr) return errno == ENOENT ? Match::kDifferent : Match::kError;
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCompareChunkBytes]);
   if (buffer == nullptr) return Match::kError;
@@ -157,10 +157,10 @@ MarkerState ReadMarker(const Folder& f, SaveMarker* marker, SaveObstacle* obstac
     case PathKind::kFile:
       break;
   }
-  char path[kMaxPath];
-  if (!f.location.PathOf(kSaveMarkerFile, path)) return MarkerState::kError;
+  OwnPath path;
+  if (!f.location.PathOf(kSaveMarkerFile, &path)) return MarkerState::kError;
   errno = 0;
-  std::unique_ptr<File> file(f.env->OpenFile(path, FileMode::kRead));
+  std::unique_ptr<File> file(f.env->OpenOwnFile(path, FileMode::kRead));
   if (file == nullptr) return errno == ENOENT ? MarkerState::kNone : MarkerState::kError;
   Match read = ReadExactly(file.get(), marker, sizeof(*marker));
   if (read == Match::kSame) {
@@ -354,34 +354,33 @@ HRESULT RollBack(const Folder& f, const SaveMarker& marker, SaveObstacle* obstac
 
 }  // namespace
 
-void SaveObstacle::Note(Reason why, const char* fullPath) {
+void SaveObstacle::Note(Reason why, const OwnPath& fullPath) {
   if (reason != kNone) return;
   reason = why;
-  strncpy(path, fullPath, sizeof(path) - 1);
-  path[sizeof(path) - 1] = '\0';
+  path = fullPath;
 }
 
 std::string SaveObstacle::Describe() const {
   switch (reason) {
     case kDirectory:
-      return std::string("A folder named ") + path +
+      return std::string("A folder named ") + path.Utf8() +
              " is in the way: the index needs that name for a file of its own. Move or "
              "rename that folder, then index again.";
     case kUnknown:
-      return std::string("Whether ") + path +
+      return std::string("Whether ") + path.Utf8() +
              " exists could not be told: the index folder could not be read. Check that "
              "the folder can be read and the disk works, then try again.";
     case kChanged:
-      return std::string("Another program removed or changed ") + path +
+      return std::string("Another program removed or changed ") + path.Utf8() +
              " while the index was saved: the old index was kept. Let that program (a virus "
              "scanner, a sync or backup tool) leave the index folder alone, then index again.";
     case kHeld:
-      return std::string(path) +
+      return std::string(path.Utf8()) +
              " could not be replaced or removed: another program holds it, or it is read "
              "only. The old index was kept where it could be. Close that program or clear "
              "the file's read-only attribute, then index again.";
     case kFolderChanged:
-      return std::string("The index folder ") + path +
+      return std::string("The index folder ") + path.Utf8() +
              " was removed or replaced by another folder while the index was saved, so the "
              "new index is not in it. Leave the folder in place, then index again.";
     case kNone:
@@ -406,14 +405,14 @@ HRESULT IndexSave::Begin() {
   HRESULT result = Prepare(&obstacle_);
   begun_ = SUCCEEDED(result);
   // A folder that cannot be told apart now is not checked at the end.
-  folderKnown_ = begun_ && env_->DirectoryIdentity(location_.Directory(), &folder_);
+  folderKnown_ = begun_ && env_->OwnDirectoryIdentity(location_.Directory(), &folder_);
   return result;
 }
 
 bool IndexSave::SameFolder() {
   FileIdentity now;
   if (!folderKnown_ ||
-      (env_->DirectoryIdentity(location_.Directory(), &now) && now == folder_)) {
+      (env_->OwnDirectoryIdentity(location_.Directory(), &now) && now == folder_)) {
     return true;
   }
   obstacle_.Note(SaveObstacle::kFolderChanged, location_.Directory());

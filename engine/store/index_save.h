@@ -31,11 +31,12 @@ namespace quorbix {
 struct SaveObstacle {
   enum Reason { kNone, kDirectory, kUnknown, kChanged, kHeld, kFolderChanged };
   Reason reason = kNone;
-  char path[kMaxPath] = {};  // the full path
+  OwnPath path;  // the full path
 
   // Keeps the first obstacle met: the later ones are its consequences.
-  void Note(Reason why, const char* fullPath);
-  // What is in the way and what to do, in words for the user; empty for kNone.
+  void Note(Reason why, const OwnPath& fullPath);
+  // What is in the way and what to do, in words for the user (UTF-8, as the path);
+  // empty for kNone.
   std::string Describe() const;
 };
 

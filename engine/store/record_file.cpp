@@ -17,20 +17,20 @@ HRESULT RecordFile::OpenWithMode(const char* name, FileMode mode) {
   const HRESULT failure = mode == FileMode::kCreate ? E_ENGINE_WRITE : E_ENGINE_NOT_OPEN;
   lastError_ = 0;
   if (open_) return failure;
-  char path[kMaxPath];
-  if (!location_.PathOf(name, path)) {
+  OwnPath path;
+  if (!location_.PathOf(name, &path)) {
     lastError_ = ENAMETOOLONG;
     return failure;
   }
   if (mode == FileMode::kCreate) {
     // A scanner that holds the file for a moment only delays its creation.
     File* created = nullptr;
-    RetryWhileShared([&] { return (created = env_->OpenFile(path, mode)) != nullptr; },
+    RetryWhileShared([&] { return (created = env_->OpenOwnFile(path, mode)) != nullptr; },
                      [&] { return env_->Examine(path) != PathKind::kDirectory; });
     file_.reset(created);
   } else {
     errno = 0;
-    file_.reset(env_->OpenFile(path, mode));
+    file_.reset(env_->OpenOwnFile(path, mode));
   }
   if (file_ == nullptr) {
     lastError_ = errno;

@@ -117,13 +117,14 @@ constexpr ControlRow kControls[] = {
      WS_CLIPSIBLINGS | WS_TABSTOP | TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS, {120, 7200, 7335, 375}},
 };
 
-// The directory of the result file, from "temp", "tmp" or "windows", else "c:\".
-std::string FindTempDir() {
-  std::string dir = ui::EnvironmentValue("temp");
-  if (dir.empty()) dir = ui::EnvironmentValue("tmp");
-  if (dir.empty()) dir = ui::EnvironmentValue("windows");
-  if (dir.empty()) dir = "c:\\";
-  if (dir.back() != '\\') dir += '\\';
+// The directory of the result file, from "temp", "tmp" or "windows", else "c:\"; read
+// whole, since a profile's folder may hold characters that the code page lacks.
+std::wstring FindTempDir() {
+  std::wstring dir = ui::WideEnvironmentValue(L"temp");
+  if (dir.empty()) dir = ui::WideEnvironmentValue(L"tmp");
+  if (dir.empty()) dir = ui::WideEnvironmentValue(L"windows");
+  if (dir.empty()) dir = L"c:\\";
+  if (dir.back() != L'\\') dir += L'\\';
   return dir;
 }
 
@@ -213,7 +214,7 @@ MainWindow::~MainWindow() {
   about_.reset();
   if (Handle() != nullptr) DestroyWindow(Handle());
   if (engine_ != nullptr) engine_->Release();
-  if (!tempDir_.empty()) DeleteFileA(ResultFile().c_str());
+  if (!tempDir_.empty()) DeleteFileW(ResultFile().c_str());
 }
 
 int MainWindow::Message(const std::string& text, const char* title, UINT flags) {
@@ -523,7 +524,7 @@ HRESULT MainWindow::ShowResultPage(int first) {
 }
 
 HRESULT MainWindow::LoadResultFile() {
-  HANDLE file = CreateFileA(ResultFile().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+  HANDLE file = CreateFileW(ResultFile().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return HRESULT_FROM_WIN32(GetLastError());
   EDITSTREAM stream = {};

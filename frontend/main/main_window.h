@@ -105,10 +105,10 @@ class MainWindow : public ui::Window, public WizardHost {
   void WizardClosed(bool focusQuery) override;
   bool CancelBuild() override;
 
-  const std::string& TempDir() const { return tempDir_; }
+  const std::wstring& TempDir() const { return tempDir_; }
   // The result page's file: one for each running program, so that two never share one.
-  std::string ResultFile() const {
-    return tempDir_ + "Quorbix_result_" + std::to_string(GetCurrentProcessId()) + ".rtf";
+  std::wstring ResultFile() const {
+    return tempDir_ + L"Quorbix_result_" + std::to_wstring(GetCurrentProcessId()) + L".rtf";
   }
   int16_t CurrentPage() const { return currentPage_; }
 
@@ -184,7 +184,7 @@ class MainWindow : public ui::Window, public WizardHost {
   IEngine* engine_ = nullptr;
   BackgroundBuild build_;
   bool closeAfterBuild_ = false;  // ShutDown came while the build ran
-  std::string tempDir_;
+  std::wstring tempDir_;
   std::string indexRefusal_;  // why init did not read the index, when it said so
   int16_t currentPage_ = 0;
   bool ended_ = false;

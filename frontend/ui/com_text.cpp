@@ -13,6 +13,13 @@ Bstr::Bstr(const std::string& text) {
   }
 }
 
+Bstr::Bstr(const std::wstring& text)
+    : value_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
+
+std::wstring Bstr::Wide() const {
+  return value_ == nullptr ? std::wstring() : std::wstring(value_, SysStringLen(value_));
+}
+
 BSTR* Bstr::out() {
   SysFreeString(value_);
   value_ = nullptr;

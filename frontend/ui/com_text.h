@@ -16,6 +16,8 @@ class Bstr {
   Bstr() = default;
   // text converted from the ANSI code page; get() is null when memory ran out.
   explicit Bstr(const std::string& text);
+  // text as it is (a path of any characters); get() is null when memory ran out.
+  explicit Bstr(const std::wstring& text);
   ~Bstr() { SysFreeString(value_); }
   Bstr(const Bstr&) = delete;
   Bstr& operator=(const Bstr&) = delete;
@@ -25,6 +27,8 @@ class Bstr {
   BSTR* out();
   // The held string in the ANSI code page ("" when null).
   std::string Ansi() const;
+  // The held string as it is ("" when null).
+  std::wstring Wide() const;
 
  private:
   BSTR value_ = nullptr;

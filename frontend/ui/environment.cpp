@@ -16,5 +16,14 @@ std::string EnvironmentValue(const char* name) {
   return value;
 }
 
+std::wstring WideEnvironmentValue(const wchar_t* name) {
+  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+  if (size <= 1) return std::wstring();
+  std::wstring value(size, L'\0');
+  const DWORD length = GetEnvironmentVariableW(name, &value[0], size);
+  value.resize(length < size ? length : 0);
+  return value;
+}
+
 }  // namespace ui
 }  // namespace quorbix

@@ -10,6 +10,7 @@
 #include <ole2.h>
 #include <richedit.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -229,10 +230,10 @@ TEST_F(MainWindowTest, StartsNarrowOnTheSearchPage) {
   EXPECT_EQ(ui::WindowText(window), "Quorbix PC Search Center");
   EXPECT_EQ(WidthPixels(window), ui::TwipsToPixels(window_->Handle(), 4400));
   EXPECT_EQ(HeightPixels(window), ui::TwipsToPixels(window_->Handle(), 8500));
-  EXPECT_EQ(window_->TempDir(), temp_.Path() + "\\");
+  EXPECT_EQ(window_->TempDir(), std::filesystem::path(temp_.Path() + "\\").wstring());
   EXPECT_FALSE(window_->CancelBuild());  // no build runs
   // One result file for each running program.
-  EXPECT_NE(window_->ResultFile().find(std::to_string(GetCurrentProcessId())), std::string::npos);
+  EXPECT_NE(window_->ResultFile().find(std::to_wstring(GetCurrentProcessId())), std::wstring::npos);
   HMENU menu = GetMenu(window);
   ASSERT_EQ(GetMenuItemCount(menu), 4);
   const char* items[] = {"E&xit", "&Create index", "&Help", "&About"};
@@ -370,6 +371,25 @@ TEST_F(MainWindowTest, SliderHintStaysClearOfTheSlider) {
   EXPECT_GE(inside.bottom, testing::TextHeightIn(hint, ui::WindowText(hint)));
 }
 
+// A temporary folder whose name the ANSI code page cannot spell (a profile named in Chinese
+// on a Western Windows) still takes the result page, written and read back whole.
+TEST_F(MainWindowTest, TheResultPageGoesIntoATemporaryFolderOutsideTheCodePage) {
+  const std::wstring folder =
+      std::filesystem::path(temp_.Path()).wstring() + L"\\\u7ed3\u679c\u0141\u00f3d\u017a";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  ASSERT_TRUE(SetEnvironmentVariableW(L"temp", folder.c_str()));
+  Open();
+  EXPECT_EQ(window_->TempDir(), folder + L"\\");
+  Search("alpha");
+  EXPECT_NE(ViewText().find("Documents found : 61"), std::string::npos);
+  const std::wstring page = window_->ResultFile();
+  EXPECT_EQ(page.compare(0, folder.size(), folder), 0);
+  EXPECT_NE(testing::ReadFileBytes(page).find("1 - 20"), std::string::npos);
+  window_.reset();  // a closing program removes its page
+  EXPECT_TRUE(testing::FileExists(folder));
+  EXPECT_FALSE(testing::FileExists(page));
+}
+
 TEST_F(MainWindowTest, SliderPositionRequestsItsPage) {
   Open();
   Search("alpha");
@@ -380,7 +400,7 @@ TEST_F(MainWindowTest, SliderPositionRequestsItsPage) {
   EXPECT_NE(ViewText().find("Documents shown : 1 - 20"), std::string::npos);
 
   // Dragging shows nothing yet; the end of the move shows results 40 to 59.
-  ASSERT_TRUE(DeleteFileA(window_->ResultFile().c_str()));
+  ASSERT_TRUE(DeleteFileW(window_->ResultFile().c_str()));
   SendMessageA(slider, TBM_SETPOS, TRUE, 3);
   SendMessageA(GetParent(slider), WM_HSCROLL, MAKEWPARAM(TB_THUMBTRACK, 3),
                reinterpret_cast<LPARAM>(slider));
@@ -1189,7 +1209,7 @@ TEST_F(MainWindowTest, AFailedPageWriteLeavesTheViewEmpty) {
   Search("alpha");
   ASSERT_NE(ViewText().find("Documents found : 61"), std::string::npos);
   // The result file is held open without sharing, so the next page cannot be written.
-  HANDLE held = CreateFileA(window_->ResultFile().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+  HANDLE held = CreateFileW(window_->ResultFile().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   Search("delta");

@@ -50,7 +50,7 @@ inline bool WriteRealIndex(const std::string& docs, const std::string& indexDir)
     if (!WriteFile(docs + "/" + document[0], document[1])) return false;
   }
   IndexEngine engine(Env::Default(), nullptr);
-  return SUCCEEDED(engine.Init(IndexLocation(indexDir.c_str()), false)) &&
+  return SUCCEEDED(engine.Init(IndexLocation(OwnPath(indexDir)), false)) &&
          SUCCEEDED(engine.AddIndexPath(docs.c_str())) &&
          SUCCEEDED(engine.Build(kTextMask | kHtmlMask)) && SUCCEEDED(engine.Commit());
 }
@@ -81,7 +81,7 @@ inline std::string EncodeIndexWithDamagedTexts(const std::string& docs, const st
   for (int i = 0; i < words; ++i) text += "word" + std::to_string(i) + " ";
   if (!WriteFile(docs + "/words.txt", text)) return "";
   IndexEngine engine(Env::Default(), nullptr);
-  if (FAILED(engine.Init(IndexLocation(indexDir.c_str()), false)) ||
+  if (FAILED(engine.Init(IndexLocation(OwnPath(indexDir)), false)) ||
       FAILED(engine.AddIndexPath(docs.c_str())) ||
       FAILED(engine.Build(kTextMask)) || FAILED(engine.Commit())) {
     return "";

@@ -81,8 +81,8 @@ void Search(IndexEngine* engine, const std::string& query) {
   }
   int32_t size = static_cast<int32_t>(engine->Results().size());
   for (int32_t first : {0, size - 1, size + 5}) {
-    if (FAILED(engine->CreateRTF(g_page.c_str(), first, 20))) abort();
-    if (FAILED(engine->CreateHTML(g_page.c_str(), first, 20))) abort();
+    if (FAILED(engine->CreateRTF(OwnPath(g_page), first, 20))) abort();
+    if (FAILED(engine->CreateHTML(OwnPath(g_page), first, 20))) abort();
   }
 }
 
@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quorbix;
   fuzzing::DecodeIndex(data, size, g_indexDir);
   IndexEngine engine(g_env, nullptr);
-  if (FAILED(engine.Init(IndexLocation(g_indexDir.c_str()), true))) return 0;
+  if (FAILED(engine.Init(IndexLocation(OwnPath(g_indexDir)), true))) return 0;
 
   std::vector<std::string> words = SomeWords(*engine.GetDictionary(), 6);
   std::vector<std::string> queries = {"", "  ", "alpha", "alpha beta", "nowhere"};

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Keeps the documents where the index found them, so that searches find them too.
   if (!fuzzing::WriteRealIndex(scratch + "/docs", index)) abort();
   g_engine = new IndexEngine(Env::Default(), nullptr);
-  if (g_engine->Init(IndexLocation(index.c_str()), true) != S_OK ||
+  if (g_engine->Init(IndexLocation(OwnPath(index)), true) != S_OK ||
       g_engine->GetFileTable()->Count() == 0) {
     abort();
   }
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HRESULT executed = engine.ExecuteSearch();
   if ((executed == S_OK) != (engine.QueryWordCount() > 0)) abort();
   if (engine.Results().size() > engine.GetFileTable()->Count()) abort();
-  if (FAILED(engine.CreateRTF(g_page.c_str(), 0, 20))) abort();
-  if (FAILED(engine.CreateHTML(g_page.c_str(), 0, 20))) abort();
+  if (FAILED(engine.CreateRTF(OwnPath(g_page), 0, 20))) abort();
+  if (FAILED(engine.CreateHTML(OwnPath(g_page), 0, 20))) abort();
   return 0;
 }

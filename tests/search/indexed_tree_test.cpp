@@ -70,7 +70,7 @@ TEST_F(IndexedTreeTest, FindsRanksAndShowsTheDocuments) {
   }
 
   std::string page = docs_.File("page.rtf");
-  ASSERT_EQ(engine_.CreateRTF(page.c_str(), 0, 20), S_OK);
+  ASSERT_EQ(engine_.CreateRTF(OwnPath(page), 0, 20), S_OK);
   std::string rtf = testing::ReadFileBytes(page);
   EXPECT_NE(rtf.find("You searched for: \\b alpha beta \\par"), std::string::npos);
   EXPECT_NE(rtf.find("Documents found : \\b 3\\par\\b0 Documents shown : \\b 1 - 3\\b0"),

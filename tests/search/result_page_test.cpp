@@ -27,11 +27,11 @@ class ResultPageTest : public testing::SearchFixture {
   }
 
   std::string Rtf(int32_t first, int32_t count) {
-    EXPECT_EQ(engine_.CreateRTF(pagePath_.c_str(), first, count), S_OK);
+    EXPECT_EQ(engine_.CreateRTF(OwnPath(pagePath_), first, count), S_OK);
     return testing::ReadFileBytes(pagePath_);
   }
   std::string Html(int32_t first, int32_t count) {
-    EXPECT_EQ(engine_.CreateHTML(pagePath_.c_str(), first, count), S_OK);
+    EXPECT_EQ(engine_.CreateHTML(OwnPath(pagePath_), first, count), S_OK);
     return testing::ReadFileBytes(pagePath_);
   }
 
@@ -107,7 +107,7 @@ TEST_F(ResultPageTest, NoResultsGiveTheHeaderOnly) {
   // Before any search, and before the engine is initialised.
   EXPECT_EQ(Rtf(0, 20), emptyRtf);
   IndexEngine fresh(Env::Default(), nullptr);
-  ASSERT_EQ(fresh.CreateHTML(pagePath_.c_str(), 0, 20), S_OK);
+  ASSERT_EQ(fresh.CreateHTML(OwnPath(pagePath_), 0, 20), S_OK);
   EXPECT_EQ(testing::ReadFileBytes(pagePath_), emptyHtml);
 
   // After a search that failed on an unknown word; the longer page before is replaced.
@@ -264,11 +264,11 @@ TEST_F(ResultPageTest, FileThatCannotBeCreated) {
   AddListed("C:\\Docs\\a.txt", 12, {{"alpha", 2}});
   Search("alpha");
   std::string missing = docs_.File("no-such-folder") + kPathSeparator + "page";
-  EXPECT_EQ(engine_.CreateRTF(missing.c_str(), 0, 20), E_ENGINE_OUTPUT);
-  EXPECT_EQ(engine_.CreateHTML(missing.c_str(), 0, 20), E_ENGINE_OUTPUT);
+  EXPECT_EQ(engine_.CreateRTF(OwnPath(missing), 0, 20), E_ENGINE_OUTPUT);
+  EXPECT_EQ(engine_.CreateHTML(OwnPath(missing), 0, 20), E_ENGINE_OUTPUT);
   EXPECT_FALSE(testing::FileExists(missing));
-  EXPECT_EQ(engine_.CreateRTF(nullptr, 0, 20), E_ENGINE_OUTPUT);
-  EXPECT_EQ(engine_.CreateHTML(docs_.Path().c_str(), 0, 20), E_ENGINE_OUTPUT);
+  EXPECT_EQ(engine_.CreateRTF(OwnPath(), 0, 20), E_ENGINE_OUTPUT);
+  EXPECT_EQ(engine_.CreateHTML(OwnPath(docs_.Path()), 0, 20), E_ENGINE_OUTPUT);
 }
 
 }  // namespace

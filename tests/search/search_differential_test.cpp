@@ -243,7 +243,7 @@ class SearchDifferentialTest : public ::testing::Test {
     }
     std::string page = docs_.File("page.rtf");
     for (int32_t first : {0, 20}) {
-      ASSERT_EQ(engine_.CreateRTF(page.c_str(), first, 20), S_OK);
+      ASSERT_EQ(engine_.CreateRTF(OwnPath(page), first, 20), S_OK);
       EXPECT_EQ(ReadFileBytes(page), ReferencePage(engine_, reference->Results(), first, 20));
     }
   }

@@ -68,8 +68,8 @@ inline void LeavePagesForOutsideReaders(IndexEngine& engine, const std::string& 
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   std::string base = std::string(folder) + kPathSeparator + name;
-  EXPECT_EQ(engine.CreateRTF((base + ".rtf").c_str(), 0, 20), S_OK);
-  EXPECT_EQ(engine.CreateHTML((base + ".html").c_str(), 0, 20), S_OK);
+  EXPECT_EQ(engine.CreateRTF(OwnPath(base + ".rtf"), 0, 20), S_OK);
+  EXPECT_EQ(engine.CreateHTML(OwnPath(base + ".html"), 0, 20), S_OK);
 
   std::string expect = "query";
   for (uint32_t i = 0; i < engine.QueryWordCount(); ++i) {

@@ -78,15 +78,15 @@ TEST(IndexLocationResolveTest, IndexDirectoryIsTheVariableOrTheUsersOwnFolder) {
     ScopedVariable variable(IndexLocation::kVariable, c.variable);
     const IndexLocation location = IndexLocation::Resolve(&env);
     RecordFile file(&env, location);
-    EXPECT_STREQ(location.Directory(), c.directory);
-    char path[kMaxPath];
+    EXPECT_STREQ(location.Directory().Utf8(), c.directory);
+    OwnPath path;
     if (c.directory[0] == '\0') {
-      EXPECT_FALSE(location.PathOf("FileMap.bin", path));
+      EXPECT_FALSE(location.PathOf("FileMap.bin", &path));
       EXPECT_EQ(file.Create("FileMap.bin"), E_ENGINE_WRITE);
       continue;
     }
-    ASSERT_TRUE(location.PathOf("FileMap.bin", path));
-    EXPECT_EQ(std::string(path), std::string(c.directory) + "FileMap.bin");
+    ASSERT_TRUE(location.PathOf("FileMap.bin", &path));
+    EXPECT_EQ(std::string(path.Utf8()), std::string(c.directory) + "FileMap.bin");
   }
 #undef DATA
 }
@@ -253,12 +253,12 @@ TEST(IndexLockTest, EverySpellingOfOneFolderMeetsOneLock) {
             << spellings.back() << "\n";
   for (const std::string& held : spellings) {
     ScopedVariable first(IndexLocation::kVariable, held.c_str());
-    IndexLock build(Env::Default(), IndexLocation(held.c_str()), IndexLock::kBuild, 0);
+    IndexLock build(Env::Default(), IndexLocation(OwnPath(held)), IndexLock::kBuild, 0);
     ASSERT_TRUE(build.Held()) << held;
     for (const std::string& second : spellings) {
       SCOPED_TRACE(held + " then " + second);
       ScopedVariable variable(IndexLocation::kVariable, second.c_str());
-      const IndexLocation location(second.c_str());
+      const IndexLocation location{OwnPath(second)};
       IndexLock again(Env::Default(), location, IndexLock::kBuild, 0);
       EXPECT_EQ(again.Result(), E_ENGINE_BUSY);
       IndexLock files(Env::Default(), location, IndexLock::kFiles, 0);
@@ -284,8 +284,8 @@ class LockPathEnv : public EnvWrapper {
  public:
   LockPathEnv() : EnvWrapper(Env::Default()) { Env::SetDefaultForTesting(this); }
   ~LockPathEnv() override { Env::SetDefaultForTesting(nullptr); }
-  FileLock* TryLock(const char* path, bool* held) override {
-    paths.push_back(path);
+  FileLock* TryLock(const OwnPath& path, bool* held) override {
+    paths.push_back(path.Utf8());
     return Target()->TryLock(path, held);
   }
   std::vector<std::string> paths;
@@ -294,15 +294,15 @@ class LockPathEnv : public EnvWrapper {
 // Both locks are files of the index directory itself, whatever its name holds.
 TEST(IndexLockTest, TheLocksAreFilesInTheIndexDirectory) {
   ScopedTempDir parent;
-  const std::string dir = parent.File("Mixed Case \xE9");
-  const IndexLocation location(dir.c_str());
+  const std::string dir = parent.File("Mixed Case \xC3\xA9");  // UTF-8, as every own path
+  const IndexLocation location{OwnPath(dir)};
   LockPathEnv env;
   { IndexLock build(&env, location, IndexLock::kBuild, 0); }
   { IndexLock files(&env, location, IndexLock::kFiles, 0); }
   EXPECT_EQ(env.paths, (std::vector<std::string>{dir + kPathSeparator + kBuildLockFile,
                                                  dir + kPathSeparator + kFilesLockFile}));
-  EXPECT_TRUE(FileExists(dir + kPathSeparator + kBuildLockFile));
-  EXPECT_TRUE(FileExists(dir + kPathSeparator + kFilesLockFile));
+  EXPECT_TRUE(env.FileExists(OwnPath(dir + kPathSeparator + kBuildLockFile)));
+  EXPECT_TRUE(env.FileExists(OwnPath(dir + kPathSeparator + kFilesLockFile)));
 }
 
 // A lock file that cannot be made or locked is no holder: the build and the load report

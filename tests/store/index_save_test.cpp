@@ -535,7 +535,7 @@ TEST_F(IndexSaveTest, APendingSaveThatCannotBeSettledRefusesTheBuildAtOnce) {
       EXPECT_EQ(RunIndex(&engine), E_ENGINE_WRITE) << c.what;
       EXPECT_EQ(engine.LastObstacle().reason, c.obstacle) << c.what;
       if (c.obstacle != SaveObstacle::kNone) {
-        EXPECT_EQ(std::string(engine.LastObstacle().path), dir_.File(c.at)) << c.what;
+        EXPECT_EQ(std::string(engine.LastObstacle().path.Utf8()), dir_.File(c.at)) << c.what;
       }
       calls = env.Calls();
     }
@@ -601,7 +601,7 @@ TEST_F(IndexSaveTest, TheCommitChecksEveryNewFileBeforeTheFirstRename) {
     EXPECT_EQ(obstacle.reason,
               c.change == kDirectory ? SaveObstacle::kDirectory : SaveObstacle::kChanged)
         << c.file;
-    EXPECT_EQ(std::string(obstacle.path), path);
+    EXPECT_EQ(std::string(obstacle.path.Utf8()), path);
     if (c.change == kDirectory) {
       std::error_code error;
       fs::remove(path, error);
@@ -756,7 +756,7 @@ TEST_F(IndexSaveTest, ADirectoryWhereTheSaveMustWriteIsNamedBeforeTheBuild) {
     EXPECT_EQ(RunIndex(&engine), E_ENGINE_WRITE) << name;
     EXPECT_TRUE(owner.events.empty()) << name;
     EXPECT_EQ(engine.LastObstacle().reason, SaveObstacle::kDirectory) << name;
-    EXPECT_EQ(std::string(engine.LastObstacle().path), dir_.File(name)) << name;
+    EXPECT_EQ(std::string(engine.LastObstacle().path.Utf8()), dir_.File(name)) << name;
     fs::remove(dir_.File(name));
     EXPECT_TRUE(Take() == before) << name;
     EXPECT_EQ(RunIndex(&engine), S_OK) << name;

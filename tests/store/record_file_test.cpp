@@ -16,24 +16,24 @@ using testing::ScopedIndexFolder;
 using testing::ScopedVariable;
 
 TEST(RecordFileTest, OverlongDirectoryOrPathIsRefused) {
-  std::string longest(kMaxPath - 2, 'x');  // 258 characters and the separator fit
+  std::string longest(kMaxOwnPathBytes - 1, 'x');  // these and the separator fit
   {
-    const IndexLocation location(longest.c_str());
+    const IndexLocation location{OwnPath(longest)};
     RecordFile file(Env::Default(), location);
-    EXPECT_EQ(strlen(location.Directory()), static_cast<size_t>(kMaxPath - 1));
+    EXPECT_EQ(location.Directory().Bytes(), kMaxOwnPathBytes);
     EXPECT_EQ(file.Create("a"), E_ENGINE_WRITE);  // directory plus name no longer fits
   }
   {
     // The user's folder fits, the program's folder in it does not.
     FakeEnv env;
-    env.SetUserDataFolder(std::string(kMaxPath - 10, 'x'));
+    env.SetUserDataFolder(std::string(kMaxOwnPathBytes - 10, 'x'));
     ScopedVariable variable(IndexLocation::kVariable, nullptr);
-    EXPECT_STREQ(IndexLocation::Resolve(&env).Directory(), "");
+    EXPECT_STREQ(IndexLocation::Resolve(&env).Directory().Utf8(), "");
   }
-  std::string tooLong(kMaxPath, 'x');
-  const IndexLocation location(tooLong.c_str());
+  std::string tooLong(kMaxOwnPathBytes + 1, 'x');
+  const IndexLocation location{OwnPath(tooLong)};
   RecordFile file(Env::Default(), location);
-  EXPECT_STREQ(location.Directory(), "");
+  EXPECT_STREQ(location.Directory().Utf8(), "");
   EXPECT_EQ(file.Open("DictRoot.bin", true), E_ENGINE_NOT_OPEN);
   EXPECT_EQ(file.Create("DictRoot.bin"), E_ENGINE_WRITE);
   EXPECT_NE(file.LastError(), 0);

@@ -25,11 +25,10 @@ void FakeEnv::SetUserDataFolder(const std::string& folder) {
   dataFolder_ = folder;
 }
 
-bool FakeEnv::UserDataFolder(char* out, uint32_t size) {
-  if (!fakeDataFolder_) return Target()->UserDataFolder(out, size);
-  if (dataFolder_.empty() || dataFolder_.size() >= size) return false;
-  memcpy(out, dataFolder_.c_str(), dataFolder_.size() + 1);
-  return true;
+bool FakeEnv::UserDataFolder(OwnPath* out) {
+  if (!fakeDataFolder_) return Target()->UserDataFolder(out);
+  *out = OwnPath(dataFolder_);
+  return !out->empty();
 }
 
 void FakeEnv::FailOpen(const std::string& name) { failOpen_.insert(name); }
@@ -63,33 +62,51 @@ std::string FakeEnv::RealPath(const char* path) const {
   return real;
 }
 
-FILE* FakeEnv::OpenStream(const char* shownPath, const char* mode) {
-  const std::string real = RealPath(shownPath);
-  const char* path = real.c_str();
-  std::string name = LastPathComponent(path);
+FILE* FakeEnv::Streamed(const std::string& name, const char* mode,
+                        const std::function<FILE*(const char*)>& open) {
   if (failOpen_.count(name) != 0) return nullptr;
   if (refuseWrites_.count(name) != 0 && strchr(mode, 'w') != nullptr) {
-    FILE* created = Target()->OpenStream(path, mode);
+    FILE* created = open(mode);
     if (created == nullptr) return nullptr;
     fclose(created);
-    return Target()->OpenStream(path, "rb");  // a read-only stream: every write fails
+    return open("rb");  // a read-only stream: every write fails
   }
-  return Target()->OpenStream(path, mode);
+  return open(mode);
+}
+
+File* FakeEnv::Opened(const std::string& name, FileMode mode,
+                      const std::function<File*(FileMode)>& open) {
+  if (failOpen_.count(name) != 0) return nullptr;
+  if (refuseWrites_.count(name) != 0 && mode == FileMode::kCreate) {
+    File* created = open(mode);
+    if (created == nullptr) return nullptr;
+    created->Close();
+    delete created;
+    return open(FileMode::kRead);  // every write fails
+  }
+  return open(mode);
+}
+
+FILE* FakeEnv::OpenStream(const char* shownPath, const char* mode) {
+  const std::string real = RealPath(shownPath);
+  return Streamed(LastPathComponent(real.c_str()), mode,
+                  [&](const char* m) { return Target()->OpenStream(real.c_str(), m); });
+}
+
+FILE* FakeEnv::OpenOwnStream(const OwnPath& path, const char* mode) {
+  return Streamed(LastPathComponent(path.Utf8()), mode,
+                  [&](const char* m) { return Target()->OpenOwnStream(path, m); });
 }
 
 File* FakeEnv::OpenFile(const char* shownPath, FileMode mode) {
   const std::string real = RealPath(shownPath);
-  const char* path = real.c_str();
-  std::string name = LastPathComponent(path);
-  if (failOpen_.count(name) != 0) return nullptr;
-  if (refuseWrites_.count(name) != 0 && mode == FileMode::kCreate) {
-    File* created = Target()->OpenFile(path, mode);
-    if (created == nullptr) return nullptr;
-    created->Close();
-    delete created;
-    return Target()->OpenFile(path, FileMode::kRead);  // every write fails
-  }
-  return Target()->OpenFile(path, mode);
+  return Opened(LastPathComponent(real.c_str()), mode,
+                [&](FileMode m) { return Target()->OpenFile(real.c_str(), m); });
+}
+
+File* FakeEnv::OpenOwnFile(const OwnPath& path, FileMode mode) {
+  return Opened(LastPathComponent(path.Utf8()), mode,
+                [&](FileMode m) { return Target()->OpenOwnFile(path, m); });
 }
 
 FindHandle* FakeEnv::FindFirst(const char* pattern, FindData* data) {

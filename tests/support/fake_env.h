@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -42,15 +43,21 @@ class FakeEnv : public EnvWrapper {
                 const std::string& shortName);
 
   FILE* OpenStream(const char* path, const char* mode) override;
+  FILE* OpenOwnStream(const OwnPath& path, const char* mode) override;
   File* OpenFile(const char* path, FileMode mode) override;
+  File* OpenOwnFile(const OwnPath& path, FileMode mode) override;
   FindHandle* FindFirst(const char* pattern, FindData* data) override;
   bool FindNext(FindHandle* search, FindData* data) override;
   void FindClose(FindHandle* search) override;
   PathProbe ProbePath(const char* path) override;
   bool DirectoryIdentity(const char* path, FileIdentity* id) override;
-  bool UserDataFolder(char* out, uint32_t size) override;
+  bool UserDataFolder(OwnPath* out) override;
 
  private:
+  // The opens of a file named name that open does, failed or made read-only as set.
+  FILE* Streamed(const std::string& name, const char* mode,
+                 const std::function<FILE*(const char*)>& open);
+  File* Opened(const std::string& name, FileMode mode, const std::function<File*(FileMode)>& open);
   void Adjust(FindData* data) const;
   // path with every part that is a short name of ShowName replaced by its real name.
   std::string RealPath(const char* path) const;

@@ -125,34 +125,45 @@ bool FaultEnv::Proceed(FaultCall kind, const std::string& file, bool* cut) {
   return false;
 }
 
-File* FaultEnv::OpenFile(const char* path, FileMode mode) {
+File* FaultEnv::Opened(const char* path, FileMode mode, const std::function<File*()>& open) {
   FaultCall kind = mode == FileMode::kCreate ? FaultCall::kCreate : FaultCall::kOpen;
   std::string name = LastPathComponent(path);
   if (!Proceed(kind, name)) return nullptr;
-  File* file = Target()->OpenFile(path, mode);
+  File* file = open();
   if (file == nullptr) return nullptr;
   return new FaultFile(this, file, name);
 }
 
-bool FaultEnv::RenameFile(const char* from, const char* to) {
-  return Proceed(FaultCall::kRename, LastPathComponent(from)) && Target()->RenameFile(from, to);
+File* FaultEnv::OpenFile(const char* path, FileMode mode) {
+  return Opened(path, mode, [&] { return Target()->OpenFile(path, mode); });
 }
 
-bool FaultEnv::RemoveFile(const char* path) {
-  return Proceed(FaultCall::kRemove, LastPathComponent(path)) && Target()->RemoveFile(path);
+File* FaultEnv::OpenOwnFile(const OwnPath& path, FileMode mode) {
+  return Opened(path.Utf8(), mode, [&] { return Target()->OpenOwnFile(path, mode); });
 }
 
-PathKind FaultEnv::Examine(const char* path) {
-  if (!Proceed(FaultCall::kExists, LastPathComponent(path))) return PathKind::kUnknown;
+bool FaultEnv::RenameFile(const OwnPath& from, const OwnPath& to) {
+  return Proceed(FaultCall::kRename, LastPathComponent(from.Utf8())) &&
+         Target()->RenameFile(from, to);
+}
+
+bool FaultEnv::RemoveFile(const OwnPath& path) {
+  return Proceed(FaultCall::kRemove, LastPathComponent(path.Utf8())) && Target()->RemoveFile(path);
+}
+
+PathKind FaultEnv::Examine(const OwnPath& path) {
+  if (!Proceed(FaultCall::kExists, LastPathComponent(path.Utf8()))) return PathKind::kUnknown;
   return Target()->Examine(path);
 }
 
-bool FaultEnv::SyncDirectory(const char* dir) {
+bool FaultEnv::SyncDirectory(const OwnPath& dir) {
   return Proceed(FaultCall::kSyncDirectory, "(directory)") && Target()->SyncDirectory(dir);
 }
 
-FileLock* FaultEnv::TryLock(const char* path, bool* held) {
-  if (Proceed(FaultCall::kLock, LastPathComponent(path))) return Target()->TryLock(path, held);
+FileLock* FaultEnv::TryLock(const OwnPath& path, bool* held) {
+  if (Proceed(FaultCall::kLock, LastPathComponent(path.Utf8()))) {
+    return Target()->TryLock(path, held);
+  }
   *held = true;
   return nullptr;
 }

@@ -74,17 +74,21 @@ class FaultEnv : public EnvWrapper {
   bool Injected() const { return injected_; }
 
   File* OpenFile(const char* path, FileMode mode) override;
-  bool RenameFile(const char* from, const char* to) override;
-  bool RemoveFile(const char* path) override;
-  PathKind Examine(const char* path) override;
-  bool SyncDirectory(const char* dir) override;
-  FileLock* TryLock(const char* path, bool* held) override;
+  File* OpenOwnFile(const OwnPath& path, FileMode mode) override;
+  bool RenameFile(const OwnPath& from, const OwnPath& to) override;
+  bool RemoveFile(const OwnPath& path) override;
+  PathKind Examine(const OwnPath& path) override;
+  bool SyncDirectory(const OwnPath& dir) override;
+  FileLock* TryLock(const OwnPath& path, bool* held) override;
 
   // Records a call; true when it must go ahead, false when it must fail (errno set).
   // *cut tells a write to put half its bytes down before failing.
   bool Proceed(FaultCall kind, const std::string& file, bool* cut = nullptr);
 
  private:
+  // The open of path that open does, counted and failed as an open of mode.
+  File* Opened(const char* path, FileMode mode, const std::function<File*()>& open);
+
   std::vector<Call> calls_;
   bool armed_ = false;
   size_t position_ = 0;

@@ -87,5 +87,17 @@ bool FileExists(const std::string& path) {
   return fs::exists(path, error);
 }
 
+std::string ReadFileBytes(const std::wstring& path) {
+  std::ifstream in(fs::path(path), std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+bool FileExists(const std::wstring& path) {
+  std::error_code error;
+  return fs::exists(fs::path(path), error);
+}
+
 }  // namespace testing
 }  // namespace quorbix

@@ -31,7 +31,7 @@ class ScopedIndexFolder {
  public:
   const std::string& Path() const { return dir_.Path(); }
   std::string File(const std::string& name) const { return dir_.File(name); }
-  IndexLocation Location() const { return IndexLocation(dir_.Path().c_str()); }
+  IndexLocation Location() const { return IndexLocation(OwnPath(dir_.Path())); }
 
  private:
   ScopedTempDir dir_;
@@ -77,6 +77,9 @@ std::string ReadFileBytes(const std::string& path);
 // Replaces a file with bytes (binary); false on failure.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// The same for a path of any characters, as the wide calls take it.
+std::string ReadFileBytes(const std::wstring& path);
+bool FileExists(const std::wstring& path);
 
 }  // namespace testing
 }  // namespace quorbix
