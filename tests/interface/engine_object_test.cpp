@@ -367,6 +367,41 @@ TEST_F(EngineObjectTest, TheSecondInterfaceNamesTheIndexFolder) {
   EXPECT_EQ(after.str(), Widen(other.Path()) + L"\\");
 }
 
+// An index folder whose name the ANSI code page cannot spell (below a profile named in
+// Chinese) is used and named in full: by the second interface, and in the error information
+// about a folder in the way there.
+TEST_F(EngineObjectTest, AnIndexFolderOutsideTheCodePageIsUsedAndNamedInFull) {
+  struct RestoredVariable {
+    std::string value;
+    ~RestoredVariable() { SetEnvironmentVariableA(IndexLocation::kVariable, value.c_str()); }
+  } restored{indexDirectory_.Path()};
+  AddDocument("a.txt", "alpha\r\n");
+  const std::wstring folder =
+      Widen(indexDirectory_.Path()) + L"\\\u7d22\u5f15 \u0141\u00f3d\u017a";
+  ASSERT_TRUE(SetEnvironmentVariableW(L"QUORBIX_INDEX_DIR", folder.c_str()));
+  ASSERT_TRUE(SUCCEEDED(engine_->init(VARIANT_FALSE)));
+  Com<IEngine2> engine2;
+  ASSERT_EQ(engine_->QueryInterface(IID_IEngine2, engine2.outVoid()), S_OK);
+  Bstr told;
+  ASSERT_EQ(engine2->get_IndexFolder(told.out()), S_OK);
+  EXPECT_EQ(told.str(), folder + L"\\");
+
+  const std::wstring inTheWay = folder + L"\\Quorbix_save.tmp";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(inTheWay.c_str(), nullptr));
+  EXPECT_EQ(IndexDocuments(), E_ENGINE_WRITE);
+  Com<IErrorInfo> info;
+  ASSERT_EQ(GetErrorInfo(0, info.out()), S_OK);
+  Bstr description;
+  ASSERT_EQ(info->GetDescription(description.out()), S_OK);
+  EXPECT_NE(description.str().find(L"A folder named " + inTheWay + L" is in the way"),
+            std::wstring::npos);
+  ASSERT_TRUE(RemoveDirectoryW(inTheWay.c_str()));
+  EXPECT_EQ(IndexDocuments(), S_OK);
+  EXPECT_EQ(IndexedFiles(), 1);
+  EXPECT_NE(GetFileAttributesW((folder + L"\\FileMap.bin").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 // A folder where the save must write fails index at once, and the error information names
 // it, for an early-bound client (GetErrorInfo) and a late-bound one (the EXCEPINFO that
 // DispInvoke fills from it); a call that succeeds leaves none behind.
