@@ -61,7 +61,7 @@ HRESULT BackgroundBuild::Run(int32_t mask, const std::vector<std::string>& roots
     if (SUCCEEDED(hr)) {
       hr = engine->index(mask);
       // Error information is the thread's: it is taken here, right after the call.
-      if (FAILED(hr)) *detail = ErrorDescription(engine, IID_IEngine);
+      if (FAILED(hr)) *detail = ErrorDescription(engine, IID_IEngine, true);
     }
     if (events != nullptr) {
       events->Unadvise();

@@ -36,7 +36,8 @@ class BackgroundBuild {
   // True from a successful Start until Finish.
   bool Running() const { return thread_.joinable(); }
   // The engine's description of why the last build failed (its error information, which
-  // names what stood in the way), or ""; read it once the build's end message has arrived.
+  // names what stood in the way) in UTF-8, or ""; read it once the build's end message has
+  // arrived.
   const std::string& FailureDetail() const { return failureDetail_; }
   // Waits for the build's thread to end; at once when its end message has arrived.
   void Finish();

@@ -72,7 +72,7 @@ std::string IndexFolder(IEngine* engine) {
   Bstr folder;
   const HRESULT hr = engine2->get_IndexFolder(folder.out());
   engine2->Release();
-  return SUCCEEDED(hr) ? folder.Ansi() : "";
+  return SUCCEEDED(hr) ? folder.Utf8() : "";
 }
 
 std::string IndexFailureMessage(HRESULT hr, const std::string& indexFolder,

@@ -26,17 +26,21 @@ BSTR* Bstr::out() {
   return &value_;
 }
 
-std::string Bstr::Ansi() const {
+std::string Bstr::Narrow(UINT codePage) const {
   const int length = static_cast<int>(SysStringLen(value_));
   if (value_ == nullptr || length == 0) return std::string();
-  const int bytes = WideCharToMultiByte(CP_ACP, 0, value_, length, nullptr, 0, nullptr, nullptr);
+  const int bytes = WideCharToMultiByte(codePage, 0, value_, length, nullptr, 0, nullptr, nullptr);
   if (bytes <= 0) return std::string();
   std::vector<char> text(static_cast<size_t>(bytes));
-  WideCharToMultiByte(CP_ACP, 0, value_, length, text.data(), bytes, nullptr, nullptr);
+  WideCharToMultiByte(codePage, 0, value_, length, text.data(), bytes, nullptr, nullptr);
   return std::string(text.data(), text.size());
 }
 
-std::string ErrorDescription(IUnknown* object, REFIID iid) {
+std::string Bstr::Ansi() const { return Narrow(CP_ACP); }
+
+std::string Bstr::Utf8() const { return Narrow(CP_UTF8); }
+
+std::string ErrorDescription(IUnknown* object, REFIID iid, bool utf8) {
   if (object == nullptr) return std::string();
   ISupportErrorInfo* support = nullptr;
   if (FAILED(object->QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&support)))) {
@@ -49,7 +53,9 @@ std::string ErrorDescription(IUnknown* object, REFIID iid) {
   if (GetErrorInfo(0, &info) != S_OK || info == nullptr) return std::string();
   std::string text;
   Bstr description;
-  if (supported && SUCCEEDED(info->GetDescription(description.out()))) text = description.Ansi();
+  if (supported && SUCCEEDED(info->GetDescription(description.out()))) {
+    text = utf8 ? description.Utf8() : description.Ansi();
+  }
   info->Release();
   return text;
 }

@@ -29,13 +29,19 @@ class Bstr {
   std::string Ansi() const;
   // The held string as it is ("" when null).
   std::wstring Wide() const;
+  // The held string in UTF-8 ("" when null), for paths of any characters.
+  std::string Utf8() const;
 
  private:
+  std::string Narrow(UINT codePage) const;
+
   BSTR value_ = nullptr;
 };
 
 // The description of the error information that object's last failed call on interface
-// iid left on this thread (taking it), when object says it sets some for iid; else "".
-std::string ErrorDescription(IUnknown* object, REFIID iid);
+// iid left on this thread (taking it), when object says it sets some for iid; else "". In
+// the ANSI code page, or in UTF-8 with utf8 (a description that names a folder of the
+// engine's own, which may hold any character).
+std::string ErrorDescription(IUnknown* object, REFIID iid, bool utf8 = false);
 
 }  // namespace quorbix

@@ -31,7 +31,7 @@ std::string PickFolderOnDisk(HWND owner) {
 
 IndexWizard::IndexWizard(WizardHost* host)
     : host_(host),
-      showMessage_(ui::ShowMessage),
+      showMessage_(ui::ShowUtf8Message),
       listDrives_(SystemDrives),
       pickFolder_(PickFolderOnDisk) {}
 

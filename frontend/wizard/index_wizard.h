@@ -27,10 +27,10 @@ class WizardHost {
   virtual HRESULT StartBuild(int32_t mask, const std::vector<std::string>& roots,
                              HWND progressWindow) = 0;
   // The engine's own description of why the build that ended last failed (what stood in
-  // its way), or "" when it gave none.
+  // its way), in UTF-8, or "" when it gave none.
   virtual std::string IndexFailureDetail() const { return std::string(); }
   // The folder that holds the index, as the engine tells it (see IndexFolder of
-  // failure_text.h), or "" when it is not known.
+  // failure_text.h: in UTF-8), or "" when it is not known.
   virtual std::string IndexFolder() const { return std::string(); }
   // The wizard was left; the host shows itself again, with the keyboard focus in its
   // query box when focusQuery is set (the wizard was left by its close box).
@@ -78,7 +78,8 @@ class IndexWizard {
 
   // Creates the pages and their fonts once; false when a window cannot be created.
   bool CreatePages();
-  // A message box of the wizard over owner, with the application's title.
+  // A message box of the wizard over owner, with the application's title; text in UTF-8
+  // (it may name the index folder).
   int ShowMessage(HWND owner, const char* text, UINT flags);
   // Shows page to in the place of page from and hides from.
   void GoTo(WizardPage* from, WizardPage* to);

@@ -730,6 +730,21 @@ TEST_F(WizardTest, FailedBuildIsToldInPlainWordsAndTheWizardStaysReady) {
   EXPECT_EQ(std::string::npos, messages_[0].text.find("cannot be written to"));
   host_.detail.clear();
 
+  // A folder that the code page cannot spell is named with every character, in UTF-8 as the
+  // wizard's message boxes take their text.
+  {
+    testing::ScopedVariable restored(IndexLocation::kVariable, "");
+    ASSERT_TRUE(SetEnvironmentVariableW(L"QUORBIX_INDEX_DIR", L"C:\\\u7d22\u5f15"));
+    const std::string folder = "C:\\\xE7\xB4\xA2\xE5\xBC\x95\\";
+    EXPECT_EQ(folder, host_.IndexFolder());
+    messages_.clear();
+    Click(summary_, WizardPage::kForwardId);
+    wizard_.BuildEnded(E_ENGINE_WRITE);
+    ASSERT_EQ(1u, messages_.size());
+    EXPECT_NE(std::string::npos, messages_[0].text.find("saved in the folder " + folder + "."))
+        << messages_[0].text;
+  }
+
   // A build that cannot even start is told the same way, at once.
   messages_.clear();
   host_.startResult = E_OUTOFMEMORY;
