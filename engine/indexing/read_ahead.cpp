@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <new>
-#include <system_error>
 
 #include "engine/indexing/word_scanner.h"
 #include "engine/platform/apartment_wait.h"
@@ -41,7 +40,6 @@ bool ReadAhead::Start(int workers) {
   }
   try {
     workers_.reserve(static_cast<size_t>(workers));
-    threads_.reserve(static_cast<size_t>(workers));
   } catch (const std::bad_alloc&) {
     return false;
   }
@@ -51,14 +49,14 @@ bool ReadAhead::Start(int workers) {
       workers_.pop_back();
       break;
     }
-    try {
-      threads_.emplace_back(&ReadAhead::Work, this, workers_.back().get());
-    } catch (const std::system_error&) {
+    Worker* worker = workers_.back().get();
+    if (!threads_.Start([this, worker] { Work(worker); })) {
       workers_.pop_back();
       break;
     }
+    ++started_;
   }
-  return !threads_.empty();
+  return started_ > 0;
 }
 
 bool ReadAhead::HasRoom() const {
@@ -123,8 +121,8 @@ void ReadAhead::Stop() {
     stopping_ = true;
     work_.notify_all();
   }
-  for (std::thread& thread : threads_) thread.join();
-  threads_.clear();
+  threads_.JoinAll();
+  started_ = 0;
   workers_.clear();
 }
 

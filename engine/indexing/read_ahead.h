@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "engine/indexing/document_words.h"
+#include "engine/platform/thread_group.h"
 #include "engine/readers/document_types.h"
 #include "engine/store/formats.h"
 
@@ -62,7 +62,10 @@ class ReadAhead {
 
   Env* env_;  // not owned
   std::vector<std::unique_ptr<Worker>> workers_;
-  std::vector<std::thread> threads_;
+  // Joined by Stop, which may run on a thread of the client's apartment while a worker
+  // waits inside a read for something that apartment must answer.
+  ThreadGroup threads_;
+  size_t started_ = 0;  // workers running on threads_
   // Document n of the build (counted from 0 in queue order) lives in ring_[n % kMaxQueued].
   std::unique_ptr<Document> ring_[kMaxQueued];
   uint64_t queuedTotal_ = 0;  // documents queued

@@ -7,6 +7,7 @@
 #include <objbase.h>
 
 #include <atomic>
+#include <cstring>
 #include <cerrno>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/indexing/read_ahead.h"
 #include "engine/platform/env.h"
 #include "engine/platform/thread_group.h"
 #include "engine/search/presence_check.h"
@@ -148,6 +150,51 @@ class SendingEnv : public EnvWrapper {
  private:
   std::function<bool()> send_;
 };
+
+// A build stopped while a worker reading ahead waits inside a read for the client's thread
+// (a file system filter or a network provider that calls back into it): the stop answers.
+class SendingOpenEnv : public EnvWrapper {
+ public:
+  explicit SendingOpenEnv(std::function<bool()> send)
+      : EnvWrapper(Env::Default()), send_(std::move(send)) {}
+  FILE* OpenStream(const char* path, const char* mode) override {
+    ++opening_;
+    send_();
+    return Target()->OpenStream(path, mode);
+  }
+  File* OpenFile(const char* path, FileMode mode) override {
+    ++opening_;
+    send_();
+    return Target()->OpenFile(path, mode);
+  }
+  int Opening() const { return opening_; }
+
+ private:
+  std::function<bool()> send_;
+  std::atomic<int> opening_{0};
+};
+
+TEST_F(ApartmentWaitTest, AStoppedReadAheadAnswersWhatItsWorkersSend) {
+  testing::ScopedTempDir docs;
+  const std::string path = docs.File("note.txt");
+  ASSERT_TRUE(testing::WriteFileBytes(path, "alpha beta\r\n"));
+  SendingOpenEnv env([this] { return SendAndWait(); });
+  {
+    ReadAhead ahead(&env);
+    ASSERT_TRUE(ahead.Start(2));
+    ScratchRecord record = {};
+    ASSERT_LT(path.size(), sizeof(record.path));
+    memcpy(record.path, path.c_str(), path.size() + 1);
+    record.findData.nFileSizeLow = 12;
+    ahead.Queue(record, true, true, kTextDocument);
+    // Not dispatching here: the worker's message waits for the stop that follows.
+    for (int i = 0; i < 3000 && env.Opening() == 0; ++i) Sleep(1);
+    ASSERT_EQ(env.Opening(), 1);
+  }  // stopped with the document still being read
+  EXPECT_EQ(sendsFromOthers_.load(), 1);
+  EXPECT_EQ(g_sentHandled.load(), 1);
+  EXPECT_EQ(unanswered_.load(), 0);
+}
 
 TEST_F(ApartmentWaitTest, TheExistenceCheckAnswersWhatItsThreadsSend) {
   testing::ScopedTempDir docs;
