@@ -32,6 +32,9 @@ constexpr DWORD kStartMs = 30000;
 constexpr DWORD kSearchMs = 30000;
 // Typing again after keys that went astray, as a user would.
 constexpr int kTypingAttempts = 3;
+// Clicking again on an entry that a click did not select, once the click had time to arrive.
+constexpr int kClickAttempts = 3;
+constexpr DWORD kClickTakesMs = 2000;
 constexpr DWORD kBuildMs = 120000;
 
 // Menu bar items, left to right.
@@ -343,11 +346,12 @@ bool Scenario::MakeForeground(HWND window) {
   return WaitUntil([&] { return GetForegroundWindow() == window; }, kReactMs);
 }
 
-std::string Scenario::ForegroundName() const {
-  HWND front = GetForegroundWindow();
-  if (front == nullptr) return "no window";
-  return "\"" + Narrow(CaptionOf(front)) + "\" (" + Narrow(ClassOf(front)) + ")";
+std::string Scenario::Name(HWND window) {
+  if (window == nullptr) return "no window";
+  return "\"" + Narrow(CaptionOf(window)) + "\" (" + Narrow(ClassOf(window)) + ")";
 }
+
+std::string Scenario::ForegroundName() { return Name(GetForegroundWindow()); }
 
 bool Scenario::ClickControl(HWND control) {
   const POINT at = CenterOf(ScreenRect(control));
@@ -366,16 +370,57 @@ bool Scenario::ClickToType(HWND box) {
   return ClickControl(box) && WaitUntil([&] { return FocusOf(box) == box; }, kReactMs);
 }
 
-bool Scenario::ClickListItem(HWND list, int index, bool twice) {
+bool Scenario::ListItemPoint(HWND list, int index, POINT* at) {
   const LRESULT top = AskValue(list, LB_GETTOPINDEX);
   const LRESULT height = AskValue(list, LB_GETITEMHEIGHT, 0);
   if (top < 0 || height <= 0 || index < top) return false;
-  POINT at = {8, static_cast<LONG>((index - top) * height + height / 2)};
+  *at = {8, static_cast<LONG>((index - top) * height + height / 2)};
   RECT client;
   GetClientRect(list, &client);
-  if (at.y >= client.bottom) return false;
-  ClientToScreen(list, &at);
+  if (at->y >= client.bottom) return false;
+  ClientToScreen(list, at);
+  return true;
+}
+
+bool Scenario::ClickListItem(HWND list, int index, bool twice) {
+  POINT at;
+  if (!ListItemPoint(list, index, &at)) return false;
   return twice ? mouse_.DoubleClickAt(at) : mouse_.ClickAt(at);
+}
+
+bool Scenario::SelectListEntryAlone(HWND list, int index, std::string* astray) {
+  POINT at;
+  if (!ListItemPoint(list, index, &at)) {
+    *astray = " (the entry is out of view)";
+    return false;
+  }
+  auto selectedAlone = [&] {
+    return AskValue(list, LB_GETSEL, index) > 0 && AskValue(list, LB_GETSELCOUNT) == 1;
+  };
+  for (int attempt = 1; attempt <= kClickAttempts; ++attempt) {
+    if (!mouse_.ClickAt(at)) {
+      *astray = " (the click could not be sent)";
+      return false;
+    }
+    if (WaitUntil(selectedAlone, attempt == kClickAttempts ? kReactMs : kClickTakesMs)) return true;
+    const std::string state = SelectionState(list, index, at);
+    *astray = " (" + state + ")";
+    // A click once more on the same entry is what a user does, and changes nothing when the
+    // first one was only slow: an entry clicked alone stays the only one selected.
+    if (attempt < kClickAttempts) std::printf("  (a click left %s; once more)\n", state.c_str());
+  }
+  return false;
+}
+
+std::string Scenario::SelectionState(HWND list, int index, POINT clicked) {
+  HWND page = GetAncestor(list, GA_ROOT);
+  return std::to_string(AskValue(list, LB_GETSELCOUNT)) + " selected, the entry " +
+         (AskValue(list, LB_GETSEL, index) > 0 ? "" : "not ") + "among them, caret on " +
+         std::to_string(AskValue(list, LB_GETCARETINDEX)) + " of " +
+         std::to_string(AskValue(list, LB_GETCOUNT)) + "; at the click's point " +
+         std::to_string(clicked.x) + "," + std::to_string(clicked.y) + ": " +
+         Name(WindowAt(clicked)) + "; focus: " + Name(FocusOf(page)) +
+         ", capture: " + Name(CaptureOf(page)) + ", in front: " + ForegroundName();
 }
 
 bool Scenario::ChooseMenuItem(HWND window, int index) {
@@ -626,10 +671,9 @@ bool Scenario::BuildIndexThroughWizard() {
              "the test drive is listed among " + std::to_string(entries.size()) + " drives")) {
     return false;
   }
-  if (!Check(ClickListItem(drives, testDrive, false) &&
-                 WaitUntil([&] { return AskValue(drives, LB_GETSEL, testDrive) > 0; }, kReactMs) &&
-                 AskValue(drives, LB_GETSELCOUNT) == 1,
-             "a click selects it alone: " + Narrow(entries[testDrive]))) {
+  std::string astray;
+  if (!Check(SelectListEntryAlone(drives, testDrive, &astray),
+             "a click selects it alone: " + Narrow(entries[testDrive]) + astray)) {
     return false;
   }
   Shoot(areas, "wizard_areas");
@@ -1057,15 +1101,29 @@ bool Scenario::OpenSummaryByKeyboard(HWND* summary) {
       drives ? ListItems(drives) : std::vector<std::wstring>();
   const int testDrive = TestDriveEntry(entries);
   // The first page hides after the second shows: until then it takes the click in its place.
-  if (!Check(testDrive >= 0 && WaitUntil([&] { return !IsWindowVisible(types); }, kReactMs) &&
-                 MakeForeground(areas) && ClickListItem(drives, testDrive, false) &&
-                 WaitUntil([&] { return AskValue(drives, LB_GETSELCOUNT) == 1; }, kReactMs) &&
-                 TapKey(VK_RETURN),
-             "the test drive alone is selected and Enter goes on")) {
+  // The conditions are told after the click, not between: printing would shift its timing.
+  const bool hidden =
+      testDrive >= 0 && WaitUntil([&] { return !IsWindowVisible(types); }, kReactMs);
+  const bool inFront = hidden && MakeForeground(areas);
+  std::string astray;
+  const bool selected = inFront && SelectListEntryAlone(drives, testDrive, &astray);
+  if (!Check(testDrive >= 0, "the areas page lists the test drive") ||
+      !Check(hidden, "the document types page hides") ||
+      !Check(inFront, "the areas page comes to the front (in front: " + ForegroundName() + ")") ||
+      !Check(selected, "a click selects the test drive alone" + astray)) {
     return false;
   }
+  HWND front = GetForegroundWindow();
+  HWND focus = FocusOf(areas);
+  if (!Check(TapKey(VK_RETURN), "Enter is pressed")) return false;
   *summary = WaitForWindow(L"Quorbix ready to index", kReactMs);
-  return Check(*summary != nullptr && MakeForeground(*summary), "the summary page shows");
+  if (!Check(*summary != nullptr,
+             "Enter goes on to the summary page (before Enter, in front: " + Name(front) +
+                 ", focus: " + Name(focus) + "; now in front: " + ForegroundName() +
+                 ", areas page " + (IsWindowVisible(areas) ? "shown" : "hidden") + ")")) {
+    return false;
+  }
+  return Check(MakeForeground(*summary), "the summary page comes to the front");
 }
 
 bool Scenario::AnswerThroughoutABuild() {

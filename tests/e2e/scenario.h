@@ -99,6 +99,14 @@ class Scenario {
   // Clicks an edit box and waits until it has the keyboard focus.
   bool ClickToType(HWND box);
   bool ClickListItem(HWND list, int index, bool twice);
+  // The screen point where a click meets entry index of list; false when it is out of view.
+  static bool ListItemPoint(HWND list, int index, POINT* at);
+  // Clicks entry index of an extended-selection list until it is the only one selected,
+  // clicking again when a click went astray; false when it never is, with *astray telling
+  // what the list shows.
+  bool SelectListEntryAlone(HWND list, int index, std::string* astray);
+  // What list shows of its selection and what a click at clicked meets, for a check's message.
+  static std::string SelectionState(HWND list, int index, POINT clicked);
   // Chooses the top-level menu item at index (0 "Exit" ... 3 "About") with the keyboard.
   bool ChooseMenuItem(HWND window, int index);
   // Empties box and types text into it once focus() has given it the keyboard focus, until
@@ -108,8 +116,9 @@ class Scenario {
   bool ReplaceQuery(const std::wstring& text);
   // Presses Enter in the query box, which holds the focus, and waits for its results in view.
   bool SearchTypedQuery(HWND query, HWND view);
-  // The caption and class of the window in front, for the log.
-  std::string ForegroundName() const;
+  // The caption and class of window (or of the window in front), for the log.
+  static std::string Name(HWND window);
+  static std::string ForegroundName();
   bool DragSliderTo(HWND slider, int position);
   // A point of the main window that no other window of the program covers.
   bool FreePointOfMain(POINT* point);

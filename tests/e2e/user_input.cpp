@@ -12,7 +12,7 @@ bool Send(std::vector<INPUT>& inputs) {
   return sent == inputs.size();
 }
 
-INPUT MouseButton(DWORD flags) {
+INPUT MouseInput(DWORD flags) {
   INPUT input = {};
   input.type = INPUT_MOUSE;
   input.mi.dwFlags = flags;
@@ -21,11 +21,20 @@ INPUT MouseButton(DWORD flags) {
 
 // An absolute move on the primary screen (0 to 65535 on both axes).
 INPUT MouseMoveTo(POINT screen) {
-  INPUT input = MouseButton(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
+  INPUT input = MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE);
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
   input.mi.dx = static_cast<LONG>((screen.x * 65535LL + width / 2) / (width - 1));
   input.mi.dy = static_cast<LONG>((screen.y * 65535LL + height / 2) / (height - 1));
+  return input;
+}
+
+// A button going down or up (flag) at a screen point. Wine feeds the program's late window
+// events (an enter of a window mapped under an earlier cursor position) back in as moves, so
+// a button with no place of its own may meet the window at that earlier point instead.
+INPUT MouseButtonAt(POINT screen, DWORD flag) {
+  INPUT input = MouseMoveTo(screen);
+  input.mi.dwFlags |= flag;
   return input;
 }
 
@@ -75,7 +84,7 @@ bool Mouse::MoveForPress(POINT at) {
 }
 
 bool Mouse::Release(std::vector<INPUT>& inputs, POINT at) {
-  inputs.push_back(MouseButton(MOUSEEVENTF_LEFTUP));
+  inputs.push_back(MouseButtonAt(at, MOUSEEVENTF_LEFTUP));
   const bool sent = Send(inputs);
   NoteRelease(at);
   return sent;
@@ -88,20 +97,21 @@ void Mouse::NoteRelease(POINT at) {
 
 bool Mouse::ClickAt(POINT screen) {
   if (!MoveForPress(screen)) return false;
-  std::vector<INPUT> inputs = {MouseMoveTo(screen), MouseButton(MOUSEEVENTF_LEFTDOWN)};
+  std::vector<INPUT> inputs = {MouseMoveTo(screen), MouseButtonAt(screen, MOUSEEVENTF_LEFTDOWN)};
   return Release(inputs, screen);
 }
 
 bool Mouse::DoubleClickAt(POINT screen) {
   if (!MoveForPress(screen)) return false;
-  std::vector<INPUT> inputs = {MouseMoveTo(screen), MouseButton(MOUSEEVENTF_LEFTDOWN),
-                               MouseButton(MOUSEEVENTF_LEFTUP), MouseButton(MOUSEEVENTF_LEFTDOWN)};
+  std::vector<INPUT> inputs = {MouseMoveTo(screen), MouseButtonAt(screen, MOUSEEVENTF_LEFTDOWN),
+                               MouseButtonAt(screen, MOUSEEVENTF_LEFTUP),
+                               MouseButtonAt(screen, MOUSEEVENTF_LEFTDOWN)};
   return Release(inputs, screen);
 }
 
 bool Mouse::PressAt(POINT screen) {
   if (!MoveForPress(screen)) return false;
-  std::vector<INPUT> inputs = {MouseMoveTo(screen), MouseButton(MOUSEEVENTF_LEFTDOWN)};
+  std::vector<INPUT> inputs = {MouseMoveTo(screen), MouseButtonAt(screen, MOUSEEVENTF_LEFTDOWN)};
   return Send(inputs);
 }
 
@@ -111,14 +121,8 @@ bool Mouse::MoveHeldTo(POINT screen) {
 }
 
 bool Mouse::ReleaseAt(POINT screen) {
-  // The release carries its own place: a late move seen by the program in between (the
-  // system's echo of an earlier cursor move) cannot shift where the button goes up.
-  INPUT up = MouseMoveTo(screen);
-  up.mi.dwFlags |= MOUSEEVENTF_LEFTUP;
-  std::vector<INPUT> inputs = {up};
-  const bool sent = Send(inputs);
-  NoteRelease(screen);
-  return sent;
+  std::vector<INPUT> inputs;
+  return Release(inputs, screen);
 }
 
 bool TapKey(WORD virtualKey) {

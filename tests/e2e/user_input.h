@@ -11,7 +11,8 @@ namespace quorbix {
 namespace e2e {
 
 // The mouse as a user moves it. A press close in time and place to the last release would
-// be taken as the second click of a double click; each press waits until it cannot be.
+// be taken as the second click of a double click; each press waits until it cannot be. Every
+// press and release names its own place, so that a late move in between cannot shift it.
 class Mouse {
  public:
   // A left click (press and release) at a screen point.
