@@ -402,7 +402,10 @@ bool Scenario::SelectListEntryAlone(HWND list, int index, std::string* astray) {
       *astray = " (the click could not be sent)";
       return false;
     }
-    if (WaitUntil(selectedAlone, attempt == kClickAttempts ? kReactMs : kClickTakesMs)) return true;
+    if (WaitUntil(selectedAlone, attempt == kClickAttempts ? kReactMs : kClickTakesMs)) {
+      astray->clear();
+      return true;
+    }
     const std::string state = SelectionState(list, index, at);
     *astray = " (" + state + ")";
     // A click once more on the same entry is what a user does, and changes nothing when the
