@@ -111,7 +111,7 @@ void PdfCMap::Parse(const std::string& data) {
   }
 }
 
-size_t PdfCMap::NextCode(const std::string& text, size_t at, size_t fallbackBytes,
+size_t PdfCMap::NextCode(std::string_view text, size_t at, size_t fallbackBytes,
                          uint32_t* code) const {
   const size_t left = text.size() - at;
   if (!codeSpace_.empty()) {

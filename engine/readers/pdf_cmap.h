@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorbix {
@@ -24,7 +25,7 @@ class PdfCMap {
   bool HasText() const { return !mappings_.empty(); }
   // Reads the code that starts at text[at]: its value into *code, its length in bytes
   // (from the code space ranges, else fallbackBytes) returned, at least 1.
-  size_t NextCode(const std::string& text, size_t at, size_t fallbackBytes, uint32_t* code) const;
+  size_t NextCode(std::string_view text, size_t at, size_t fallbackBytes, uint32_t* code) const;
   // Appends the text of code; false when the map has none for it.
   bool AppendText(uint32_t code, std::u16string* out) const {
     if (code < kCachedCodes) {

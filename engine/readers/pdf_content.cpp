@@ -14,6 +14,9 @@ namespace {
 
 // Operands waiting for their operator, at most: more is damage and they are dropped.
 constexpr size_t kMaxOperands = 64;
+// Fonts a content stream's Tf operators remember by name, at most: past that, they are
+// looked up in the resources again.
+constexpr size_t kRememberedFonts = 32;
 // Graphics states saved by q and not yet restored, at most.
 constexpr size_t kMaxSavedStates = 256;
 // The gap between two strings, in ems of the font, beyond which a reader sees a space;
@@ -36,18 +39,71 @@ constexpr uint32_t Op(const char* name) {
 
 // Whether word is the literal given, without measuring the literal at every call.
 template <size_t N>
-bool IsWord(const std::string& word, const char (&literal)[N]) {
+bool IsWord(std::string_view word, const char (&literal)[N]) {
   return word.size() == N - 1 && memcmp(word.data(), literal, N - 1) == 0;
 }
 
 // Whether a keyword is a value (true, false, null) rather than an operator.
-bool IsKeywordValue(const std::string& word) {
+bool IsKeywordValue(std::string_view word) {
   return (word[0] == 't' || word[0] == 'f' || word[0] == 'n') &&
          (IsWord(word, "true") || IsWord(word, "false") || IsWord(word, "null"));
 }
 
-uint32_t OpOf(const std::string& name) {
-  return name.size() > 3 ? UINT32_MAX : Op(name.c_str());
+uint32_t OpOf(std::string_view name) {
+  if (name.size() > 3) return UINT32_MAX;
+  char terminated[4] = {};
+  memcpy(terminated, name.data(), name.size());
+  return Op(terminated);
+}
+
+// The text of the string or name just read into *operand, in place when it can be.
+void TakeText(PdfObject::Kind kind, PdfLexer* lexer, PdfOperand* operand) {
+  operand->kind = kind;
+  operand->inContent = lexer->InPlace();
+  if (operand->inContent) {
+    operand->inPlace = lexer->View();
+  } else {
+    lexer->TakeText(&operand->decoded);
+  }
+}
+
+// An object's kind, number and bytes, and its items' (not theirs), which are all that
+// the operators read.
+void CopyValue(const PdfObject& object, PdfOperand* operand) {
+  operand->kind = object.kind;
+  operand->number = object.number;
+  operand->inContent = false;
+  operand->decoded = object.bytes;
+}
+
+// Reads the rest of an array whose [ has just been read, as ReadObjectFrom would, when its
+// items are all numbers and strings, into the items the operand held before. False, with
+// the position where it was, for any other array.
+bool ReadFlatArray(PdfLexer* lexer, PdfOperand* operand) {
+  const size_t start = lexer->Position();
+  std::vector<PdfOperand>& items = operand->items;
+  size_t count = 0;
+  for (;;) {
+    const PdfLexer::Token token = lexer->Next();
+    if (token == PdfLexer::Token::kArrayClose) break;
+    // The array and its items count as parts, as ReadObjectFrom counts them.
+    if ((token != PdfLexer::Token::kNumber && token != PdfLexer::Token::kString) ||
+        count + 2 > kMaxPdfObjectParts) {
+      lexer->Seek(start);
+      return false;
+    }
+    if (count == items.size()) items.emplace_back();
+    PdfOperand& item = items[count++];
+    if (token == PdfLexer::Token::kNumber) {
+      item.kind = PdfObject::Kind::kNumber;
+      item.number = lexer->Number();
+    } else {
+      TakeText(PdfObject::Kind::kString, lexer, &item);
+    }
+  }
+  items.resize(count);
+  operand->kind = PdfObject::Kind::kArray;
+  return true;
 }
 
 }  // namespace
@@ -88,18 +144,19 @@ void PdfContent::Run(const std::string& content, const PdfObject& resources, int
   PdfLexer lexer(content.data(), content.size());
   operators_ = 0;
   operandCount_ = 0;
+  selected_.clear();  // held for these resources only
   while (!output_->Full() && ++operators_ <= kMaxPdfStreamOperators &&
          ++documentOperators_ <= kMaxPdfDocumentOperators) {
     const size_t start = lexer.Position();
     const PdfLexer::Token token = lexer.Next();
     if (token == PdfLexer::Token::kEnd) break;
-    if (token == PdfLexer::Token::kKeyword && !IsKeywordValue(lexer.Text())) {
-      if (IsWord(lexer.Text(), "BI")) {
+    if (token == PdfLexer::Token::kKeyword && !IsKeywordValue(lexer.View())) {
+      if (IsWord(lexer.View(), "BI")) {
         size_t position = lexer.Position();
         SkipInlineImage(&position, content);
         lexer.Seek(position);
       } else {
-        Operate(lexer.Text(), resources, formDepth);
+        Operate(lexer.View(), resources, formDepth);
       }
       operandCount_ = 0;
       continue;
@@ -109,7 +166,7 @@ void PdfContent::Run(const std::string& content, const PdfObject& resources, int
     // past too many goes to a spare slot, and then starts the operands again.
     const size_t slot = operandCount_ < kMaxOperands ? operandCount_ : kMaxOperands;
     if (slot == operands_.size()) operands_.emplace_back();
-    if (!lexer.ReadObjectFrom(token, &operands_[slot], false)) {
+    if (!ReadOperand(token, &lexer, &operands_[slot])) {
       if (lexer.Position() == start) break;
       continue;
     }
@@ -120,6 +177,32 @@ void PdfContent::Run(const std::string& content, const PdfObject& resources, int
       ++operandCount_;
     }
   }
+  selected_.clear();
+}
+
+bool PdfContent::ReadOperand(PdfLexer::Token token, PdfLexer* lexer, PdfOperand* operand) {
+  switch (token) {
+    case PdfLexer::Token::kNumber:
+      operand->kind = PdfObject::Kind::kNumber;
+      operand->number = lexer->Number();
+      return true;
+    case PdfLexer::Token::kString:
+      TakeText(PdfObject::Kind::kString, lexer, operand);
+      return true;
+    case PdfLexer::Token::kName:
+      TakeText(PdfObject::Kind::kName, lexer, operand);
+      return true;
+    case PdfLexer::Token::kArrayOpen:
+      if (ReadFlatArray(lexer, operand)) return true;
+      break;
+    default:
+      break;
+  }
+  if (!lexer->ReadObjectFrom(token, &object_, false)) return false;
+  CopyValue(object_, operand);
+  operand->items.resize(object_.items.size());
+  for (size_t i = 0; i < object_.items.size(); ++i) CopyValue(object_.items[i], &operand->items[i]);
+  return true;
 }
 
 void PdfContent::SkipInlineImage(size_t* position, const std::string& content) {
@@ -159,7 +242,7 @@ void PdfContent::MoveText(double tx, double ty) {
   textMatrix_ = lineMatrix_;
 }
 
-void PdfContent::Operate(const std::string& op, const PdfObject& resources, int formDepth) {
+void PdfContent::Operate(std::string_view op, const PdfObject& resources, int formDepth) {
   TextState& text = state_.text;
   switch (OpOf(op)) {
     case Op("q"):
@@ -182,7 +265,8 @@ void PdfContent::Operate(const std::string& op, const PdfObject& resources, int 
       break;
     case Op("Tf"):
       if (operandCount_ >= 2 && operands_[0].IsAnyName()) {
-        SelectFont(resources, operands_[0].bytes);
+        name_.assign(operands_[0].Bytes());
+        SelectFont(resources, name_);
         text.size = Operand(1);
       }
       break;
@@ -203,25 +287,26 @@ void PdfContent::Operate(const std::string& op, const PdfObject& resources, int 
       break;
     case Op("T*"): MoveText(0, -text.leading); break;
     case Op("Tj"):
-      if (operandCount_ != 0 && LastOperand().IsString()) ShowString(LastOperand().bytes);
+      if (operandCount_ != 0 && LastOperand().IsString()) ShowString(LastOperand().Bytes());
       break;
     case Op("'"):
       MoveText(0, -text.leading);
-      if (operandCount_ != 0 && LastOperand().IsString()) ShowString(LastOperand().bytes);
+      if (operandCount_ != 0 && LastOperand().IsString()) ShowString(LastOperand().Bytes());
       break;
     case Op("\""):
       if (operandCount_ < 3) break;
       text.wordSpacing = Operand(0);
       text.charSpacing = Operand(1);
       MoveText(0, -text.leading);
-      if (operands_[2].IsString()) ShowString(operands_[2].bytes);
+      if (operands_[2].IsString()) ShowString(operands_[2].Bytes());
       break;
     case Op("TJ"):
       if (operandCount_ != 0 && LastOperand().IsArray()) ShowArray(LastOperand());
       break;
     case Op("Do"):
       if (operandCount_ != 0 && operands_[0].IsAnyName()) {
-        DrawForm(resources, operands_[0].bytes, formDepth);
+        name_.assign(operands_[0].Bytes());
+        DrawForm(resources, name_, formDepth);
       }
       break;
     default:
@@ -230,6 +315,12 @@ void PdfContent::Operate(const std::string& op, const PdfObject& resources, int 
 }
 
 void PdfContent::SelectFont(const PdfObject& resources, const std::string& name) {
+  for (const auto& selected : selected_) {
+    if (selected.first == name) {
+      state_.text.font = selected.second;
+      return;
+    }
+  }
   state_.text.font = &standIn_;
   const PdfObject& fonts = document_->Get(resources, "Font");
   const PdfObject* entry = fonts.Get(name.c_str());
@@ -238,6 +329,7 @@ void PdfContent::SelectFont(const PdfObject& resources, const std::string& name)
     auto found = fonts_.find(entry->objectNumber);
     if (found != fonts_.end()) {
       state_.text.font = found->second.get();
+      Remember(name);
       return;
     }
     if (fonts_.size() + directFonts_.size() >= kMaxPdfFonts) return;
@@ -251,16 +343,21 @@ void PdfContent::SelectFont(const PdfObject& resources, const std::string& name)
   state_.text.font = font.get();
   if (entry->IsReference()) {
     fonts_[entry->objectNumber] = std::move(font);
+    Remember(name);
   } else {
     directFonts_.push_back(std::move(font));
   }
 }
 
+void PdfContent::Remember(const std::string& name) {
+  if (selected_.size() < kRememberedFonts) selected_.emplace_back(name, state_.text.font);
+}
+
 void PdfContent::BreakBeforeShow(bool startsWithDigit) {
   const TextState& text = state_.text;
+  if (!haveLast_) return;
   const PdfMatrix size{text.size * text.scale, 0, 0, text.size, 0, text.rise};
   const PdfMatrix place = size.Then(textMatrix_).Then(state_.ctm);
-  if (!haveLast_) return;
   const double dx = place.e - lastX_;
   const double dy = place.f - lastY_;
   const double det = place.a * place.d - place.b * place.c;
@@ -274,30 +371,36 @@ void PdfContent::BreakBeforeShow(bool startsWithDigit) {
   const double up = (dy * place.a - dx * place.b) / det;
   // Within one TJ array the gap is the array's own number, whatever the widths are.
   const bool known = inArray_ || (text.font != nullptr && text.font->KnowsWidths());
-  // A step back within a word (a logo's raised small letter tucked under the one before)
-  // is measured in ems of the larger of the two fonts.
-  const double em = std::hypot(place.c, place.d);
-  const double back = -0.5 * std::max(1.0, em > 0 ? lastEm_ / em : 1.0);
   if (up < -0.5) {
     output_->LineBreak();  // down to the next line
   } else if (std::fabs(up) > 0.5 || across > (known ? kWordGap : kWordGapGuessed) ||
-             across < back || (up < -kMarkDrop && lastDigit_) ||
+             across < StepBack(place) || (up < -kMarkDrop && lastDigit_) ||
              (up > kMarkDrop && startsWithDigit)) {
     // A number raised above the text around it is a mark of its own, a footnote's.
     output_->Break();
   }
 }
 
-bool PdfContent::StartsWithDigit(const PdfFont& font, const std::string& shown) {
+double PdfContent::StepBack(const PdfMatrix& place) const {
+  // A step back within a word (a logo's raised small letter tucked under the one before)
+  // is measured in ems of the larger of the two fonts; an em's height is only worked out
+  // when it is asked for.
+  const double em = std::hypot(place.c, place.d);
+  const double lastEm = std::hypot(lastC_, lastD_);
+  return -0.5 * std::max(1.0, em > 0 ? lastEm / em : 1.0);
+}
+
+bool PdfContent::StartsWithDigit(const PdfFont& font, std::string_view shown) {
   if (shown.empty()) return false;
   uint32_t code = 0;
   font.NextCode(shown, 0, &code);
-  scratch_.clear();
-  return font.AppendText(code, &scratch_) && !scratch_.empty() && scratch_[0] >= u'0' &&
-         scratch_[0] <= u'9';
+  const char16_t* units = nullptr;
+  size_t count = 0;
+  return font.Text(code, &scratch_, &units, &count) && count != 0 && units[0] >= u'0' &&
+         units[0] <= u'9';
 }
 
-void PdfContent::ShowString(const std::string& shown) {
+void PdfContent::ShowString(std::string_view shown) {
   const PdfFont* font = state_.text.font != nullptr ? state_.text.font : &standIn_;
   const TextState& text = state_.text;
   BreakBeforeShow(StartsWithDigit(*font, shown));
@@ -325,16 +428,17 @@ void PdfContent::ShowString(const std::string& shown) {
   const PdfMatrix place = size.Then(textMatrix_).Then(state_.ctm);
   lastX_ = place.e;
   lastY_ = place.f;
-  lastEm_ = std::hypot(place.c, place.d);
+  lastC_ = place.c;
+  lastD_ = place.d;
   haveLast_ = true;
 }
 
-void PdfContent::ShowArray(const PdfObject& array) {
+void PdfContent::ShowArray(const PdfOperand& array) {
   const TextState& text = state_.text;
   inArray_ = false;
-  for (const PdfObject& item : array.items) {
+  for (const PdfOperand& item : array.items) {
     if (item.IsString()) {
-      ShowString(item.bytes);
+      ShowString(item.Bytes());
       inArray_ = true;
     } else if (item.IsNumber() && std::isfinite(item.number)) {
       const double advance = -item.number / 1000 * text.size * text.scale;
@@ -375,7 +479,7 @@ void PdfContent::DrawForm(const PdfObject& resources, const std::string& name, i
     }
     state_.ctm = PdfMatrix{m[0], m[1], m[2], m[3], m[4], m[5]}.Then(state_.ctm);
   }
-  std::vector<PdfObject> outerOperands = std::move(operands_);
+  std::vector<PdfOperand> outerOperands = std::move(operands_);
   operands_.clear();
   const size_t outerOperandCount = operandCount_;
   const size_t outerOperators = operators_;

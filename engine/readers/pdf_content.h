@@ -8,10 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/readers/pdf_font.h"
+#include "engine/readers/pdf_lexer.h"
 #include "engine/readers/pdf_object.h"
 #include "engine/readers/pdf_text_output.h"
 
@@ -31,6 +34,23 @@ struct PdfMatrix {
   double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
   // this applied first, then other.
   PdfMatrix Then(const PdfMatrix& other) const;
+};
+
+// An operand, or an item of an array operand, as far as the operators read it: a
+// string's or name's bytes in place in the content where they need no decoding.
+struct PdfOperand {
+  PdfObject::Kind kind = PdfObject::Kind::kNull;
+  bool inContent = false;  // whether the bytes are inPlace rather than decoded
+  double number = 0;
+  std::string_view inPlace;
+  std::string decoded;
+  std::vector<PdfOperand> items;  // an array's
+
+  bool IsNumber() const { return kind == PdfObject::Kind::kNumber; }
+  bool IsString() const { return kind == PdfObject::Kind::kString; }
+  bool IsAnyName() const { return kind == PdfObject::Kind::kName; }
+  bool IsArray() const { return kind == PdfObject::Kind::kArray; }
+  std::string_view Bytes() const { return inContent ? inPlace : std::string_view(decoded); }
 };
 
 class PdfContent {
@@ -60,18 +80,26 @@ class PdfContent {
   };
 
   void Run(const std::string& content, const PdfObject& resources, int formDepth);
-  void Operate(const std::string& op, const PdfObject& resources, int formDepth);
-  void ShowString(const std::string& text);
-  void ShowArray(const PdfObject& array);
+  // Reads the value that token starts into *operand as PdfLexer::ReadObjectFrom reads it
+  // without references, and false where that is false.
+  bool ReadOperand(PdfLexer::Token token, PdfLexer* lexer, PdfOperand* operand);
+  void Operate(std::string_view op, const PdfObject& resources, int formDepth);
+  void ShowString(std::string_view text);
+  void ShowArray(const PdfOperand& array);
   // Ends the word when the string about to be shown starts on another line, beyond a gap
   // from where the last one ended, or as a raised number's mark.
   void BreakBeforeShow(bool startsWithDigit);
-  bool StartsWithDigit(const PdfFont& font, const std::string& shown);
+  bool StartsWithDigit(const PdfFont& font, std::string_view shown);
+  // How far back from where the last string ended the string placed at place may start,
+  // in its ems, and still go on the same word.
+  double StepBack(const PdfMatrix& place) const;
   void MoveText(double tx, double ty);
   void SelectFont(const PdfObject& resources, const std::string& name);
+  // Holds the font just selected as the one that name selects in the running stream.
+  void Remember(const std::string& name);
   void DrawForm(const PdfObject& resources, const std::string& name, int formDepth);
   double Operand(size_t index) const;  // a numeric operand, counted from the first
-  const PdfObject& LastOperand() const { return operands_[operandCount_ - 1]; }
+  const PdfOperand& LastOperand() const { return operands_[operandCount_ - 1]; }
   void SkipInlineImage(size_t* position, const std::string& content);
 
   PdfDocument* document_;
@@ -80,13 +108,19 @@ class PdfContent {
   std::vector<GraphicsState> saved_;
   PdfMatrix textMatrix_;
   PdfMatrix lineMatrix_;
-  std::vector<PdfObject> operands_;  // the first operandCount_ are this operator's
+  std::vector<PdfOperand> operands_;  // the first operandCount_ are this operator's
+  PdfObject object_;               // an operand read as an object, as few are
+  std::string name_;               // a resource's name, for looking it up
+  // The fonts of the running stream's resources that Tf has selected, by name, as a
+  // stream selects the same few fonts again and again.
+  std::vector<std::pair<std::string, const PdfFont*>> selected_;
   size_t operandCount_ = 0;
   // Where the last string shown ended, in device space.
   bool haveLast_ = false;
   double lastX_ = 0;
   double lastY_ = 0;
-  double lastEm_ = 0;       // the height of an em of its font there
+  double lastC_ = 0;        // its font's em there, up the line, as a matrix's c and d
+  double lastD_ = 0;
   bool lastDigit_ = false;  // whether it ended with a digit
   bool inArray_ = false;  // a string of the same TJ array was shown last
   size_t operators_ = 0;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/readers/pdf_cmap.h"
@@ -24,7 +25,7 @@ class PdfFont {
   // Reads the font dictionary of document (its values resolved through document).
   void Load(PdfDocument* document, const PdfObject& font);
   // Reads the code that starts at text[at] into *code; returns its length in bytes (>= 1).
-  size_t NextCode(const std::string& text, size_t at, uint32_t* code) const {
+  size_t NextCode(std::string_view text, size_t at, uint32_t* code) const {
     if (composite_) return codeSpace_.NextCode(text, at, 2, code);
     // A simple font's codes are single bytes, whatever its ToUnicode map's ranges say.
     *code = static_cast<unsigned char>(text[at]);

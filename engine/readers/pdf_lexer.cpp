@@ -22,7 +22,31 @@ struct HexTable {
 };
 constexpr HexTable kHex;
 
+// The bytes that end a literal string's plain run: escapes, ends of line, brackets.
+struct StringSpecials {
+  bool of[256];
+  constexpr StringSpecials() : of() {
+    for (const char c : {'(', ')', '\\', '\r'}) of[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr StringSpecials kStringSpecial;
+
 int HexValue(unsigned char c) { return kHex.value[c]; }
+
+// The place of each digit after a decimal point, as dividing by ten digit after digit
+// gives it, so that a number reads to the same double without a division a digit.
+struct DecimalPlaces {
+  static constexpr int kCount = 24;
+  double of[kCount];
+  constexpr DecimalPlaces() : of() {
+    double place = 0.1;
+    for (int k = 0; k < kCount; ++k) {
+      of[k] = place;
+      place /= 10;
+    }
+  }
+};
+constexpr DecimalPlaces kDecimalPlaces;
 
 }  // namespace
 
@@ -90,6 +114,7 @@ PdfLexer::Token PdfLexer::Next() {
 void PdfLexer::ReadNumber() {
   double value = 0;
   double scale = 0;  // 0 before the decimal point, then the place of the next digit
+  int places = 0;    // digits after the decimal point so far
   bool negative = false;
   bool digits = false;
   size_t i = position_;
@@ -103,10 +128,12 @@ void PdfLexer::ReadNumber() {
         value = value * 10 + (c - '0');
       } else {
         value += (c - '0') * scale;
-        scale /= 10;
+        ++places;
+        scale = places < DecimalPlaces::kCount ? kDecimalPlaces.of[places] : scale / 10;
       }
     } else if (c == '.' && scale == 0) {
       scale = 0.1;
+      places = 0;
     } else {
       break;
     }
@@ -118,8 +145,18 @@ void PdfLexer::ReadNumber() {
 }
 
 void PdfLexer::ReadLiteralString() {
-  text_.clear();
   ++position_;  // (
+  // Most strings hold no escape, end of line or bracket: their bytes are the span's.
+  size_t plain = position_;
+  while (plain < size_ && !kStringSpecial.of[static_cast<unsigned char>(data_[plain])]) ++plain;
+  if (plain < size_ && data_[plain] == ')') {
+    SetInPlace(position_, plain);
+    position_ = plain + 1;
+    return;
+  }
+  inPlace_ = nullptr;
+  text_.assign(data_ + position_, plain - position_);
+  position_ = plain;
   int depth = 1;
   while (position_ < size_) {
     char c = data_[position_++];
@@ -162,6 +199,7 @@ void PdfLexer::ReadLiteralString() {
 }
 
 void PdfLexer::ReadHexString() {
+  inPlace_ = nullptr;
   text_.clear();
   ++position_;  // <
   int high = -1;
@@ -195,8 +233,19 @@ void PdfLexer::ReadHexString() {
 }
 
 void PdfLexer::ReadName() {
-  text_.clear();
   ++position_;  // /
+  const size_t start = position_;
+  while (position_ < size_ && !IsSpace(static_cast<unsigned char>(data_[position_])) &&
+         !IsDelimiter(static_cast<unsigned char>(data_[position_])) && data_[position_] != '#') {
+    ++position_;
+  }
+  if (position_ == size_ || data_[position_] != '#') {
+    SetInPlace(start, position_);
+    return;
+  }
+  // A name with #xx escapes is decoded from its first escape on.
+  inPlace_ = nullptr;
+  text_.assign(data_ + start, position_ - start);
   while (position_ < size_) {
     const unsigned char c = static_cast<unsigned char>(data_[position_]);
     if (IsSpace(c) || IsDelimiter(c)) break;
@@ -213,7 +262,6 @@ void PdfLexer::ReadName() {
 }
 
 void PdfLexer::ReadKeyword() {
-  text_.clear();
   const size_t start = position_;
   while (position_ < size_) {
     const unsigned char c = static_cast<unsigned char>(data_[position_]);
@@ -222,7 +270,18 @@ void PdfLexer::ReadKeyword() {
   }
   // A delimiter that starts nothing (a lone '>', a brace, ')') is a keyword of one byte.
   if (position_ == start) ++position_;
-  text_.assign(data_ + start, position_ - start);
+  SetInPlace(start, position_);
+}
+
+void PdfLexer::TakeTextInto(std::string* to) {
+  if (inPlace_ != nullptr) {
+    to->assign(inPlace_, inPlaceSize_);
+    inPlace_ = nullptr;
+    text_.clear();
+  } else {
+    *to = std::move(text_);
+    text_.clear();
+  }
 }
 
 bool PdfLexer::ReadObject(PdfObject* out, bool references) {
@@ -241,7 +300,7 @@ bool PdfLexer::ReadReferenceTail(uint32_t* generation) {
   const size_t start = position_;
   if (Next() == Token::kNumber && integer_ && number_ >= 0 && number_ <= 65535) {
     *generation = static_cast<uint32_t>(number_);
-    if (Next() == Token::kKeyword && text_ == "R") return true;
+    if (Next() == Token::kKeyword && View() == "R") return true;
   }
   position_ = start;
   return false;
@@ -271,21 +330,19 @@ bool PdfLexer::ReadValue(Token token, PdfObject* out, bool references, int depth
     }
     case Token::kString:
       out->kind = PdfObject::Kind::kString;
-      out->bytes = std::move(text_);
-      text_.clear();
+      TakeTextInto(&out->bytes);
       return true;
     case Token::kName:
       out->kind = PdfObject::Kind::kName;
-      out->bytes = std::move(text_);
-      text_.clear();
+      TakeTextInto(&out->bytes);
       return true;
     case Token::kKeyword:
-      if (text_ == "true" || text_ == "false") {
+      if (View() == "true" || View() == "false") {
         out->kind = PdfObject::Kind::kBool;
-        out->number = text_ == "true" ? 1 : 0;
+        out->number = View() == "true" ? 1 : 0;
         return true;
       }
-      if (text_ == "null") {
+      if (View() == "null") {
         out->kind = PdfObject::Kind::kNull;
         return true;
       }
@@ -335,7 +392,8 @@ bool PdfLexer::ReadDictionary(PdfObject* out, bool references, int depth, size_t
       if (!ReadValue(token, &skipped, references, depth, parts)) return false;
       continue;
     }
-    std::string key = std::move(text_);
+    std::string key;
+    TakeTextInto(&key);
     token = Next();
     if (token == Token::kDictClose) return true;  // a key without a value
     PdfObject value;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/readers/pdf_object.h"
 
@@ -69,7 +70,22 @@ class PdfLexer {
   const char* Data() const { return data_; }
   size_t Size() const { return size_; }
 
-  const std::string& Text() const { return text_; }
+  const std::string& Text() const {
+    if (inPlace_ != nullptr) {
+      text_.assign(inPlace_, inPlaceSize_);
+      inPlace_ = nullptr;
+    }
+    return text_;
+  }
+  // Text() without a copy: in the span itself when InPlace(), else until the next token.
+  std::string_view View() const {
+    return inPlace_ != nullptr ? std::string_view(inPlace_, inPlaceSize_) : std::string_view(text_);
+  }
+  // Whether the text of the token just read is bytes of the span, needing no decoding.
+  bool InPlace() const { return inPlace_ != nullptr; }
+  // Moves the decoded text of the string or name just read (not InPlace()) into *to,
+  // taking its memory in exchange.
+  void TakeText(std::string* to) { to->swap(text_); }
   double Number() const { return number_; }
   bool NumberIsInteger() const { return integer_; }
 
@@ -87,11 +103,22 @@ class PdfLexer {
   void ReadHexString();
   void ReadName();
   void ReadKeyword();
+  // Moves the text of the string or name just read into *to, a copy when in place.
+  void TakeTextInto(std::string* to);
+
+  void SetInPlace(size_t start, size_t end) {
+    inPlace_ = data_ + start;
+    inPlaceSize_ = end - start;
+  }
 
   const char* data_;
   size_t size_;
   size_t position_;
-  std::string text_;
+  // The text of the last keyword, name or string: most need no decoding and are only
+  // copied out of the span when asked for as a string.
+  mutable std::string text_;
+  mutable const char* inPlace_ = nullptr;
+  size_t inPlaceSize_ = 0;
   double number_ = 0;
   bool integer_ = false;
 };

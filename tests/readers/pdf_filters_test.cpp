@@ -212,6 +212,105 @@ TEST(PdfFiltersTest, HexStringsReadAsDigitByDigit) {
   }
 }
 
+// A number read as the syntax spells it, each digit after the point worth a tenth of the
+// one before by dividing again, and the position after it.
+double NumberByDivision(const std::string& in, size_t* end, bool* integer) {
+  double value = 0;
+  double scale = 0;
+  bool negative = false;
+  bool digits = false;
+  size_t i = 0;
+  while (i < in.size() && (in[i] == '+' || in[i] == '-')) negative = in[i++] == '-';
+  for (; i < in.size(); ++i) {
+    const char c = in[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+      if (scale == 0) {
+        value = value * 10 + (c - '0');
+      } else {
+        value += (c - '0') * scale;
+        scale /= 10;
+      }
+    } else if (c == '.' && scale == 0) {
+      scale = 0.1;
+    } else {
+      break;
+    }
+  }
+  *end = i > 0 ? i : 1;
+  *integer = scale == 0;
+  return digits ? (negative ? -value : value) : 0;
+}
+
+TEST(PdfFiltersTest, NumbersReadAsDividingDigitByDigit) {
+  const std::string longFraction = "3.14159265358979323846264338327950288419716939937510";
+  // So many places that the place of the next digit comes to nothing, and digits and a
+  // point count again as if before one.
+  const std::string vanishing = "0." + std::string(400, '0') + "17.5";
+  for (const std::string& in :
+       {std::string("0"), std::string("42"), std::string("-17.25"), std::string(".5"),
+        std::string("+.75 Td"), std::string("1.2.3"), std::string("--5"), std::string("-"),
+        std::string("9007199254740993"), std::string("0.1000000000000000055511151231257827"),
+        std::string("123456.789012345678901234567"), longFraction, vanishing,
+        std::string("0.30000000000000004"), std::string("776.789 Td"),
+        // Small numbers, whose value is the places of their digits alone.
+        std::string("0.0000001"), std::string("-0.00000987654321"),
+        std::string("0.000000000012345"), std::string(".00000000000000000000009")}) {
+    PdfLexer lexer(in.data(), in.size());
+    size_t end = 0;
+    bool integer = false;
+    const double expected = NumberByDivision(in, &end, &integer);
+    ASSERT_EQ(lexer.Next(), PdfLexer::Token::kNumber) << in;
+    EXPECT_EQ(lexer.Number(), expected) << in;  // the same double, not one near it
+    EXPECT_EQ(lexer.NumberIsInteger(), integer) << in;
+    EXPECT_EQ(lexer.Position(), end) << in;
+  }
+}
+
+TEST(PdfFiltersTest, TextReadInPlaceOrDecoded) {
+  struct Case {
+    std::string in;
+    PdfLexer::Token token;
+    std::string text;
+    bool inPlace;  // whether the text is the span's own bytes
+  } cases[] = {
+      {"(plain text) Tj", PdfLexer::Token::kString, "plain text", true},
+      {"()", PdfLexer::Token::kString, "", true},
+      {"(a(b)c)", PdfLexer::Token::kString, "a(b)c", false},
+      {"(tab\\tand \\(x\\) \\101)", PdfLexer::Token::kString, "tab\tand (x) A", false},
+      {"(line\r\nend)", PdfLexer::Token::kString, "line\nend", false},
+      {"(cut off", PdfLexer::Token::kString, "cut off", false},
+      {"/F1 10 Tf", PdfLexer::Token::kName, "F1", true},
+      {"/A#42C", PdfLexer::Token::kName, "ABC", false},
+      {"/#41", PdfLexer::Token::kName, "A", false},
+      {"/", PdfLexer::Token::kName, "", true},
+      {"Tj(", PdfLexer::Token::kKeyword, "Tj", true},
+      {"<4142>", PdfLexer::Token::kString, "AB", false},
+  };
+  for (const Case& c : cases) {
+    PdfLexer lexer(c.in.data(), c.in.size());
+    ASSERT_EQ(lexer.Next(), c.token) << c.in;
+    EXPECT_EQ(lexer.InPlace(), c.inPlace) << c.in;
+    EXPECT_EQ(std::string(lexer.View()), c.text) << c.in;
+    EXPECT_EQ(lexer.Text(), c.text) << c.in;
+    EXPECT_EQ(std::string(lexer.View()), c.text) << c.in;  // still, once copied
+  }
+  // Values read as objects take their text whether it was in place or decoded, and the
+  // text of a token read before does not leak into the next.
+  const std::string dictionary = "<< /Key (value) /Other#20Key (v\141lue) /Empty () >> rest";
+  PdfLexer lexer(dictionary.data(), dictionary.size());
+  PdfObject object;
+  ASSERT_TRUE(lexer.ReadObject(&object));
+  ASSERT_NE(object.Get("Key"), nullptr);
+  EXPECT_EQ(object.Get("Key")->bytes, "value");
+  ASSERT_NE(object.Get("Other Key"), nullptr);
+  EXPECT_EQ(object.Get("Other Key")->bytes, "value");
+  ASSERT_NE(object.Get("Empty"), nullptr);
+  EXPECT_EQ(object.Get("Empty")->bytes, "");
+  ASSERT_EQ(lexer.Next(), PdfLexer::Token::kKeyword);
+  EXPECT_EQ(lexer.Text(), "rest");
+}
+
 TEST(PdfFiltersTest, Lzw) {
   std::string out;
   // "ABABABA": A B, then the new codes 258 (AB) and 260 (ABA, the code being defined).

@@ -93,6 +93,13 @@ TEST(PdfReaderTest, TextOperatorsAndWordBreaks) {
       {"BT /F1 10 Tf (end-) Tj ET", "end-"},
       // Operands that are damage: a stray ] and a missing font.
       {"BT ] /F9 10 Tf (plain) Tj ET", "plain"},
+      // Brackets balanced within a string, and a font's name spelled with an escape.
+      {"BT /F1 10 Tf (a(b)c) Tj ET", "a(b)c"},
+      {"BT /F#31 10 Tf (caf\351) Tj ET", "caf\xE9"},
+      // A TJ array that holds more than strings and numbers shows its strings all the same.
+      {"BT /F1 10 Tf [(Hel) /X (lo)] TJ ET", "Hello"},
+      {"BT /F1 10 Tf [(Hel) [(zz) 5] (lo) true null] TJ ET", "Hello"},
+      {"BT /F1 10 Tf [(Hel) <<>> -400 (lo)] TJ ET", "Hel lo"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TextOf(SimplePdf({c.content}, font)), c.text) << c.content;
@@ -270,7 +277,7 @@ TEST(PdfReaderTest, IncrementalUpdatesTakeTheNewestObjects) {
   const int pages = writer.Reserve();
   const int font = writer.Add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
   const int content = writer.AddStream("BT /F1 10 Tf (original) Tj ET");
-  const int page = writer.Add("<< /Type /Page /Parent 2 0 R /Contents " +
+  const int page = writer.Add("<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /Contents " +
                               std::to_string(content) + " 0 R /Resources << /Font << /F1 " +
                               std::to_string(font) + " 0 R >> >> >>");
   writer.Set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
@@ -331,6 +338,31 @@ TEST(PdfReaderTest, PageTreeOrderInheritanceAndForms) {
   EXPECT_EQ(TextOf(writer.Finish(catalog)), "one two three outer inner");
 }
 
+TEST(PdfReaderTest, FontsAreThoseOfTheResourcesOfTheStreamThatNamesThem) {
+  PdfWriter writer;
+  const int catalog = writer.Reserve();
+  const int pages = writer.Reserve();
+  const int ansi = writer.Add(FontWith("/Encoding /WinAnsiEncoding"));
+  const int accented = writer.Add(FontWith("/Encoding << /Differences [65 /eacute] >>"));
+  const std::string fonts = "/F1 " + std::to_string(ansi) + " 0 R /F2 " +
+                            std::to_string(accented) + " 0 R";
+  // The form names its fonts the other way round.
+  const int form = writer.AddStream(
+      "BT /F1 10 Tf 0 -20 Td (A) Tj /F2 10 Tf (A) Tj ET", false,
+      "/Type /XObject /Subtype /Form /BBox [0 0 9 9] /Resources << /Font << /F1 " +
+          std::to_string(accented) + " 0 R /F2 " + std::to_string(ansi) + " 0 R >> >>");
+  const int content = writer.AddStream(
+      "BT /F1 10 Tf (A) Tj /F2 10 Tf (A) Tj /F1 10 Tf (A) Tj ET /Fm Do "
+      "BT /F2 10 Tf 0 -40 Td (A) Tj /F1 10 Tf (A) Tj ET",
+      true);
+  const int page = writer.Add("<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /Contents " +
+                              std::to_string(content) + " 0 R /Resources << /Font << " + fonts +
+                              " >> /XObject << /Fm " + std::to_string(form) + " 0 R >> >> >>");
+  writer.Set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+  writer.Set(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+  EXPECT_EQ(TextOf(writer.Finish(catalog)), "A\xE9" "A \xE9" "A \xE9" "A");
+}
+
 TEST(PdfReaderTest, FormsThatDrawThemselvesAreDrawnOnce) {
   PdfWriter writer;
   const int catalog = writer.Reserve();
@@ -368,7 +400,7 @@ TEST(PdfReaderTest, EncryptedWithTheEmptyUserPassword) {
       const int catalog = writer.Reserve();
       const int pages = writer.Reserve();
       const int content = writer.AddStream("BT /F1 10 Tf (secret words) Tj ET", true);
-      const int page = writer.Add("<< /Type /Page /Parent 2 0 R /Contents " +
+      const int page = writer.Add("<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /Contents " +
                                   std::to_string(content) +
                                   " 0 R /Resources << /Font << /F1 << /Type /Font /Subtype "
                                   "/Type1 /BaseFont /Helvetica >> >> >> >>");
