@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 
 #include "engine/indexing/build_cancel.h"
 #include "engine/indexing/engine_owner.h"
 #include "engine/indexing/index_build.h"
+#include "engine/indexing/scan_folder_report.h"
 #include "engine/platform/hresult.h"
 #include "engine/readers/document_types.h"
 #include "engine/search/index_search.h"
@@ -75,6 +77,9 @@ class IndexEngine {
   // with E_ABORT, its scratch lists removed, and loads the saved index, untouched, again.
   // False when no build was running.
   static bool CancelBuilds() { return BuildCancel::CancelAll(); }
+  // The folder that the scan of a build running in this process is in now
+  // (ScanFolderReport::Current); "" when none is scanning.
+  static std::string ScanFolder() { return ScanFolderReport::Current(); }
   // IndexBuild::SetDocumentLimitForTesting.
   void SetDocumentLimitForTesting(int32_t limit) { build_.SetDocumentLimitForTesting(limit); }
   // IndexSearch::SetListingThresholdForTesting.

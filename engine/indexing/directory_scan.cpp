@@ -122,6 +122,7 @@ void DirectoryScan::ScanFolder(const char* dir) {
     }
   }
 
+  if (report_ != nullptr) report_->Enter(dir);
   char pattern[kMaxPath];
   FindData data;
   FindHandle* search = nullptr;

@@ -11,6 +11,7 @@
 
 #include "engine/indexing/engine_owner.h"
 #include "engine/indexing/passed_over.h"
+#include "engine/indexing/scan_folder_report.h"
 #include "engine/indexing/scratch_lists.h"
 #include "engine/platform/env.h"
 
@@ -34,6 +35,8 @@ class DirectoryScan {
   void SetListLimit(int32_t limit) { listLimit_ = limit; }
   // The scan stops at the next folder once *cancel (borrowed, outliving the scan) is set.
   void SetCancel(const std::atomic<bool>* cancel) { cancel_ = cancel; }
+  // Each folder the scan enters is told to report (borrowed, outliving the scan).
+  void SetFolderReport(ScanFolderReport* report) { report_ = report; }
 
   // Lists the documents below dir. A folder is entered once in the walk of one root, however
   // many links lead to it.
@@ -71,6 +74,7 @@ class DirectoryScan {
   EngineOwner* owner_;
   int32_t listLimit_ = INT32_MAX;
   const std::atomic<bool>* cancel_ = nullptr;
+  ScanFolderReport* report_ = nullptr;
   std::set<FileIdentity, IdentityOrder> entered_;  // folders entered, for links and cycles
   // The system's folders of the drive being scanned (no trailing separator), and the
   // folder of the users' profiles, whose AppData folders are passed over.

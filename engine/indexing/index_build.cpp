@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/indexing/read_ahead.h"
+#include "engine/indexing/scan_folder_report.h"
 
 namespace quorbix {
 
@@ -70,6 +71,9 @@ HRESULT IndexBuild::Build(int32_t doctypes) {
                           ? documentLimit_ * kListedPerDocument
                           : INT32_MAX);
     scan.SetCancel(cancel.Flag());
+    // Told until the scan is over: the passes that follow read documents, not folders.
+    ScanFolderReport report;
+    scan.SetFolderReport(&report);
     for (const std::unique_ptr<char[]>& root : indexPaths_) scan.Scan(root.get());
     passedOver_ = scan.passedOver();
   }

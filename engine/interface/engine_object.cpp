@@ -226,6 +226,10 @@ STDMETHODIMP EngineObject::Engine2::CancelBuild(VARIANT_BOOL* running) {
   return object_->CancelBuild(running);
 }
 
+STDMETHODIMP EngineObject::Engine2::get_ScanFolder(BSTR* folder) {
+  return object_->get_ScanFolder(folder);
+}
+
 HRESULT EngineObject::PassedOver(LONG reason, LONG* count) {
   if (!count) return E_POINTER;
   *count = 0;
@@ -238,6 +242,12 @@ HRESULT EngineObject::CancelBuild(VARIANT_BOOL* running) {
   if (!running) return E_POINTER;
   *running = IndexEngine::CancelBuilds() ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
+}
+
+HRESULT EngineObject::get_ScanFolder(BSTR* folder) {
+  if (!folder) return E_POINTER;
+  *folder = nullptr;
+  return Guarded([&] { return AnsiToBstr(IndexEngine::ScanFolder().c_str(), folder); });
 }
 
 HRESULT EngineObject::get_IndexFolder(BSTR* folder) {

@@ -70,6 +70,7 @@ class EngineObject : public ISupportErrorInfo,
   HRESULT get_IndexFolder(BSTR* folder);
   HRESULT PassedOver(LONG reason, LONG* count);
   HRESULT CancelBuild(VARIANT_BOOL* running);
+  HRESULT get_ScanFolder(BSTR* folder);
 
   // EngineOwner: the core's progress reports become OnFilesFound and OnFilesCompiled.
   HRESULT NotifyFilesFound(int32_t n) override;
@@ -106,6 +107,7 @@ class EngineObject : public ISupportErrorInfo,
     STDMETHODIMP get_IndexFolder(BSTR* folder) override;
     STDMETHODIMP PassedOver(LONG reason, LONG* count) override;
     STDMETHODIMP CancelBuild(VARIANT_BOOL* running) override;
+    STDMETHODIMP get_ScanFolder(BSTR* folder) override;
 
    private:
     EngineObject* object_;

@@ -101,4 +101,10 @@ struct IEngine2 : public IDispatch {
   // VARIANT_TRUE when a build was running, VARIANT_FALSE when none was (nothing changes,
   // and a later build is not cancelled). E_POINTER for a null running.
   virtual HRESULT STDMETHODCALLTYPE CancelBuild(VARIANT_BOOL* running) = 0;
+  // [id 4, property get] The folder that the scan of an index build running in this process
+  // is in now, whichever engine object runs it (so a client asks its own object, on its own
+  // thread, while another object builds), as the ANSI code page spells it; "" when no build
+  // is scanning folders (none runs, or the running one has listed its documents and reads
+  // them). E_POINTER for a null folder.
+  virtual HRESULT STDMETHODCALLTYPE get_ScanFolder(BSTR* folder) = 0;
 };

@@ -5,12 +5,51 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "tests/interface/engine_fixture.h"
 
 namespace quorbix {
 namespace testing {
 namespace {
+
+// What an object of another thread, in an apartment of its own, tells of the folder being
+// scanned, through the vtable and through dispatch by name.
+struct ScanFolderAnswer {
+  HRESULT early = E_FAIL;
+  HRESULT late = E_FAIL;
+  std::wstring earlyFolder;
+  std::wstring lateFolder;
+  VARTYPE lateType = VT_EMPTY;
+};
+
+ScanFolderAnswer AskScanFolderOnAnotherThread() {
+  ScanFolderAnswer answer;
+  std::thread asker([&answer] {
+    Apartment apartment;
+    Com<IEngine2> engine2;
+    if (FAILED(CoCreateInstance(CLSID_Engine, nullptr, CLSCTX_INPROC_SERVER, IID_IEngine2,
+                                engine2.outVoid()))) {
+      return;
+    }
+    Bstr folder;
+    answer.early = engine2->get_ScanFolder(folder.out());
+    answer.earlyFolder = folder.str();
+    LPOLESTR name = const_cast<LPOLESTR>(L"ScanFolder");
+    DISPID id = DISPID_UNKNOWN;
+    if (FAILED(engine2->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id))) return;
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    VARIANT result;
+    VariantInit(&result);
+    answer.late = engine2->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none,
+                                  &result, nullptr, nullptr);
+    answer.lateType = result.vt;
+    if (result.vt == VT_BSTR) answer.lateFolder = Bstr(result.bstrVal).str();
+    VariantClear(&result);
+  });
+  asker.join();
+  return answer;
+}
 
 class PassedOverInterfaceTest : public EngineFixture {
  protected:
@@ -95,6 +134,48 @@ TEST_F(PassedOverInterfaceTest, CancelThroughAnotherObjectStopsTheBuildAndKeepsT
   point->Unadvise(cookie);
   EXPECT_TRUE(cancelled);
   EXPECT_EQ(IndexedFiles(), 30);  // the saved index, loaded again
+}
+
+// A front end asks its own object, on its own thread, while another object builds.
+TEST_F(PassedOverInterfaceTest, AnotherThreadsObjectTellsTheFolderBeingScanned) {
+  EXPECT_EQ(engine2_->get_ScanFolder(nullptr), E_POINTER);
+  const ScanFolderAnswer before = AskScanFolderOnAnotherThread();
+  EXPECT_EQ(before.early, S_OK);
+  EXPECT_EQ(before.earlyFolder, L"");
+  EXPECT_EQ(before.late, S_OK);
+  EXPECT_EQ(before.lateType, VT_BSTR);
+  EXPECT_EQ(before.lateFolder, L"");
+
+  // The scan tells the count found every ten documents: the tenth lies in the inner folder.
+  ASSERT_TRUE(CreateDirectoryA(documents_.File("inner").c_str(), nullptr));
+  for (int i = 0; i < 10; ++i) AddDocument("inner\\doc" + std::to_string(i) + ".txt", "words");
+  ScanFolderAnswer during;
+  bool asked = false;
+  sink1_.OnEvent([&] {
+    const EventCall& last = log_.back();
+    if (!asked && last.dispid == kDispidOnFilesFound && last.value > 0) {
+      asked = true;
+      during = AskScanFolderOnAnotherThread();
+    }
+  });
+  Com<IConnectionPointContainer> container;
+  ASSERT_EQ(engine_->QueryInterface(IID_IConnectionPointContainer, container.outVoid()), S_OK);
+  Com<IConnectionPoint> point;
+  ASSERT_EQ(container->FindConnectionPoint(DIID__IEngineEvents, point.out()), S_OK);
+  DWORD cookie = 0;
+  ASSERT_EQ(point->Advise(&sink1_, &cookie), S_OK);
+  EXPECT_EQ(IndexDocuments(), S_OK);
+  point->Unadvise(cookie);
+  ASSERT_TRUE(asked);
+  const std::wstring inner = Widen(documents_.File("inner"));
+  EXPECT_EQ(during.early, S_OK);
+  EXPECT_EQ(during.earlyFolder, inner);
+  EXPECT_EQ(during.late, S_OK);
+  EXPECT_EQ(during.lateFolder, inner);
+
+  const ScanFolderAnswer after = AskScanFolderOnAnotherThread();
+  EXPECT_EQ(after.earlyFolder, L"");
+  EXPECT_EQ(after.lateFolder, L"");
 }
 
 }  // namespace

@@ -405,7 +405,11 @@ TEST(TypeLibrary, DescribesTheEngine) {
         {L"reason"}, {L"pVal"}},
        {L"CancelBuild", INVOKE_FUNC,
         L"method CancelBuild: stops every build running in this process; true when one ran", {},
-        {L"pVal"}}},
+        {L"pVal"}},
+       {L"ScanFolder", INVOKE_PROPERTYGET,
+        L"property ScanFolder: the folder the scan of a build running in this process is in, "
+        L"or \"\"",
+        {}, {L"pVal"}}},
       true);
 }
 

@@ -116,6 +116,11 @@ const Member kEngine2Members[] = {
      L"method CancelBuild: stops every build running in this process; true when one ran",
      1,
      {{L"pVal", VT_PTR, VT_BOOL, kRetval}}},
+    {L"ScanFolder",
+     INVOKE_PROPERTYGET,
+     L"property ScanFolder: the folder the scan of a build running in this process is in, or \"\"",
+     1,
+     {{L"pVal", VT_PTR, VT_BSTR, kRetval}}},
 };
 
 // _IEngineEvents, DISPIDs 1 and 2.
