@@ -12,16 +12,23 @@
 
 namespace quorbix {
 
-BackgroundBuild::~BackgroundBuild() { Finish(); }
+BackgroundBuild::~BackgroundBuild() {
+  Finish();
+  if (ended_ != nullptr) CloseHandle(ended_);
+}
 
 HRESULT BackgroundBuild::Start(int32_t mask, std::vector<std::string> roots, HWND progressWindow,
                                HWND endWindow) {
   if (Running()) return E_ENGINE_BUSY;
   failureDetail_.clear();
+  outcome_ = BuildOutcome();
+  if (ended_ == nullptr) ended_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (ended_ == nullptr || !ResetEvent(ended_)) return HRESULT_FROM_WIN32(GetLastError());
   try {
     thread_ = std::thread([this, mask, roots = std::move(roots), progressWindow, endWindow] {
-      const HRESULT hr = Run(mask, roots, progressWindow, &failureDetail_);
+      const HRESULT hr = Run(mask, roots, progressWindow, &failureDetail_, &outcome_);
       PostMessageA(endWindow, kEndedMessage, static_cast<WPARAM>(static_cast<uint32_t>(hr)), 0);
+      SetEvent(ended_);
     });
   } catch (const std::system_error&) {
     return E_FAIL;
@@ -35,8 +42,15 @@ void BackgroundBuild::Finish() {
   if (thread_.joinable()) thread_.join();
 }
 
+bool BackgroundBuild::FinishWithin(DWORD milliseconds) {
+  if (!Running()) return true;
+  if (WaitForSingleObject(ended_, milliseconds) != WAIT_OBJECT_0) return false;
+  Finish();  // the thread has nothing left to do but end
+  return true;
+}
+
 HRESULT BackgroundBuild::Run(int32_t mask, const std::vector<std::string>& roots,
-                             HWND progressWindow, std::string* detail) {
+                             HWND progressWindow, std::string* detail, BuildOutcome* outcome) {
   // An apartment of its own: the engine object is created and used on this thread only, so
   // nothing is marshalled, and Word's automation object, should the build start it, is
   // called from here and quit by the engine before index returns.
@@ -62,6 +76,8 @@ HRESULT BackgroundBuild::Run(int32_t mask, const std::vector<std::string>& roots
       hr = engine->index(mask);
       // Error information is the thread's: it is taken here, right after the call.
       if (FAILED(hr)) *detail = ErrorDescription(engine, IID_IEngine, true);
+      // The counts are this object's own: no other engine object can tell them.
+      if (SUCCEEDED(hr) && FAILED(ReadBuildOutcome(engine, outcome))) *outcome = BuildOutcome();
     }
     if (events != nullptr) {
       events->Unadvise();

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/engine_client/build_outcome.h"
+
 namespace quorbix {
 
 class BackgroundBuild {
@@ -39,20 +41,29 @@ class BackgroundBuild {
   // names what stood in the way) in UTF-8, or ""; read it once the build's end message has
   // arrived.
   const std::string& FailureDetail() const { return failureDetail_; }
+  // What the last build did, read through its engine before that engine went: its documents
+  // and what it passed over. Read it once the build's end message has arrived; all zero
+  // unless the build succeeded.
+  const BuildOutcome& Outcome() const { return outcome_; }
   // Waits for the build's thread to end; at once when its end message has arrived.
   void Finish();
+  // Waits at most milliseconds for the build's thread to end, as Finish does when it has;
+  // true when no build runs any more.
+  bool FinishWithin(DWORD milliseconds);
 
   // The build's HRESULT from the wParam of kEndedMessage.
   static HRESULT EndResult(WPARAM wParam) { return static_cast<HRESULT>(wParam & 0xFFFFFFFFu); }
 
  private:
-  // The build itself, on the build's thread; its HRESULT, and the engine's description of
-  // a failure in *detail.
+  // The build itself, on the build's thread; its HRESULT, the engine's description of a
+  // failure in *detail and, after a success, what it did in *outcome.
   static HRESULT Run(int32_t mask, const std::vector<std::string>& roots, HWND progressWindow,
-                     std::string* detail);
+                     std::string* detail, BuildOutcome* outcome);
 
   std::thread thread_;
+  HANDLE ended_ = nullptr;     // set by the build's thread as its last act
   std::string failureDetail_;  // written by the build's thread before its end message
+  BuildOutcome outcome_;       // likewise
 };
 
 }  // namespace quorbix

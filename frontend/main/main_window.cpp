@@ -675,12 +675,37 @@ std::string MainWindow::IndexFolder() const { return quorbix::IndexFolder(engine
 
 HRESULT MainWindow::StartBuild(int32_t mask, const std::vector<std::string>& roots,
                                HWND progressWindow) {
-  return build_.Start(mask, roots, progressWindow, Handle());
+  const HRESULT hr = build_.Start(mask, roots, progressWindow, Handle());
+  // Windows tells the user why a program holds up the end of the session by a window in
+  // view: the wizard's page, while this window is hidden.
+  if (SUCCEEDED(hr) && ShutdownBlockReasonCreate(progressWindow, L"Quorbix PC Search is "
+                                                                 L"building its index.")) {
+    blockingWindow_ = progressWindow;
+  }
+  return hr;
+}
+
+bool MainWindow::EndBuildForSession() {
+  if (!build_.Running()) return true;
+  CancelBuild();
+  return build_.FinishWithin(kSessionEndWaitMs);
+}
+
+std::string MainWindow::ScanFolder() const {
+  IEngine2* engine2 = nullptr;
+  if (FAILED(engine_->QueryInterface(IID_IEngine2, reinterpret_cast<void**>(&engine2)))) {
+    return std::string();
+  }
+  Bstr folder;
+  const HRESULT hr = engine2->get_ScanFolder(folder.out());
+  engine2->Release();
+  return SUCCEEDED(hr) ? folder.Ansi() : std::string();
 }
 
 void MainWindow::OnBuildEnded(HRESULT hr) {
   build_.Finish();
-  ShutdownBlockReasonDestroy(Handle());
+  if (blockingWindow_ != nullptr) ShutdownBlockReasonDestroy(blockingWindow_);
+  blockingWindow_ = nullptr;
   if (closeAfterBuild_) {
     ShutDown();
     return;
@@ -822,13 +847,13 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       ShutDown();
       return 0;
     case WM_QUERYENDSESSION:
-      // Windows would end the process in the middle of the build: ask it to wait, and say why.
-      if (!build_.Running()) return TRUE;
-      ShutdownBlockReasonCreate(Handle(), L"Quorbix PC Search is saving its index.");
-      return FALSE;
+      // Windows would end the process in the middle of the build: the build stops at its next
+      // document instead, the saved index kept. Until it has, the session waits, and the
+      // wizard's page tells why.
+      return EndBuildForSession() ? TRUE : FALSE;
     case WM_ENDSESSION:
-      // The session ends even so: the build gets the time Windows still gives the program.
-      if (wParam != FALSE) build_.Finish();
+      // The session ends even so: the build gets a few more seconds to stop.
+      if (wParam != FALSE) EndBuildForSession();
       return 0;
     case BackgroundBuild::kEndedMessage:
       OnBuildEnded(BackgroundBuild::EndResult(wParam));

@@ -104,6 +104,12 @@ class MainWindow : public ui::Window, public WizardHost {
   std::string IndexFolder() const override;
   void WizardClosed(bool focusQuery) override;
   bool CancelBuild() override;
+  BuildOutcome LastBuildOutcome() const override { return build_.Outcome(); }
+  std::string ScanFolder() const override;
+
+  // How long the end of the session waits for a cancelled build to stop: a few seconds, of
+  // the time Windows gives a program before it ends it.
+  static constexpr DWORD kSessionEndWaitMs = 4000;
 
   const std::wstring& TempDir() const { return tempDir_; }
   // The result page's file: one for each running program, so that two never share one.
@@ -164,6 +170,9 @@ class MainWindow : public ui::Window, public WizardHost {
   // Opens the document at path with its program, else offers "Open with", else says why.
   void OpenDocument(const std::string& path);  // The background build is over with hr.
   void OnBuildEnded(HRESULT hr);
+  // The session ends: a running build is cancelled at its next document and waited for, up
+  // to kSessionEndWaitMs, the saved index kept. True when no build runs any more.
+  bool EndBuildForSession();
   // The system's settings changed: the page is shown again in the current theme's colours.
   void OnSettingChange();
   void OpenHelp();
@@ -184,6 +193,7 @@ class MainWindow : public ui::Window, public WizardHost {
   IEngine* engine_ = nullptr;
   BackgroundBuild build_;
   bool closeAfterBuild_ = false;  // ShutDown came while the build ran
+  HWND blockingWindow_ = nullptr;  // holds the reason that the session's end waits, during a build
   std::wstring tempDir_;
   std::string indexRefusal_;  // why init did not read the index, when it said so
   int16_t currentPage_ = 0;

@@ -1,5 +1,7 @@
 #include "frontend/ui/control_text.h"
 
+#include <shlwapi.h>
+
 #include <vector>
 
 namespace quorbix {
@@ -30,6 +32,26 @@ std::string ListText(HWND list, int index) {
                                       reinterpret_cast<LPARAM>(&text[0]));
   text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
   return text;
+}
+
+std::string FitPathText(HWND control, const std::string& lead, const std::string& path) {
+  RECT client = {};
+  HDC dc = GetDC(control);
+  if (dc == nullptr || !GetClientRect(control, &client)) {
+    if (dc != nullptr) ReleaseDC(control, dc);
+    return lead + path;
+  }
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+  SIZE leadSize = {};
+  GetTextExtentPoint32A(dc, lead.c_str(), static_cast<int>(lead.size()), &leadSize);
+  // The platform's own shortening of paths, which works in a buffer of MAX_PATH.
+  char shortened[MAX_PATH] = {};
+  lstrcpynA(shortened, path.c_str(), MAX_PATH);
+  const int room = client.right - client.left - leadSize.cx;
+  if (room > 0) PathCompactPathA(dc, shortened, static_cast<UINT>(room));
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return lead + shortened;
 }
 
 }  // namespace ui

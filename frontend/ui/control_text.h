@@ -14,6 +14,9 @@ std::string WindowText(HWND window);
 std::string ShownText(const std::string& text);
 // The text of entry index of a list box ("" when there is none).
 std::string ListText(HWND list, int index);
+// lead followed by path, with an ellipsis in the middle of path (its start and its last
+// folder kept) so that the whole fits on one line of control in its font.
+std::string FitPathText(HWND control, const std::string& lead, const std::string& path);
 
 }  // namespace ui
 }  // namespace quorbix

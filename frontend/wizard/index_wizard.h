@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/engine_client/build_outcome.h"
 #include "frontend/ui/message_box.h"
 #include "frontend/wizard/drive_list.h"
 
@@ -39,6 +40,10 @@ class WizardHost {
   // through IndexWizard::BuildEnded with E_ABORT, the saved index kept. False when no
   // build could be asked.
   virtual bool CancelBuild() { return false; }
+  // What the build that ended last with success did (BackgroundBuild::Outcome).
+  virtual BuildOutcome LastBuildOutcome() const { return BuildOutcome(); }
+  // The folder that the running build's scan is in now, or "" (IEngine2::ScanFolder).
+  virtual std::string ScanFolder() const { return std::string(); }
 };
 
 class WizardPage;

@@ -5,6 +5,7 @@
 #include "engine/interface/iengine.h"
 #include "frontend/engine_client/background_build.h"
 #include "frontend/engine_client/failure_text.h"
+#include "frontend/ui/control_text.h"
 #include "frontend/ui/message_box.h"
 #include "frontend/wizard/areas_page.h"
 #include "frontend/wizard/document_types_page.h"
@@ -58,6 +59,7 @@ bool SummaryPage::Create() {
          AddLabel("Number of documents indexed so far:", {1815, 3810, 3375, 255},
                   kCompiledLabelId) != nullptr &&
          AddLabel("0", {5310, 3810, 1860, 255}, kCompiledFilesId) != nullptr &&
+         AddLabel("", {1815, 4125, 5355, 255}, kScanFolderId) != nullptr &&
          AddButtons("&Start");
 }
 
@@ -70,11 +72,35 @@ void SummaryPage::InitForm() {
   SetWindowTextA(Control(kCancelId), "Cancel");
   SetCounter(kCompiledFilesId, 0);
   SetCounter(kFoundFilesId, 0);
+  SetWindowTextA(Control(kScanFolderId), "");
   finished_ = false;
 }
 
 void SummaryPage::SetCounter(int id, int32_t n) {
   SetWindowTextA(Control(id), std::to_string(n).c_str());
+}
+
+void SummaryPage::ShowScanFolder() {
+  const std::string folder = wizard_->host_->ScanFolder();
+  if (folder == shownFolder_) return;
+  shownFolder_ = folder;
+  HWND label = Control(kScanFolderId);
+  SetWindowTextA(label,
+                 folder.empty() ? "" : ui::FitPathText(label, kScanningLead, folder).c_str());
+}
+
+void SummaryPage::StopProgress() {
+  KillTimer(Handle(), kScanTimerId);
+  shownFolder_.clear();
+  SetWindowTextA(Control(kScanFolderId), "");
+}
+
+void SummaryPage::ShowOutcome() {
+  const std::string choices = BuildSummaryText(wizard_->typesPage_->CheckedCaptions(),
+                                               wizard_->areasPage_->SelectedEntries());
+  const std::string outcome =
+      BuildOutcomeText(wizard_->host_->LastBuildOutcome(), UserThousandsSeparator());
+  SetWindowTextA(Control(kParamsId), (outcome + "\r\n" + choices).c_str());
 }
 
 void SummaryPage::OnBack() { wizard_->GoTo(this, wizard_->areasPage_.get()); }
@@ -92,6 +118,7 @@ void SummaryPage::OnForward() {
   roots = DistinctRoots(roots);
   building_ = true;
   SetWindowTextA(Handle(), kIndexingCaption);
+  SetTimer(Handle(), kScanTimerId, kScanTimerMs, nullptr);
   const HRESULT hr = wizard_->host_->StartBuild(wizard_->selectedDocumentTypes_, roots, Handle());
   if (FAILED(hr)) BuildEnded(hr);
 }
@@ -109,7 +136,9 @@ void SummaryPage::OnCancel() {
 void SummaryPage::BuildEnded(HRESULT hr) {
   if (!building_) return;
   building_ = false;
-  if (cancelling_ && hr == E_ABORT) {
+  StopProgress();
+  // Only a cancel ends a build with E_ABORT: the user's, or the end of the session's.
+  if (hr == E_ABORT) {
     // Stopped as asked: the index saved before stays; the user may start again or go.
     cancelling_ = false;
     SetWindowTextA(Handle(), kCancelledCaption);
@@ -123,6 +152,7 @@ void SummaryPage::BuildEnded(HRESULT hr) {
     return;
   }
   finished_ = true;
+  ShowOutcome();
   MarkPrimaryButton();
   HWND finish = Control(kCancelId);
   SetWindowTextA(finish, "&Finish");
@@ -159,6 +189,10 @@ LRESULT SummaryPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const auto number = static_cast<int32_t>(lParam);
     if (wParam == static_cast<WPARAM>(kDispidOnFilesFound)) SetCounter(kFoundFilesId, number);
     if (wParam == static_cast<WPARAM>(kDispidOnFilesCompiled)) SetCounter(kCompiledFilesId, number);
+    return 0;
+  }
+  if (message == WM_TIMER && wParam == kScanTimerId) {
+    if (building_) ShowScanFolder();
     return 0;
   }
   return WizardPage::HandleMessage(message, wParam, lParam);

@@ -24,6 +24,12 @@ class SummaryPage : public WizardPage {
   static constexpr int kStatisticsId = 305;
   static constexpr int kFoundLabelId = 306;
   static constexpr int kCompiledLabelId = 307;
+  static constexpr int kScanFolderId = 308;  // the folder the scan is in, during the build
+  // The timer that refreshes the scan's folder while the build runs, and its period: often
+  // enough to be seen to move, seldom enough to cost the build nothing.
+  static constexpr UINT_PTR kScanTimerId = 1;
+  static constexpr UINT kScanTimerMs = 300;
+  static constexpr char kScanningLead[] = "Scanning: ";
 
   static constexpr char kCaption[] = "Quorbix ready to index";
   // The caption while the build runs, and once it has saved the index.
@@ -50,6 +56,12 @@ class SummaryPage : public WizardPage {
 
  private:
   void SetCounter(int id, int32_t n);
+  // Shows the folder the build's scan is in, as the host tells it, shortened to fit.
+  void ShowScanFolder();
+  // Ends the build's progress display: the timer and the scan's folder go.
+  void StopProgress();
+  // The summary with what the build did at its top.
+  void ShowOutcome();
   // Tells the user why the build gave no new index and makes the page ready to start again.
   void ShowFailure(HRESULT hr);
 
@@ -64,6 +76,7 @@ class SummaryPage : public WizardPage {
 
   bool building_ = false;
   bool cancelling_ = false;  // Cancel was pressed during the build
+  std::string shownFolder_;  // the scan's folder as last shown, so that only a change redraws
   bool finished_ = false;  // the build succeeded: Cancel reads "Finish"
 };
 

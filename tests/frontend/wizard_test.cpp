@@ -103,8 +103,13 @@ class FakeHost : public WizardHost {
     return folder;
   }
 
+  BuildOutcome LastBuildOutcome() const override { return outcome; }
+  std::string ScanFolder() const override { return scanFolder; }
+
   std::vector<Run> runs;
   std::vector<bool> closed;
+  BuildOutcome outcome;    // what the build that ended did
+  std::string scanFolder;  // where the running build's scan is
   HRESULT startResult = S_OK;  // what StartBuild answers
   std::string detail;          // the engine's description of the build's failure
 };
@@ -357,6 +362,59 @@ TEST_F(WizardTest, CancelDuringTheBuildStopsIt) {
   Click(summary_, WizardPage::kCancelId);
   EXPECT_EQ(2, host_.cancels);
   EXPECT_EQ(std::vector<bool>({false}), host_.closed);
+}
+
+// While the build runs, the folder its scan is in is shown, shortened in the middle to fit on
+// its line; once it has ended, the summary begins with what it indexed and passed over.
+TEST_F(WizardTest, TheBuildShowsTheFolderItScansAndEndsWithWhatItDid) {
+  SetChecks(types_, false, true, false);
+  GoToSummary({0});
+  const std::string choices = Text(summary_, SummaryPage::kParamsId);
+  const std::string deep = "C:\\" + std::string(60, 'a') + "\\" + std::string(60, 'b') +
+                           "\\last folder";
+  host_.scanFolder = deep;
+  Click(summary_, WizardPage::kForwardId);
+  HWND label = GetDlgItem(summary_, SummaryPage::kScanFolderId);
+  testing::PumpUntil([&] { return !ui::WindowText(label).empty(); });
+  const std::string shown = ui::WindowText(label);
+  const std::string lead = SummaryPage::kScanningLead;
+  ASSERT_EQ(shown.compare(0, lead.size(), lead), 0) << shown;
+  EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 12), "\\last folder") << shown;
+  EXPECT_EQ(shown.compare(lead.size(), 3, "C:\\"), 0) << shown;
+  RECT client;
+  ASSERT_TRUE(GetClientRect(label, &client));
+  HDC dc = GetDC(label);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
+  SIZE extent = {};
+  GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  EXPECT_LE(extent.cx, client.right) << shown;
+  // A folder that fits is shown whole; the next one replaces it.
+  host_.scanFolder = "C:\\docs";
+  testing::PumpUntil([&] { return ui::WindowText(label) != shown; });
+  EXPECT_EQ(ui::WindowText(label), lead + "C:\\docs");
+
+  host_.outcome.indexed = 5000;
+  host_.outcome.passedOver[BuildOutcome::kOverLimit] = 9949;
+  host_.outcome.passedOver[BuildOutcome::kTooLarge] = 12;
+  wizard_.BuildEnded(S_OK);
+  EXPECT_EQ(ui::WindowText(label), "");
+  const std::string separator = UserThousandsSeparator();
+  EXPECT_EQ(Text(summary_, SummaryPage::kParamsId),
+            BuildOutcomeText(host_.outcome, separator) + "\r\n" + choices);
+  const std::string first = "Indexed: 5" + separator + "000 documents.\r\n";
+  EXPECT_EQ(Text(summary_, SummaryPage::kParamsId).compare(0, first.size(), first), 0);
+
+  // A cancelled build tells nothing of what it did: the summary stays the choices.
+  ASSERT_TRUE(wizard_.Start());
+  GoToSummary({0});
+  const std::string allChoices = Text(summary_, SummaryPage::kParamsId);
+  Click(summary_, WizardPage::kForwardId);
+  wizard_.BuildEnded(E_ABORT);
+  EXPECT_EQ(Text(summary_, SummaryPage::kParamsId), allChoices);
+  EXPECT_EQ(SummaryPage::kCancelledCaption, ui::WindowText(summary_));
 }
 
 // "Add folder..." adds the folder the picker gives, selected; the summary names it, and a
