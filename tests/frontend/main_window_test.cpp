@@ -1385,7 +1385,10 @@ TEST_F(HeldBuildTest, TheBuildRunsBesideTheWindowAndItsEndLoadsTheNewIndex) {
 
 TEST_F(HeldBuildTest, ClosingDuringTheBuildEndsTheProgramOnceTheIndexIsSaved) {
   StartHeldBuild();
+  // The build waits for the index files before it begins: a cancel cannot reach it yet. The
+  // end of the session waits a few seconds for it, in vain, and says no rather than hang.
   EXPECT_EQ(FALSE, SendMessageA(window_->Handle(), WM_QUERYENDSESSION, 0, 0));
+  EXPECT_TRUE(window_->Building());
   SendMessageA(window_->Handle(), WM_CLOSE, 0, 0);
   Pump();
   EXPECT_TRUE(recorder_.ended.empty());
@@ -1395,6 +1398,36 @@ TEST_F(HeldBuildTest, ClosingDuringTheBuildEndsTheProgramOnceTheIndexIsSaved) {
   EXPECT_EQ(recorder_.ended, std::vector<int>{0});
   EXPECT_EQ(25, SavedDocuments());
   EXPECT_EQ(TRUE, SendMessageA(window_->Handle(), WM_QUERYENDSESSION, 0, 0));
+}
+
+// The session ends while the build reads its documents: the build stops at the next one,
+// within the few seconds given, and the index saved before stays.
+TEST_F(MainWindowTest, TheSessionsEndCancelsTheBuildAndKeepsTheSavedIndex) {
+  // Fifty documents of almost the largest size read, hard links to one: they take seconds to
+  // read, against the moment between the scan's first report and the cancel.
+  ScopedTempDir bulk;
+  std::string words;
+  while (words.size() < 3 * 1024 * 1024 - 64) words += "omega sigma kappa lambda\r\n";
+  ASSERT_TRUE(testing::WriteFileBytes(bulk.File("bulk0.txt"), words));
+  for (int i = 1; i < 50; ++i) {
+    ASSERT_TRUE(CreateHardLinkA(bulk.File("bulk" + std::to_string(i) + ".txt").c_str(),
+                                bulk.File("bulk0.txt").c_str(), nullptr));
+  }
+  ProgressWindow progress;
+  ASSERT_TRUE(progress.Create());
+  Open();
+  ASSERT_EQ(window_->StartBuild(1, {bulk.Path()}, progress.Handle()), S_OK);
+  PumpUntil([&] { return progress.found > 0; });
+  ASSERT_GT(progress.found, 0);
+  EXPECT_EQ(TRUE, SendMessageA(window_->Handle(), WM_QUERYENDSESSION, 0, 0));
+  PumpUntil([&] { return !window_->Building(); });
+  EXPECT_FALSE(window_->Building());
+  EXPECT_TRUE(recorder_.boxes.empty());
+  EXPECT_TRUE(recorder_.ended.empty());
+  Search("omega");
+  EXPECT_EQ(ViewText().find("Documents found"), std::string::npos);
+  Search("alpha");
+  EXPECT_NE(ViewText().find("Documents found : 61"), std::string::npos);
 }
 
 // A folder where the save must put its marker fails the build, and the engine's own
