@@ -104,7 +104,7 @@ run_driver() {
   cat "$log"
   [ $rc -eq 0 ] || status=1
 }
-run_driver 180 --corpus 'T:\' --opened "$(windows_path "$opened")"
+run_driver 240 --corpus 'T:\' --opened "$(windows_path "$opened")"
 local_app_data=$(wine cmd /c echo '%LOCALAPPDATA%' 2>/dev/null | tr -d '\r')
 index_dir="$(winepath -u "$local_app_data" 2>/dev/null | tr -d '\r')/Quorbix PC Search"
 for f in DictRoot.bin DictWords.bin FileMap.bin FileNames.bin WordMap.bin WordPos.bin; do

@@ -572,7 +572,8 @@ bool Scenario::RunWithEngine() {
   }
   return DrawsArialWithItsMetrics() && StartAndAcceptIndexOffer() && BuildIndexThroughWizard() &&
          SearchAndPage() && FollowSuggestion() && OpenResultLink() && OpenResultByKeyboard() &&
-         BringMainInFrontOfHelpAndAbout() && RestartAndFindHistory() && AnswerThroughoutABuild();
+         BringMainInFrontOfHelpAndAbout() && RestartAndFindHistory() && AnswerThroughoutABuild() &&
+         CancelABuild();
 }
 
 bool Scenario::RunWithoutEngine() { return RefuseToStartWithoutEngine(); }
@@ -680,6 +681,7 @@ bool Scenario::BuildIndexThroughWizard() {
     return false;
   }
   Shoot(areas, "wizard_areas");
+  if (!OpenAndLeaveFolderPicker(areas, drives, entries.size())) return false;
   next = FindControl(areas, L"Button", L"Next >");
   if (!Check(next != nullptr && ClickControl(next), "\"Next >\" is clicked")) return false;
 
@@ -700,6 +702,30 @@ bool Scenario::BuildIndexThroughWizard() {
   }
   Shoot(summary, "wizard_summary");
   return WatchBuild(summary);
+}
+
+bool Scenario::OpenAndLeaveFolderPicker(HWND areas, HWND drives, size_t entries) {
+  HWND add = FindControl(areas, L"Button", L"Add folder...");
+  if (!Check(add != nullptr && ClickControl(add), "\"Add folder...\" is clicked")) return false;
+  HWND picker = nullptr;
+  const bool opened = WaitUntil(
+      [&] {
+        for (HWND w : TopLevelWindows(run_.Pid())) {
+          if (ClassOf(w) == kMessageBoxClass && GetWindow(w, GW_OWNER) == areas) picker = w;
+        }
+        return picker != nullptr;
+      },
+      kReactMs);
+  if (!Check(opened, "the system's folder picker opens over the areas page")) return false;
+  Shoot(picker, "folder_picker");
+  std::printf("  (the picker: \"%s\", a tree of folders: %s)\n", Narrow(CaptionOf(picker)).c_str(),
+              FindControl(picker, L"SysTreeView32", [](HWND) { return true; }) ? "yes" : "no");
+  HWND cancel = FindControl(picker, L"Button", L"Cancel");
+  return Check(cancel != nullptr && ClickControl(cancel) &&
+                   WaitUntil([&] { return !IsWindow(picker); }, kReactMs),
+               "its Cancel closes it") &&
+         Check(ListItems(drives).size() == entries && AskValue(drives, LB_GETSELCOUNT) == 1,
+               "and adds nothing: the list and its selection are as they were");
 }
 
 bool Scenario::WatchBuild(HWND summary) {
@@ -745,6 +771,15 @@ bool Scenario::WatchBuild(HWND summary) {
       !Check(compiledTrace.Rose() && compiledTrace.Last() == documents_,
              "documents indexed rose to " + expected + ": " + compiledTrace.Describe()) ||
       !Check(!IsWindowEnabled(start) && !IsWindowEnabled(back), "Back and Start stay disabled")) {
+    return false;
+  }
+  // What the build did, at the top of the summary: the documents, and the one too large.
+  const std::wstring outcome = L"Indexed: " + std::to_wstring(documents_) +
+                               L" documents.\r\nPassed over: 1 too large.\r\n";
+  const std::wstring params = TextOf(FindControl(summary, L"Edit", [](HWND) { return true; }));
+  if (!Check(params.compare(0, outcome.size(), outcome) == 0,
+             "the summary begins with what the build indexed and passed over: " +
+                 Narrow(params.substr(0, outcome.size() + 20)))) {
     return false;
   }
   if (!Check(ClickControl(cancel), "\"Finish\" is clicked")) return false;
@@ -1224,6 +1259,69 @@ bool Scenario::AnswerThroughoutABuild() {
     return false;
   }
   return FindAfterRestart(kBulkWord, kBulkCopies);
+}
+
+bool Scenario::CancelABuild() {
+  Step(12, "cancel a build: the page says so, and the saved index stays");
+  if (!Check(WriteCancelledDocuments(options_.corpusRoot + L"airships\\"),
+             std::to_string(kCancelledDocuments) + " documents of a new word are added") ||
+      !StartProgram()) {
+    return false;
+  }
+  HWND summary = nullptr;
+  if (!OpenSummaryByKeyboard(&summary)) return false;
+  HWND compiled = FindValueLabel(
+      summary, FindControl(summary, L"Static", L"Number of documents indexed so far:"));
+  HWND cancel = FindNamed(summary, L"Button", L"Cancel");
+  HWND start = FindNamed(summary, L"Button", L"Start");
+  if (!Check(compiled != nullptr && cancel != nullptr && start != nullptr,
+             "the counter and the buttons show") ||
+      !Check(TapKey(VK_RETURN), "Enter is Start")) {
+    return false;
+  }
+  // The bulk documents take seconds to read: Cancel comes while the build reads them.
+  if (!Check(WaitUntil([&] { return ParseCount(CaptionOf(compiled)) > 0; }, kBuildMs),
+             "the build reads its documents") ||
+      !Check(CaptionOf(cancel) == L"Cancel" && IsWindowEnabled(cancel) && ClickControl(cancel),
+             "Cancel is clicked during the build")) {
+    return false;
+  }
+  const std::wstring cancelled = L"Indexing cancelled, the index kept";
+  const bool told = WaitUntil([&] { return CaptionOf(summary) == cancelled; }, kReactMs);
+  if (!Check(told, "the page's title says the build was cancelled: " +
+                       Narrow(CaptionOf(summary)))) {
+    return false;
+  }
+  Shoot(summary, "build_cancelled");
+  const int stoppedAt = ParseCount(CaptionOf(compiled));
+  if (!Check(stoppedAt < kBulkCopies + documents_,
+             "the build stopped before its last document (" + std::to_string(stoppedAt) + ")") ||
+      !Check(IsWindowEnabled(start) && IsWindowEnabled(cancel) && CaptionOf(cancel) == L"Cancel",
+             "Start and Cancel are ready again") ||
+      !Check(ClickControl(cancel) &&
+                 WaitUntil([&] { return IsWindowVisible(main_) && !IsWindowVisible(summary); },
+                           kReactMs),
+             "Cancel now leaves the wizard")) {
+    return false;
+  }
+  // The saved index: the bulk documents are found, the new word is not.
+  const std::wstring total = L"Documents found : " + std::to_wstring(kBulkCopies);
+  const std::wstring notFound = std::wstring(L"Unable to find: '") + kCancelledWord + L"'";
+  if (!Check(ReplaceQuery(kBulkWord) && TapKey(VK_RETURN) &&
+                 WaitUntil([&] { return Contains(TextOf(ResultView()), total); }, kSearchMs),
+             "a search for \"" + Narrow(kBulkWord) + "\" still shows " + Narrow(total)) ||
+      !Check(ReplaceQuery(kCancelledWord) && TapKey(VK_RETURN) &&
+                 WaitUntil(
+                     [&] {
+                       HWND label = FindControlByPrefix(main_, L"Static", L"Unable to find");
+                       return label && IsWindowVisible(label) && CaptionOf(label) == notFound;
+                     },
+                     kSearchMs),
+             "and one for the new word finds nothing: " + Narrow(notFound))) {
+    return false;
+  }
+  Shoot(main_, "index_kept_after_cancel");
+  return ExitThroughMenu(0);
 }
 
 bool Scenario::FindAfterRestart(const std::wstring& word, int hits) {

@@ -26,11 +26,11 @@ class Scenario {
 
   explicit Scenario(Options options);
 
-  // Steps 1 to 9: index through the wizard, search, page, follow a suggestion, open a
+  // Steps 1 to 9 and 12: index through the wizard, search, page, follow a suggestion, open a
   // link by mouse and a result by keyboard, help and about, restart with the history, then
   // a build of some seconds, asked throughout as Windows' hang detection asks, with the
-  // wizard's close box and the program's close tried during it. Needs the registered engine
-  // and an empty corpus drive. True when every check passed.
+  // wizard's close box and the program's close tried during it, then a build cancelled.
+  // Needs the registered engine and an empty corpus drive. True when every check passed.
   bool RunWithEngine();
   // Step 11: the start-up with the engine unregistered. True when every check passed.
   bool RunWithoutEngine();
@@ -44,6 +44,9 @@ class Scenario {
   bool DrawsArialWithItsMetrics();
   bool StartAndAcceptIndexOffer();
   bool BuildIndexThroughWizard();
+  // "Add folder..." on the areas page opens the system's folder picker; its Cancel adds no
+  // entry to drives, which lists entries.
+  bool OpenAndLeaveFolderPicker(HWND areas, HWND drives, size_t entries);
   bool WatchBuild(HWND summary);
   bool SearchAndPage();
   bool FollowSuggestion();
@@ -73,6 +76,9 @@ class Scenario {
   bool AnswerThroughoutABuild();
   bool OpenSummaryByKeyboard(HWND* summary);
   bool FindAfterRestart(const std::wstring& word, int hits);
+  // Step 12: a build cancelled during its documents: the page says so and the saved index
+  // answers the searches after it.
+  bool CancelABuild();
   bool RefuseToStartWithoutEngine();
 
   // Prints the check and returns ok; a failure also takes a picture of the screen.

@@ -70,6 +70,8 @@ int WriteTestCorpus(const std::wstring& root) {
     return -1;
   }
   ++written;
+  // Passed over, and counted so on the wizard's last page; never a hit.
+  if (!WriteFile(root + kOversizeDocument, std::string(3 * 1024 * 1024 + 1, 'x'))) return -1;
   // Would add a hit if Word documents were indexed.
   if (!WriteFile(harbour + L"memo.doc", "harbour memo\r\n")) return -1;
   for (int n = 1; n <= kSuggestedWordHits; ++n) {
@@ -123,6 +125,17 @@ int WriteBulkDocuments(const std::wstring& folder, int copies) {
     }
   }
   return copies;
+}
+
+bool WriteCancelledDocuments(const std::wstring& folder) {
+  if (!CreateDirectoryW(folder.c_str(), nullptr)) return false;
+  for (int n = 0; n < kCancelledDocuments; ++n) {
+    if (!WriteFile(folder + Numbered(L"airship", n, L".txt"),
+                   "The " + Narrow(kCancelledWord) + " went over.\r\n")) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace e2e

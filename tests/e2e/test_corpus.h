@@ -24,6 +24,12 @@ constexpr wchar_t kPlantedDocument[] = L"invoice.exe#.txt";
 // In every document of the bulk folder, and in no other.
 constexpr wchar_t kBulkWord[] = L"quicksilver";
 
+// A text document one byte past the size limit: the build passes it over, as too large.
+constexpr wchar_t kOversizeDocument[] = L"oversize.txt";
+// In the documents written for a build that is cancelled: never in the saved index.
+constexpr wchar_t kCancelledWord[] = L"zeppelin";
+constexpr int kCancelledDocuments = 20;
+
 // Writes the documents under root (a folder path ending in a backslash); returns the
 // number of text and HTML documents written, or -1 on failure.
 int WriteTestCorpus(const std::wstring& root);
@@ -31,6 +37,9 @@ int WriteTestCorpus(const std::wstring& root);
 // that is indexed, so that a build over them lasts some seconds: one file of generated words,
 // the others hard links to it, which take no room. Returns copies, or -1 on failure.
 int WriteBulkDocuments(const std::wstring& folder, int copies);
+// Makes folder (ending in a backslash) with kCancelledDocuments small text documents holding
+// kCancelledWord; false on failure.
+bool WriteCancelledDocuments(const std::wstring& folder);
 
 }  // namespace e2e
 }  // namespace quorbix
