@@ -234,6 +234,55 @@ bool CountPixels(const RECT& area, COLORREF color, int* matching, int* total) {
   return ok;
 }
 
+// The text of item of a tree view of another process ("" when it cannot be read).
+std::wstring TreeItemText(HWND tree, HTREEITEM item) {
+  constexpr size_t kChars = 260;
+  RemoteBuffer remote(tree, sizeof(TVITEMW) + kChars * sizeof(wchar_t));
+  if (!remote.Valid()) return std::wstring();
+  TVITEMW asked = {};
+  asked.mask = TVIF_TEXT | TVIF_HANDLE;
+  asked.hItem = item;
+  asked.pszText = reinterpret_cast<wchar_t*>(remote.Address() + sizeof(TVITEMW));
+  asked.cchTextMax = kChars;
+  LRESULT ok = 0;
+  if (!remote.Write(&asked, sizeof(asked)) || !Ask(tree, TVM_GETITEMW, 0, remote.Address(), &ok) ||
+      ok == 0) {
+    return std::wstring();
+  }
+  struct {
+    TVITEMW item;
+    wchar_t text[kChars];
+  } answer;
+  if (!remote.Read(&answer, sizeof(answer))) return std::wstring();
+  answer.text[kChars - 1] = L'\0';
+  return answer.text;
+}
+
+// The child of parent (null: a root item) in a tree view of another process whose text
+// holds part, once the tree has listed it; null when none does within timeoutMs.
+HTREEITEM FindTreeChild(HWND tree, HTREEITEM parent, const std::wstring& part, DWORD timeoutMs) {
+  HTREEITEM found = nullptr;
+  WaitUntil(
+      [&] {
+        LRESULT item = 0;
+        const WPARAM first = parent == nullptr ? TVGN_ROOT : TVGN_CHILD;
+        if (!Ask(tree, TVM_GETNEXTITEM, first, reinterpret_cast<LPARAM>(parent), &item)) {
+          return false;
+        }
+        while (item != 0) {
+          const auto handle = reinterpret_cast<HTREEITEM>(item);
+          if (Contains(TreeItemText(tree, handle), part)) {
+            found = handle;
+            return true;
+          }
+          if (!Ask(tree, TVM_GETNEXTITEM, TVGN_NEXT, item, &item)) return false;
+        }
+        return false;
+      },
+      timeoutMs);
+  return found;
+}
+
 bool Contains(const RECT& outer, const RECT& inner) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
          inner.bottom <= outer.bottom;
@@ -681,7 +730,12 @@ bool Scenario::BuildIndexThroughWizard() {
     return false;
   }
   Shoot(areas, "wizard_areas");
-  if (!OpenAndLeaveFolderPicker(areas, drives, entries.size())) return false;
+  // A folder inside the chosen drive, through the picker: noted, and scanned once.
+  const std::wstring folder = options_.corpusRoot + L"harbour";
+  if (!OpenAndLeaveFolderPicker(areas, drives, entries.size()) ||
+      !AddFolderThroughPicker(areas, drives, folder)) {
+    return false;
+  }
   next = FindControl(areas, L"Button", L"Next >");
   if (!Check(next != nullptr && ClickControl(next), "\"Next >\" is clicked")) return false;
 
@@ -696,17 +750,18 @@ bool Scenario::BuildIndexThroughWizard() {
       L"PDF documents (.pdf)\r\nText Documents (.txt, .text)\r\nHTML Documents (.htm, .html)\r\n"
       L"\r\n";
   if (!Check(Contains(params, chosen) &&
-                 Contains(params, L"document type(s):\r\n" + entries[testDrive] + L"\r\n\r\n"),
-             "the summary names the four types and the test drive")) {
+                 Contains(params, L"document type(s):\r\n" + entries[testDrive] + L"\r\n" +
+                                      folder + L"  (inside another area: scanned with it)\r\n\r\n"),
+             "the summary names the four types, the test drive and the folder inside it")) {
     return false;
   }
   Shoot(summary, "wizard_summary");
   return WatchBuild(summary);
 }
 
-bool Scenario::OpenAndLeaveFolderPicker(HWND areas, HWND drives, size_t entries) {
+HWND Scenario::OpenFolderPicker(HWND areas) {
   HWND add = FindControl(areas, L"Button", L"Add folder...");
-  if (!Check(add != nullptr && ClickControl(add), "\"Add folder...\" is clicked")) return false;
+  if (!Check(add != nullptr && ClickControl(add), "\"Add folder...\" is clicked")) return nullptr;
   HWND picker = nullptr;
   const bool opened = WaitUntil(
       [&] {
@@ -716,16 +771,60 @@ bool Scenario::OpenAndLeaveFolderPicker(HWND areas, HWND drives, size_t entries)
         return picker != nullptr;
       },
       kReactMs);
-  if (!Check(opened, "the system's folder picker opens over the areas page")) return false;
+  return Check(opened, "the system's folder picker opens over the areas page") ? picker : nullptr;
+}
+
+bool Scenario::OpenAndLeaveFolderPicker(HWND areas, HWND drives, size_t entries) {
+  HWND picker = OpenFolderPicker(areas);
+  if (picker == nullptr) return false;
   Shoot(picker, "folder_picker");
-  std::printf("  (the picker: \"%s\", a tree of folders: %s)\n", Narrow(CaptionOf(picker)).c_str(),
-              FindControl(picker, L"SysTreeView32", [](HWND) { return true; }) ? "yes" : "no");
   HWND cancel = FindControl(picker, L"Button", L"Cancel");
   return Check(cancel != nullptr && ClickControl(cancel) &&
                    WaitUntil([&] { return !IsWindow(picker); }, kReactMs),
                "its Cancel closes it") &&
          Check(ListItems(drives).size() == entries && AskValue(drives, LB_GETSELCOUNT) == 1,
                "and adds nothing: the list and its selection are as they were");
+}
+
+bool Scenario::AddFolderThroughPicker(HWND areas, HWND drives, const std::wstring& folder) {
+  HWND picker = OpenFolderPicker(areas);
+  HWND tree = picker ? FindControl(picker, L"SysTreeView32", [](HWND) { return true; }) : nullptr;
+  if (!Check(tree != nullptr, "the picker shows a tree of folders")) return false;
+  // Down the tree as a user opens it: the computer, the test drive, the folder.
+  const std::wstring drive = options_.corpusRoot.substr(0, 2);  // "T:"
+  const std::wstring name = folder.substr(folder.find_last_of(L'\\') + 1);
+  HTREEITEM item = nullptr;
+  for (const std::wstring& part : {std::wstring(L"Desktop"), std::wstring(L"My Computer"), drive,
+                                   name}) {
+    if (item != nullptr) {
+      LRESULT expanded = 0;
+      Ask(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item), &expanded);
+    }
+    item = FindTreeChild(tree, item, part, kReactMs);
+    LRESULT selected = 0;
+    if (!Check(item != nullptr &&
+                   Ask(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item), &selected) &&
+                   selected != 0,
+               "the picker's tree shows and selects \"" + Narrow(part) + "\"")) {
+      return false;
+    }
+  }
+  Shoot(picker, "folder_picker_on_the_folder");
+  HWND ok = FindControl(picker, L"Button", L"OK");
+  if (!Check(ok != nullptr && IsWindowEnabled(ok) && ClickControl(ok) &&
+                 WaitUntil([&] { return !IsWindow(picker); }, kReactMs),
+             "its OK closes it")) {
+    return false;
+  }
+  const bool added = WaitUntil(
+      [&] {
+        const std::vector<std::wstring> items = ListItems(drives);
+        const auto at = std::find(items.begin(), items.end(), folder);
+        return at != items.end() && AskValue(drives, LB_GETSEL, at - items.begin()) > 0;
+      },
+      kReactMs);
+  return Check(added && AskValue(drives, LB_GETSELCOUNT) == 2,
+               "the folder is added to the list, selected beside the drive: " + Narrow(folder));
 }
 
 bool Scenario::WatchBuild(HWND summary) {

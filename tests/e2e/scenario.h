@@ -44,9 +44,14 @@ class Scenario {
   bool DrawsArialWithItsMetrics();
   bool StartAndAcceptIndexOffer();
   bool BuildIndexThroughWizard();
-  // "Add folder..." on the areas page opens the system's folder picker; its Cancel adds no
-  // entry to drives, which lists entries.
+  // Clicks "Add folder..." on the areas page; the system's folder picker that it opens, or
+  // null (and a failed check).
+  HWND OpenFolderPicker(HWND areas);
+  // The picker's Cancel adds no entry to drives, which lists entries.
   bool OpenAndLeaveFolderPicker(HWND areas, HWND drives, size_t entries);
+  // The picker's tree, opened down to folder (on the test drive), and its OK add folder to
+  // drives, selected beside the drive.
+  bool AddFolderThroughPicker(HWND areas, HWND drives, const std::wstring& folder);
   bool WatchBuild(HWND summary);
   bool SearchAndPage();
   bool FollowSuggestion();
