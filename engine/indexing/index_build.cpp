@@ -183,10 +183,13 @@ void IndexBuild::TakeUp(const ScratchRecord& record, DocumentType type, const Do
     return;
   }
   if (words == nullptr) words = &ReadHere(record, type);
-  // An unreadable document keeps its entry, without words, and is not counted.
+  // An unreadable document keeps its entry, without words, and is not counted as indexed;
+  // one whose name the code page cannot spell was counted by the scan already.
   if (words->Readable()) {
     if (!Commit(fileEntry, *words)) return;
     ++documentsIndexed_;
+  } else if (!HoldsUnshownCharacters(record.path)) {
+    passedOver_.Count(kPassedOverUnread);
   }
   if (documentsIndexed_ % 10 == 0) NotifyFilesCompiled(documentsIndexed_);
 }

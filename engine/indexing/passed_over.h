@@ -15,7 +15,9 @@ enum PassedOverReason : int32_t {
   kPassedOverUnopened = 4,      // folders that could not be listed
   kPassedOverOverLimit = 5,     // documents past the documents-per-build limit
   kPassedOverSystemFolder = 6,  // the system's own folders of a drive root
-  kPassedOverReasons = 7,
+  kPassedOverUnread = 7,        // documents whose text could not be had (encrypted, damaged,
+                                // held by another program): their entry is kept, without words
+  kPassedOverReasons = 8,
 };
 
 struct PassedOver {

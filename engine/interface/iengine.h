@@ -90,7 +90,8 @@ struct IEngine2 : public IDispatch {
   // 260 characters or more, 4 folders that could not be listed, 5 documents past the
   // documents-per-build limit, 6 the system's own folders of a chosen drive root (the
   // Windows folder, the Program Files folders, ProgramData, $Recycle.Bin, System Volume
-  // Information, each profile's AppData). Only files of the types the index call chose are
+  // Information, each profile's AppData), 7 documents whose text could not be read
+  // (encrypted, damaged or held; their names are in the index, their words are not). Only files of the types the index call chose are
   // counted. 0 for every reason before any index. E_INVALIDARG, *count 0, for another
   // reason; E_POINTER for a null count.
   virtual HRESULT STDMETHODCALLTYPE PassedOver(LONG reason, LONG* count) = 0;

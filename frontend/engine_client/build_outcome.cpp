@@ -56,6 +56,8 @@ std::string BuildOutcomeText(const BuildOutcome& outcome, const std::string& sep
       {BuildOutcome::kUnopened, "folder that could not be opened",
        "folders that could not be opened"},
       {BuildOutcome::kSystemFolder, "system folder", "system folders"},
+      {BuildOutcome::kUnread, "that could not be read (encrypted, damaged or in use)",
+       "that could not be read (encrypted, damaged or in use)"},
   };
   std::string passed;
   for (const ReasonWords& words : reasons) {

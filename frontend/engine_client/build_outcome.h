@@ -22,7 +22,8 @@ struct BuildOutcome {
     kUnopened = 4,
     kOverLimit = 5,
     kSystemFolder = 6,
-    kReasons = 7,
+    kUnread = 7,
+    kReasons = 8,
   };
 
   int32_t indexed = 0;

@@ -42,12 +42,12 @@ TEST(BuildOutcomeTest, TellsTheDocumentsAndEachReasonOfSomeMostTellingFirst) {
        "Indexed: 5,000 documents.\r\nPassed over: 9,949 past the limit of 5,000 documents, 12 "
        "too large, 1 folder that could not be opened.\r\n"},
       {outcome(1, {{R::kCloudOnly, 1}, {R::kTooLarge, 1}, {R::kUnnamed, 1}, {R::kPathTooLong, 1},
-                   {R::kUnopened, 1}, {R::kOverLimit, 1}, {R::kSystemFolder, 1}}),
+                   {R::kUnopened, 1}, {R::kOverLimit, 1}, {R::kSystemFolder, 1}, {R::kUnread, 1}}),
        ".",
        "Indexed: 1 document.\r\nPassed over: 1 past the limit of 5.000 documents, 1 too large, "
        "1 kept online only by a cloud service, 1 with a name the Windows code page cannot "
        "spell, 1 with a path of 260 characters or more, 1 folder that could not be opened, 1 "
-       "system folder.\r\n"},
+       "system folder, 1 that could not be read (encrypted, damaged or in use).\r\n"},
       {outcome(0, {{R::kUnnamed, 2}, {R::kPathTooLong, 3}, {R::kUnopened, 4}, {R::kSystemFolder, 7}}),
        ",",
        "Indexed: 0 documents.\r\nPassed over: 2 with names the Windows code page cannot spell, "

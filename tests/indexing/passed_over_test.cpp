@@ -42,6 +42,8 @@ class DriveEnv : public FakeEnv {
   explicit DriveEnv(const std::string& docs) : docs_(docs) {}
 
   void FailListing(const std::string& folder) { unlisted_.push_back(folder); }
+  // Opening the file fails as it does for a file another program holds.
+  void FailOpening(const std::string& file) { unopened_.push_back(file); }
   SystemFolders system;
 
   FindHandle* FindFirst(const char* pattern, FindData* data) override {
@@ -57,14 +59,19 @@ class DriveEnv : public FakeEnv {
     return FakeEnv::DirectoryIdentity(Real(path).c_str(), id);
   }
   File* OpenFile(const char* path, FileMode mode) override {
+    if (Unopened(path)) return nullptr;
     return FakeEnv::OpenFile(Real(path).c_str(), mode);
   }
   FILE* OpenStream(const char* path, const char* mode) override {
+    if (Unopened(path)) return nullptr;
     return FakeEnv::OpenStream(Real(path).c_str(), mode);
   }
   void ListSystemFolders(SystemFolders* out) override { *out = system; }
 
  private:
+  bool Unopened(const char* path) const {
+    return std::find(unopened_.begin(), unopened_.end(), Real(path)) != unopened_.end();
+  }
   std::string Real(const char* path) const {
     const size_t drive = sizeof(kDrive) - 1;
     if (strncmp(path, kDrive, drive) != 0) return path;
@@ -73,6 +80,7 @@ class DriveEnv : public FakeEnv {
 
   std::string docs_;
   std::vector<std::string> unlisted_;
+  std::vector<std::string> unopened_;
 };
 
 class PassedOverTest : public ::testing::Test {
@@ -133,6 +141,8 @@ TEST_F(PassedOverTest, EachFileOfASelectedTypeLeftOutIsCountedUnderItsReason) {
   env_.ShowName("hidden", "h?dden", "");
   Write("locked/in.txt", "x");
   env_.FailListing(Path("locked"));
+  Write("held.txt", "held words");  // listed, but its text cannot be had
+  env_.FailOpening(Path("held.txt"));
   // A path of 260 characters: its folders fit, the file's full path does not.
   std::string deep(120, 'd');
   Write(deep + "/" + std::string(120, 'e') + "/" + std::string(30, 'f') + ".txt", "x");
@@ -144,6 +154,9 @@ TEST_F(PassedOverTest, EachFileOfASelectedTypeLeftOutIsCountedUnderItsReason) {
   EXPECT_EQ(Count(kPassedOverPathTooLong), 1);
   EXPECT_EQ(Count(kPassedOverOverLimit), 0);
   EXPECT_EQ(Count(kPassedOverSystemFolder), 0);  // not a drive's root
+  EXPECT_EQ(Count(kPassedOverUnread), 1);  // held.txt; sh?wn.txt was counted as unnamed
+  // kept.txt, and the entries without words of held.txt and sh?wn.txt.
+  EXPECT_EQ(Indexed().size(), 3u);
 }
 
 TEST_F(PassedOverTest, DocumentsPastTheLimitAreCountedAndListsStayBounded) {

@@ -69,15 +69,16 @@ class PassedOverInterfaceTest : public EngineFixture {
 };
 
 TEST_F(PassedOverInterfaceTest, CountsByReasonOfTheLastBuild) {
-  for (LONG reason = 0; reason < 7; ++reason) EXPECT_EQ(PassedOverCount(reason), 0) << reason;
+  for (LONG reason = 0; reason < 8; ++reason) EXPECT_EQ(PassedOverCount(reason), 0) << reason;
   AddDocument("small.txt", "kept\r\n");
   AddDocument("large.txt", std::string(3 * 1024 * 1024 + 1, 'x'));
   ASSERT_EQ(IndexDocuments(), S_OK);
   EXPECT_EQ(IndexedFiles(), 1);
   EXPECT_EQ(PassedOverCount(1), 1);  // over the size limit
   EXPECT_EQ(PassedOverCount(0), 0);
-  LONG count = 7;
-  EXPECT_EQ(engine2_->PassedOver(7, &count), E_INVALIDARG);
+  EXPECT_EQ(PassedOverCount(7), 0);  // nothing unread
+  LONG count = 8;
+  EXPECT_EQ(engine2_->PassedOver(8, &count), E_INVALIDARG);
   EXPECT_EQ(engine2_->PassedOver(-1, &count), E_INVALIDARG);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(engine2_->PassedOver(0, nullptr), E_POINTER);

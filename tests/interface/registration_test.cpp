@@ -401,7 +401,7 @@ TEST(TypeLibrary, DescribesTheEngine) {
        {L"PassedOver", INVOKE_FUNC,
         L"method PassedOver: what the last build passed over for reason 0 cloud-only, 1 too "
         L"large, 2 names without an ANSI form, 3 paths too long, 4 folders not listed, 5 past "
-        L"the document limit, 6 system folders of a drive root",
+        L"the document limit, 6 system folders of a drive root, 7 documents not read",
         {L"reason"}, {L"pVal"}},
        {L"CancelBuild", INVOKE_FUNC,
         L"method CancelBuild: stops every build running in this process; true when one ran", {},

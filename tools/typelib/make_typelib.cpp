@@ -108,7 +108,7 @@ const Member kEngine2Members[] = {
      INVOKE_FUNC,
      L"method PassedOver: what the last build passed over for reason 0 cloud-only, 1 too "
      L"large, 2 names without an ANSI form, 3 paths too long, 4 folders not listed, 5 past "
-     L"the document limit, 6 system folders of a drive root",
+     L"the document limit, 6 system folders of a drive root, 7 documents not read",
      2,
      {{L"reason", VT_I4, VT_EMPTY, kIn}, {L"pVal", VT_PTR, VT_I4, kRetval}}},
     {L"CancelBuild",
