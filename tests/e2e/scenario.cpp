@@ -108,6 +108,26 @@ std::wstring PathOfLink(const std::wstring& link) {
   return path;
 }
 
+// The clipboard's text as another program reads it; "" when it holds none.
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = chars;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+void EmptyTheClipboard() {
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  CloseClipboard();
+}
+
 std::wstring ReadRecord(const std::wstring& path) {
   FILE* in = _wfopen(path.c_str(), L"rb");
   if (in == nullptr) return std::wstring();
@@ -1129,8 +1149,28 @@ bool Scenario::OpenResultByKeyboard() {
     return false;
   }
   const std::wstring record = ReadRecord(options_.openedRecord);
-  return Check(WaitForMessageBox(500) == nullptr && record == PathOfLink(link) + L"\r\n",
-               "the handler for \"open\" was given " + Narrow(PathOfLink(link)) + " once");
+  if (!Check(WaitForMessageBox(500) == nullptr && record == PathOfLink(link) + L"\r\n",
+             "the handler for \"open\" was given " + Narrow(PathOfLink(link)) + " once")) {
+    return false;
+  }
+  // The link's menu by keyboard: Shift+F10 on the selected link, then C for "Copy path".
+  EmptyTheClipboard();
+  auto menuShown = [] {
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    return menu != nullptr && IsWindowVisible(menu);
+  };
+  if (!Check(MakeForeground(main_) &&
+                 WaitUntil([&] { return FocusOf(view) == view && selection() == firstLink; },
+                           kReactMs) &&
+                 TapKeyWith(VK_SHIFT, VK_F10) && WaitUntil(menuShown, kReactMs),
+             "Shift+F10 on the selected link opens its menu")) {
+    return false;
+  }
+  Shoot(main_, "link_menu");
+  const bool copied =
+      TapKey('C') && WaitUntil([&] { return ClipboardText() == PathOfLink(link); }, kReactMs);
+  return Check(copied, "its \"Copy path\" puts " + Narrow(PathOfLink(link)) +
+                           " on the clipboard (it holds \"" + Narrow(ClipboardText()) + "\")");
 }
 
 bool Scenario::BringMainInFrontOfHelpAndAbout() {
