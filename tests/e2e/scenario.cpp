@@ -1306,18 +1306,25 @@ bool Scenario::OpenSummaryByKeyboard(HWND* summary) {
   return Check(MakeForeground(*summary), "the summary page comes to the front");
 }
 
+bool Scenario::OpenSummaryAfterAdding(bool added, const std::string& what, HWND* summary,
+                                      HWND* compiled) {
+  if (!Check(added, what) || !StartProgram() || !OpenSummaryByKeyboard(summary)) return false;
+  *compiled = FindValueLabel(
+      *summary, FindControl(*summary, L"Static", L"Number of documents indexed so far:"));
+  return true;
+}
+
 bool Scenario::AnswerThroughoutABuild() {
   Step(9, "a long build: both windows answer throughout, the wizard stays, a close waits");
   const std::wstring bulk = options_.corpusRoot + L"bulk\\";
-  if (!Check(WriteBulkDocuments(bulk, kBulkCopies) == kBulkCopies,
-             std::to_string(kBulkCopies) + " large documents are added to the test drive") ||
-      !StartProgram()) {
+  HWND summary = nullptr;
+  HWND compiled = nullptr;
+  if (!OpenSummaryAfterAdding(WriteBulkDocuments(bulk, kBulkCopies) == kBulkCopies,
+                              std::to_string(kBulkCopies) +
+                                  " large documents are added to the test drive",
+                              &summary, &compiled)) {
     return false;
   }
-  HWND summary = nullptr;
-  if (!OpenSummaryByKeyboard(&summary)) return false;
-  HWND compiled = FindValueLabel(
-      summary, FindControl(summary, L"Static", L"Number of documents indexed so far:"));
   HWND finish = FindNamed(summary, L"Button", L"Cancel");
   if (!Check(compiled != nullptr && finish != nullptr, "the counter and Cancel show") ||
       !Check(TapKey(VK_RETURN), "Enter is Start")) {
@@ -1405,15 +1412,14 @@ bool Scenario::AnswerThroughoutABuild() {
 
 bool Scenario::CancelABuild() {
   Step(12, "cancel a build: the page says so, and the saved index stays");
-  if (!Check(WriteCancelledDocuments(options_.corpusRoot + L"airships\\"),
-             std::to_string(kCancelledDocuments) + " documents of a new word are added") ||
-      !StartProgram()) {
+  HWND summary = nullptr;
+  HWND compiled = nullptr;
+  if (!OpenSummaryAfterAdding(WriteCancelledDocuments(options_.corpusRoot + L"airships\\"),
+                              std::to_string(kCancelledDocuments) +
+                                  " documents of a new word are added",
+                              &summary, &compiled)) {
     return false;
   }
-  HWND summary = nullptr;
-  if (!OpenSummaryByKeyboard(&summary)) return false;
-  HWND compiled = FindValueLabel(
-      summary, FindControl(summary, L"Static", L"Number of documents indexed so far:"));
   HWND cancel = FindNamed(summary, L"Button", L"Cancel");
   HWND start = FindNamed(summary, L"Button", L"Start");
   if (!Check(compiled != nullptr && cancel != nullptr && start != nullptr,

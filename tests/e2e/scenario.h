@@ -80,6 +80,10 @@ class Scenario {
   bool RestartAndFindHistory();
   bool AnswerThroughoutABuild();
   bool OpenSummaryByKeyboard(HWND* summary);
+  // Checks that the documents of a build to come were added (added, named by what), starts
+  // the program and opens the summary by keyboard; *compiled is its indexed counter, null
+  // when the page lacks it.
+  bool OpenSummaryAfterAdding(bool added, const std::string& what, HWND* summary, HWND* compiled);
   bool FindAfterRestart(const std::wstring& word, int hits);
   // Step 12: a build cancelled during its documents: the page says so and the saved index
   // answers the searches after it.
